@@ -1,0 +1,13 @@
+#pragma once
+// What differs between the shipped program and its test build. Each executable links
+// exactly one definition of build_settings().
+
+namespace qel {
+
+struct BuildSettings {
+  bool allow_automation = false;  // WebDriver may drive the web views
+};
+
+const BuildSettings& build_settings();
+
+}  // namespace qel

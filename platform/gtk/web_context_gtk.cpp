@@ -1,0 +1,56 @@
+#include "platform/gtk/web_context_gtk.hpp"
+
+#include "platform/core/asset_serving.hpp"
+
+namespace qel::gtk {
+namespace {
+
+std::string user_folder(const char* base, const std::string& identifier) {
+  GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
+  return path.get();
+}
+
+void answer_not_found(WebKitURISchemeRequest* request) {
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+}  // namespace
+
+std::string app_address(const std::string& url) {
+  if (url.empty() || url == "index.html" || url == "/") return std::string(kAppOrigin) + "/";
+  return std::string(kAppOrigin) + (url.front() == '/' ? url : "/" + url);
+}
+
+WebContext::WebContext(const AppContext& context) : app_(context) {
+  const std::string& id = context.config.identifier;
+  data_manager_ = adopt(webkit_website_data_manager_new(
+      "base-data-directory", user_folder(g_get_user_data_dir(), id).c_str(),
+      "base-cache-directory", user_folder(g_get_user_cache_dir(), id).c_str(), nullptr));
+  context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+  webkit_web_context_register_uri_scheme(context_.get(), kAppScheme, &WebContext::on_app_scheme_request, this,
+                                         nullptr);
+}
+
+void WebContext::on_app_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<WebContext*>(self)->answer_asset(request);
+}
+
+void WebContext::answer_asset(WebKitURISchemeRequest* request) const {
+  auto asset = serve_asset(app_.assets, webkit_uri_scheme_request_get_path(request));
+  if (!asset) return answer_not_found(request);
+
+  const gsize size = asset->bytes.size();
+  GBytesPtr bytes(g_bytes_new(asset->bytes.data(), size));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace qel::gtk

@@ -1,0 +1,35 @@
+#pragma once
+// The one web context that every window's web view shares: persistent website data under
+// the identifier's folder, and the app scheme serving the page from the asset table.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/core/app_config.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace qel::gtk {
+
+inline constexpr const char* kAppScheme = "qel";
+inline constexpr const char* kAppOrigin = "qel://localhost";
+
+// The address that a window's configured url is loaded at; "index.html" opens as "/".
+std::string app_address(const std::string& url);
+
+class WebContext {
+ public:
+  explicit WebContext(const AppContext& context);
+  WebKitWebContext* get() const { return context_.get(); }
+
+ private:
+  static void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  void answer_asset(WebKitURISchemeRequest* request) const;
+
+  const AppContext& app_;
+  GObjectPtr<WebKitWebsiteDataManager> data_manager_;
+  GObjectPtr<WebKitWebContext> context_;
+};
+
+}  // namespace qel::gtk

@@ -1,0 +1,3 @@
+// The application renders only in the web view.
+export const ssr = false;
+export const prerender = true;

@@ -1,0 +1,18 @@
+import { sveltekit } from '@sveltejs/kit/vite';
+import { defineConfig } from 'vitest/config';
+import { readFileSync } from 'node:fs';
+
+// The version has one source: config/app.json, shared with the native build.
+const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));
+
+export default defineConfig({
+  plugins: [sveltekit()],
+  define: {
+    __APP_VERSION__: JSON.stringify(app.version)
+  },
+  server: { port: 1420, strictPort: true },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.ts', 'tests/**/*.test.ts']
+  }
+});
