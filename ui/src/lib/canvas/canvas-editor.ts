@@ -1,6 +1,7 @@
 import Modeler from 'bpmn-js/lib/Modeler';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
+import { createEntryUpkeep } from './entry-upkeep';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -58,32 +59,15 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   const get = (name: string): any => modeler.get(name);
   const canvas = get('canvas');
   const eventBus = get('eventBus');
-  const pendingUpkeep = new Set<ReturnType<typeof setTimeout>>();
-
   const rootElement = (): any => canvas.getRootElement();
-  const entryServices = () => [get('moddle'), get('modeling'), get('elementRegistry')] as const;
 
   function syncEntries(): boolean {
     const root = rootElement();
     if (!root?.businessObject) return false;
-    return entries.syncTaskTypeEntries(root.businessObject, ...entryServices(), lookups, root);
+    return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
   }
 
-  function scheduleUpkeep(element: any, change: 'add' | 'remove'): void {
-    if (element.type !== 'bpmn:Task') return;
-    const stepType = stepTypeOf(element);
-    const timer = setTimeout(() => {
-      pendingUpkeep.delete(timer);
-      const root = rootElement();
-      if (!root?.businessObject) return;
-      const changed =
-        change === 'add'
-          ? entries.addTaskTypeEntry(root.businessObject, ...entryServices(), stepType, lookups, root)
-          : entries.removeTaskTypeEntry(root.businessObject, ...entryServices(), stepType, root);
-      if (changed) document.markDirty();
-    }, 0);
-    pendingUpkeep.add(timer);
-  }
+  const upkeep = createEntryUpkeep({ entries, lookups, rootElement, service: get, onChange: () => document.markDirty() });
 
   eventBus.on('directEditing.activate', () => {
     const editable = container.querySelector('.djs-direct-editing-content');
@@ -98,8 +82,8 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     selection.setStepType(stepTypeOf(get('selection').get()[0] ?? rootElement()));
     document.markDirty();
   });
-  eventBus.on('shape.added', ({ element }: any) => scheduleUpkeep(element, 'add'));
-  eventBus.on('shape.removed', ({ element }: any) => scheduleUpkeep(element, 'remove'));
+  eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
+  eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
   selection.setModeler(modeler);
 
   return {
@@ -133,8 +117,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     getService: get,
 
     destroy() {
-      for (const timer of pendingUpkeep) clearTimeout(timer);
-      pendingUpkeep.clear();
+      upkeep.cancel();
       modeler.destroy();
     }
   };
