@@ -118,5 +118,10 @@ export const qelPackage: ModdlePackage = {
   ]
 };
 
-/** The extensions to hand to the modeler (or a bare moddle) when it is created. */
-export const qelModdleExtensions = { qel: qelPackage };
+/**
+ * The extensions to hand to a modeler (or a bare moddle) when it is created. Each call gives a
+ * fresh copy, since moddle rewrites the descriptors it registers.
+ */
+export function qelModdleExtensions(): { qel: ModdlePackage } {
+  return { qel: structuredClone(qelPackage) };
+}
