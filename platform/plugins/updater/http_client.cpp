@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -50,10 +49,15 @@ Status check_address(const std::string& url) {
   return ok_status();
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
   std::vector<std::uint8_t> body;
   std::size_t max_bytes = 0;
+  std::chrono::milliseconds stall_timeout{};
+  Clock::time_point last_activity = Clock::now();
   bool oversize = false;
+  bool stalled = false;
 };
 
 size_t append_body(char* data, size_t size, size_t count, void* user) {
@@ -64,21 +68,27 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   transfer->body.insert(transfer->body.end(), data, data + n);
+  transfer->last_activity = Clock::now();
   return n;
+}
+
+// Called about once a second while idle; curl's own speed check averages over seconds.
+int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (Clock::now() - transfer->last_activity < transfer->stall_timeout) return 0;
+  transfer->stalled = true;
+  return 1;
 }
 
 Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
     return for_url("response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes",
                    request.url);
+  if (transfer.stalled) return for_url("request timed out: the server stopped sending", request.url);
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   if (code == CURLE_TOO_MANY_REDIRECTS || (status >= 300 && status < 400))
     return for_url("error following redirect", request.url);
-  curl_off_t secure_connect_us = 0;
-  curl_easy_getinfo(handle, CURLINFO_APPCONNECT_TIME_T, &secure_connect_us);
-  if (code == CURLE_OPERATION_TIMEDOUT && secure_connect_us > 0)
-    return for_url("request timed out: the server stopped sending", request.url);
   if (code == CURLE_BAD_CONTENT_ENCODING) return for_url("error decoding response body", request.url);
   if (status != 0) return for_url("request or response body error", request.url);
   return for_url("error sending request", request.url);
@@ -102,8 +112,8 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
 
   Transfer transfer;
   transfer.max_bytes = limits.max_body_bytes;
+  transfer.stall_timeout = limits.stall_timeout;
   CURL* h = handle.get();
-  const long stall_seconds = std::max<long>(1, static_cast<long>(limits.stall_timeout.count()));
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -116,8 +126,9 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!limits.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, limits.ca_file.c_str());
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_stall);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);

@@ -17,7 +17,7 @@ namespace qel::updater {
 struct HttpLimits {
   std::filesystem::path ca_file;  // empty: the system store
   std::chrono::milliseconds connect_timeout;
-  std::chrono::seconds stall_timeout;  // no byte for this long aborts the transfer
+  std::chrono::milliseconds stall_timeout;  // no byte for this long aborts the transfer
   std::size_t max_body_bytes;
 };
 

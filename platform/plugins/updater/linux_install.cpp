@@ -67,7 +67,7 @@ Status replace_executable(const std::filesystem::path& executable, std::span<con
   std::string temp_name = (folder / ("." + executable.filename().string() + ".update-XXXXXX")).string();
   UniqueFd fd(::mkstemp(temp_name.data()));
   const std::filesystem::path temp(temp_name);
-  if (fd.get() < 0) return os_error("create", temp);
+  if (fd.get() < 0) return os_error("create a file in", folder);
   auto replaced = write_replacement(fd.get(), temp, executable, package);
   fd.close();
   if (!replaced) {

@@ -22,7 +22,7 @@ struct UpdaterSettings {
 
   std::filesystem::path ca_file;  // certificates to trust instead of the system store; empty: the system store
   std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
-  std::chrono::seconds stall_timeout{60};  // no byte for this long aborts a transfer
+  std::chrono::milliseconds stall_timeout{std::chrono::seconds(60)};  // no byte for this long aborts a transfer
   std::size_t max_feed_bytes = std::size_t{1} << 20;
   std::size_t max_package_bytes = std::size_t{512} << 20;
 };
