@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/plugins/updater/linux_install.hpp"
@@ -17,7 +18,8 @@ Status install(const UpdateRecord& record, std::span<const std::uint8_t> package
   if (!launch) return Error{launch.error()};
   if (record.install.before_exit) record.install.before_exit();
   if (auto started = start_installer(launch.value()); !started) return started;
-  std::exit(0);
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 #else
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package) {

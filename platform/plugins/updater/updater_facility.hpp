@@ -19,6 +19,7 @@ class UpdaterFacility {
 
   Result<Updater> updater() const;
   const UpdaterSettings& settings() const { return settings_; }
+  const InstallInfo& install() const { return install_; }
 
  private:
   UpdaterSettings settings_;
