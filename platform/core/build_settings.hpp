@@ -6,6 +6,7 @@ namespace qel {
 
 struct BuildSettings {
   bool allow_automation = false;  // WebDriver may drive the web views
+  bool mount_probe = false;       // QEL_REPORT_PAGE_MOUNT=1 reports page mounts on stdout
 };
 
 const BuildSettings& build_settings();

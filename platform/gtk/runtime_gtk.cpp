@@ -1,5 +1,9 @@
 #include "platform/gtk/runtime_gtk.hpp"
 
+#include <cstdlib>
+
+#include "platform/gtk/mount_probe_gtk.hpp"
+
 namespace qel::gtk {
 
 // Signal trampolines: each forwards to the runtime and holds no logic of its own.
@@ -50,6 +54,8 @@ struct GtkRuntime::Callbacks {
 GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings)
     : app_(context), settings_(settings), web_context_(context) {
   content_manager_ = adopt(webkit_user_content_manager_new());
+  if (settings_.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0)
+    install_mount_probe(content_manager_.get());
   if (settings_.allow_automation) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
     g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&Callbacks::on_automation_started),
