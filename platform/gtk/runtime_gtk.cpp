@@ -27,6 +27,11 @@ struct GtkRuntime::Callbacks {
     return FALSE;
   }
 
+  // The page itself, or WebDriver ending its session, closed the view.
+  static void on_view_close(WebKitWebView* view, gpointer) {
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+  }
+
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
     ref->runtime->forget(ref->label);
@@ -101,6 +106,7 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   connect("delete-event", G_CALLBACK(&Callbacks::on_delete));
   connect("focus-in-event", G_CALLBACK(&Callbacks::on_focus_in));
   connect("destroy", G_CALLBACK(&Callbacks::on_destroy));
+  g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
 
   webkit_web_view_load_uri(view, app_address(config.url).c_str());
   if (config.maximized) gtk_window_maximize(window);
