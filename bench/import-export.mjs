@@ -1,7 +1,9 @@
 // Import and export benchmark: generated diagrams of 100, 1,000 and 5,000 tasks, imported and
 // exported by the program's canvas (its extension package, renderer and task-type upkeep) and by
-// the diagram toolkit as it comes, in the same window of the program's test build. Prints the
-// median of the runs; the toolkit run is the baseline.
+// the diagram toolkit as it comes, taking turns in one window of the program's test build.
+// Prints the median of the runs; the toolkit is the baseline. Also times the page's own upkeep: the task-type entry sync
+// that every import and export runs, the deferred entry upkeep after an import, and the handling
+// of one change (selection and document stores, status bar, title).
 //
 //   cmake --build build && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs [runs]
 import { execFileSync } from 'node:child_process';
@@ -15,50 +17,82 @@ const sizes = [100, 1000, 5000];
 
 function plainModelerScript() {
   const ui = join(ROOT, 'ui');
-  execFileSync(process.execPath, [join(ui, 'node_modules/vite/bin/vite.js'), 'build', '--config', join(ROOT, 'bench/plain-modeler.vite.config.mjs')], {
+  const vite = join(ui, 'node_modules/vite/bin/vite.js');
+  execFileSync(process.execPath, [vite, 'build', '--config', join(ROOT, 'bench/plain-modeler.vite.config.mjs')], {
     cwd: ui,
     stdio: ['ignore', 'ignore', 'inherit']
   });
-  return readFileSync(join(ROOT, 'build/bench/plain-modeler/plain-modeler.js'), 'utf8');
+  const bundle = readFileSync(join(ROOT, 'build/bench/plain-modeler/plain-modeler.js'), 'utf8');
+  return `${bundle}\nwindow.plainModelerBench = plainModelerBench;`;
 }
 
-// Runs in the page. Both sides keep the previous run's diagram, so each import also clears one.
-function installBench(done) {
+// In the page: one run on the program's canvas, then one on the toolkit's, each of which leaves
+// its canvas empty again, so that each side works with only its own diagram in memory. The
+// entry upkeep is timed by wrapping the zero-delay timers that the imports schedule (that of
+// the big diagram and that of the import which clears it); the sync by an export whose
+// serialisation is left out.
+function installRunners(emptyXml, done) {
   const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  const timer = () => new Promise((r) => setTimeout(r, 0));
+  const nativeSetTimeout = window.setTimeout;
+  const idle = () => new Promise((r) => nativeSetTimeout(r, 0));
+  // Lets the collector catch up with the import before the next timing.
+  const settle = () => new Promise((r) => nativeSetTimeout(r, 200));
   const editor = window.qelAutomation.editor;
+  const bpmnjs = editor.getService('bpmnjs');
   const shown = document.querySelector('.editor-container').getBoundingClientRect();
   const overlay = document.createElement('div');
   overlay.style.cssText = `position:fixed;left:${shown.left}px;top:${shown.top}px;width:${shown.width}px;height:${shown.height}px;background:#fafafa;z-index:10000;display:none`;
   document.body.appendChild(overlay);
   const plain = new window.plainModelerBench.Modeler({ container: overlay });
 
-  async function edit(modeling, registry) {
-    const task = registry.get('Task_0');
+  async function changes(eventBus) {
     const started = performance.now();
-    modeling.updateLabel(task, `Renamed ${started}`);
-    await Promise.resolve();
-    return performance.now() - started;
+    for (let i = 0; i < 20; i++) {
+      eventBus.fire('commandStack.changed', { trigger: 'execute' });
+      await Promise.resolve();
+    }
+    return (performance.now() - started) / 20;
+  }
+
+  async function timedUpkeep(work) {
+    let upkeepMs = 0;
+    window.setTimeout = (callback, delay, ...rest) =>
+      nativeSetTimeout(() => {
+        const started = performance.now();
+        callback(...rest);
+        upkeepMs += performance.now() - started;
+      }, delay);
+    const workMs = await work();
+    window.setTimeout = nativeSetTimeout;
+    await idle();
+    return { workMs, upkeepMs };
   }
 
   window.qelBench = {
     async program(xml) {
-      overlay.style.display = 'none';
-      let started = performance.now();
-      await editor.importXml(xml);
-      const importMs = performance.now() - started;
-      started = performance.now();
-      await timer();
-      const upkeepMs = performance.now() - started;
+      const big = await timedUpkeep(async () => {
+        const started = performance.now();
+        await editor.importXml(xml);
+        return performance.now() - started;
+      });
       await frame();
-      const editMs = await edit(editor.getService('modeling'), editor.getService('elementRegistry'));
-      started = performance.now();
+      await settle();
+      let started = performance.now();
       const text = await editor.getXml();
       const exportMs = performance.now() - started;
+      const saveXML = bpmnjs.saveXML;
+      bpmnjs.saveXML = async () => ({ xml: '' });
       started = performance.now();
-      await editor.getService('bpmnjs').saveXML({ format: true });
-      const serialiseMs = performance.now() - started;
-      return { importMs, upkeepMs, editMs, exportMs, syncMs: Math.max(0, exportMs - serialiseMs), bytes: text.length };
+      for (let i = 0; i < 20; i++) await editor.getXml();
+      const syncMs = (performance.now() - started) / 20;
+      bpmnjs.saveXML = saveXML;
+      const registry = editor.getService('elementRegistry');
+      started = performance.now();
+      for (let i = 0; i < 20; i++) registry.filter((element) => element.type === 'bpmn:Task');
+      const registryMs = (performance.now() - started) / 20;
+      const changeMs = await changes(editor.getService('eventBus'));
+      const cleared = await timedUpkeep(() => editor.importXml(emptyXml).then(() => 0));
+      return { importMs: big.workMs, exportMs, syncMs, registryMs, upkeepMs: big.upkeepMs + cleared.upkeepMs, changeMs, bytes: text.length };
     },
     async toolkit(xml) {
       overlay.style.display = 'block';
@@ -66,79 +100,81 @@ function installBench(done) {
       await plain.importXML(xml);
       plain.get('canvas').zoom('fit-viewport', 'auto');
       const importMs = performance.now() - started;
-      await timer();
+      await idle();
       await frame();
-      const editMs = await edit(plain.get('modeling'), plain.get('elementRegistry'));
+      await settle();
       started = performance.now();
       const { xml: text } = await plain.saveXML({ format: true });
       const exportMs = performance.now() - started;
+      const changeMs = await changes(plain.get('eventBus'));
+      await plain.importXML(emptyXml);
       overlay.style.display = 'none';
-      return { importMs, editMs, exportMs, bytes: text.length };
+      return { importMs, exportMs, changeMs, bytes: text.length };
     }
   };
   done(true);
 }
 
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+const program = {};
+const toolkit = {};
 const home = makeHome();
 const app = await startApp(home);
-const results = [];
 try {
   const { browser } = app;
-  await waitFor(() => browser.execute(() => !!window.qelAutomation), { what: 'the canvas interface' });
-  await browser.execute(`${plainModelerScript()}\nwindow.plainModelerBench = plainModelerBench;`);
-  await browser.executeAsync(installBench);
+  await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
   await browser.setTimeout({ script: 600000 });
-
+  await browser.execute(plainModelerScript());
+  await browser.executeAsync(installRunners, generatedDiagramXml(0));
   for (const size of sizes) {
     const xml = generatedDiagramXml(size);
-    const program = [];
-    const toolkit = [];
+    const runsOf = { program: [], toolkit: [] };
+    // The first round warms up.
     for (let run = 0; run <= runs; run++) {
-      const p = await browser.executeAsync((text, done) => window.qelBench.program(text).then(done), xml);
-      const t = await browser.executeAsync((text, done) => window.qelBench.toolkit(text).then(done), xml);
-      if (run === 0) continue; // warm-up
-      program.push(p);
-      toolkit.push(t);
+      for (const side of run % 2 ? ['toolkit', 'program'] : ['program', 'toolkit']) {
+        const result = await browser.executeAsync((name, text, done) => window.qelBench[name](text).then(done), side, xml);
+        if (run > 0) runsOf[side].push(result);
+      }
     }
-    const m = (list, key) => median(list.map((r) => r[key]));
-    results.push({
-      size,
-      importProgram: m(program, 'importMs'),
-      importToolkit: m(toolkit, 'importMs'),
-      exportProgram: m(program, 'exportMs'),
-      exportToolkit: m(toolkit, 'exportMs'),
-      sync: m(program, 'syncMs'),
-      upkeep: m(program, 'upkeepMs'),
-      editProgram: m(program, 'editMs'),
-      editToolkit: m(toolkit, 'editMs')
-    });
+    // The upkeep takes a few milliseconds at most, near the clock's resolution: its mean is shown.
+    const medians = (list) =>
+      Object.fromEntries(
+        Object.keys(list[0]).map((key) => [key, key === 'upkeepMs' ? mean(list.map((r) => r[key])) : median(list.map((r) => r[key]))])
+      );
+    program[size] = medians(runsOf.program);
+    toolkit[size] = medians(runsOf.toolkit);
   }
 } finally {
   await app.stop();
   home.remove();
 }
 
-const f = (ms) => ms.toFixed(1).padStart(8);
-console.log(`import and export, median of ${runs} runs, milliseconds ("toolkit": the diagram toolkit without the program's extension package and modules)\n`);
-console.log('   tasks | import  program  toolkit  ratio | export  program  toolkit | entry sync  upkeep after import | one edit  program  toolkit');
-for (const r of results) {
+const ms = (value, width = 9) => value.toFixed(1).padStart(width);
+console.log(`Import and export, median of ${runs} runs, in milliseconds. "Toolkit": the diagram toolkit alone, without`);
+console.log(`the program's extension package and modules, in the same engine. The page's clock counts whole`);
+console.log(`milliseconds: the entry sync and one change are means of 20, the upkeep after import a mean of the runs.\n`);
+console.log('   tasks |   import   toolkit  ratio |   export   toolkit |  entry sync  (one pass over the elements)  upkeep after import |  one change   toolkit');
+for (const size of sizes) {
+  const p = program[size];
+  const t = toolkit[size];
   console.log(
-    `${String(r.size).padStart(8)} |        ${f(r.importProgram)} ${f(r.importToolkit)} ${(r.importProgram / r.importToolkit).toFixed(2).padStart(6)} |` +
-      `        ${f(r.exportProgram)} ${f(r.exportToolkit)} |  ${f(r.sync)}            ${f(r.upkeep)} |          ${f(r.editProgram)} ${f(r.editToolkit)}`
+    `${String(size).padStart(8)} |${ms(p.importMs)} ${ms(t.importMs)} ${(p.importMs / t.importMs).toFixed(2).padStart(6)} |` +
+      `${ms(p.exportMs)} ${ms(t.exportMs)} |${ms(p.syncMs, 12)} ${ms(p.registryMs, 27)} ${ms(p.upkeepMs, 20)} |${ms(p.changeMs, 12)} ${ms(t.changeMs)}`
   );
 }
-const [, thousand, fiveThousand] = results;
-const growth = (key) => fiveThousand[key] / Math.max(thousand[key], 0.05);
+const growth = (key) => (program[5000][key] / Math.max(program[1000][key], 0.1)).toFixed(1);
 console.log(
-  `\ngrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('sync').toFixed(1)}, upkeep after import ${growth('upkeep').toFixed(1)}, one edit ${growth('editProgram').toFixed(1)} (toolkit ${growth('editToolkit').toFixed(1)})`
+  `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
 );
+const importMet = sizes.every((size) => program[size].importMs <= 1.3 * toolkit[size].importMs);
 console.log(
-  `targets: import ≤ 1.3 × toolkit at every size: ${results.every((r) => r.importProgram <= 1.3 * r.importToolkit) ? 'met' : 'NOT met'}; ` +
-    `export of 5,000 tasks ≤ 500 ms: ${fiveThousand.exportProgram <= 500 ? 'met' : 'NOT met'}`
+  `Targets: import at most 1.3 times the toolkit at every size: ${importMet ? 'met' : 'not met'}; ` +
+    `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
+    `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms).`
 );
