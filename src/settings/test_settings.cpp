@@ -1,10 +1,13 @@
-// Settings of the test build: the same program, open to WebDriver automation.
+// Settings of the test build: the same program, open to WebDriver automation, with its
+// dialogs answered from a script and a few commands for driving it.
 #include "platform/core/build_settings.hpp"
+#include "src/settings/test_commands.hpp"
 
 namespace qel {
 
 const BuildSettings& build_settings() {
-  static const BuildSettings settings{.allow_automation = true};
+  static const BuildSettings settings{
+      .allow_automation = true, .scripted_dialogs = true, .test_commands = &dispatch_test_command};
   return settings;
 }
 
