@@ -71,7 +71,7 @@ void App::run_event(const RunEvent& event) {
 
 bool App::close_requested(const std::string& label) {
   bool hold = events_.holds_close(label);
-  if (hold) deliver(kCloseRequestedEvent, nullptr, label);
+  if (hold) emit(kCloseRequestedEvent, nullptr, label);
   run_event(RunEvent{RunEvent::Kind::close_requested, label});
   return hold;
 }
@@ -105,24 +105,24 @@ void App::invoke_facility(CommandCall& call) {
   call.reply.error(call.command + " is not available in this program");
 }
 
-void App::deliver(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to) {
+// Routed now, to the listeners registered at this moment; delivered on the main thread.
+void App::emit(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to) {
+  std::vector<std::pair<std::string, std::string>> scripts;
   for (const Delivery& d : events_.route(event, to))
-    runtime_->evaluate_script(d.window, delivery_script(event, payload, d.listeners));
+    scripts.emplace_back(d.window, delivery_script(event, payload, d.listeners));
+  if (scripts.empty()) return;
+  auto run = [this, scripts = std::move(scripts)] {
+    for (const auto& [window, script] : scripts) runtime_->evaluate_script(window, script);
+  };
+  if (runtime_->on_main_thread()) return run();
+  runtime_->post(std::move(run));
 }
 
 void App::emit_to(const std::string& label, std::string_view event, nlohmann::json payload) {
-  if (runtime_->on_main_thread()) return deliver(event, payload, label);
-  runtime_->post([this, label, event = std::string(event), payload = std::move(payload)] {
-    deliver(event, payload, label);
-  });
+  emit(event, payload, label);
 }
 
-void App::emit_all(std::string_view event, nlohmann::json payload) {
-  if (runtime_->on_main_thread()) return deliver(event, payload, std::nullopt);
-  runtime_->post([this, event = std::string(event), payload = std::move(payload)] {
-    deliver(event, payload, std::nullopt);
-  });
-}
+void App::emit_all(std::string_view event, nlohmann::json payload) { emit(event, payload, std::nullopt); }
 
 void App::spawn_call(CommandCall call, std::function<void(CommandCall&)> body) {
   auto owned = std::make_shared<CommandCall>(std::move(call));

@@ -46,7 +46,7 @@ class App final : public RuntimeHost {
   const AppContext& context() const { return context_; }
   Runtime& runtime() { return *runtime_; }
   TaskPool& tasks() { return tasks_; }
-  // The pages' listeners; main thread only.
+  // The pages' listeners.
   EventHub& events() { return events_; }
 
   // Managed state: one record per type for the life of the application, from any thread.
@@ -88,7 +88,7 @@ class App final : public RuntimeHost {
 
   Status install(Plugin& plugin);
   void invoke_facility(CommandCall& call);
-  void deliver(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to);
+  void emit(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to);
 
   AppContext context_;
   std::unique_ptr<Runtime> runtime_;

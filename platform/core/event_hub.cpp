@@ -14,12 +14,14 @@ bool event_name_valid(std::string_view name) {
 
 std::uint64_t EventHub::listen(const std::string& window, std::string event, ListenTarget target,
                                std::uint64_t handler) {
+  std::lock_guard lock(mutex_);
   std::uint64_t id = next_id_++;
   listeners_.push_back(Listener{id, window, std::move(event), target, handler});
   return id;
 }
 
 bool EventHub::unlisten(const std::string& window, std::string_view event, std::uint64_t id) {
+  std::lock_guard lock(mutex_);
   auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
     return l.id == id && l.window == window && l.event == event;
   });
@@ -29,10 +31,12 @@ bool EventHub::unlisten(const std::string& window, std::string_view event, std::
 }
 
 void EventHub::forget_window(const std::string& window) {
+  std::lock_guard lock(mutex_);
   std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
 }
 
 std::vector<Delivery> EventHub::route(std::string_view event, const std::optional<std::string>& to) const {
+  std::lock_guard lock(mutex_);
   std::vector<Delivery> deliveries;
   for (const Listener& l : listeners_) {
     if (l.event != event) continue;
@@ -46,6 +50,7 @@ std::vector<Delivery> EventHub::route(std::string_view event, const std::optiona
 }
 
 bool EventHub::holds_close(const std::string& window) const {
+  std::lock_guard lock(mutex_);
   return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
     return l.window == window && l.target == ListenTarget::own_window && l.event == kCloseRequestedEvent;
   });

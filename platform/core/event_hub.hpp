@@ -1,8 +1,9 @@
 #pragma once
-// The pages' event listeners and which of them an emitted event reaches. Used on the main
-// thread only.
+// The pages' event listeners and which of them an emitted event reaches. Safe to use from
+// any thread: an event is routed when it is sent, to the listeners registered then.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ class EventHub {
     ListenTarget target;
     std::uint64_t handler;
   };
+  mutable std::mutex mutex_;
   std::vector<Listener> listeners_;
   std::uint64_t next_id_ = 1;
 };
