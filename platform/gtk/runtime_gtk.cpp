@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
+#include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
-#include "platform/core/platform_scripts.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/gtk/main_loop_gtk.hpp"
+#include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/scripted_dialogs_gtk.hpp"
 
 namespace qel::gtk {
@@ -23,7 +26,7 @@ void add_script(WebKitUserContentManager* manager, const std::string& source) {
 }
 
 std::string bootstrap_script(const std::string& label) {
-  return std::string(platform_script("core/window_bootstrap.js")) + "(" + nlohmann::json(label).dump() + ");";
+  return std::string(embedded::window_bootstrap_js()) + "(" + nlohmann::json(label).dump() + ");";
 }
 
 }  // namespace
@@ -119,7 +122,8 @@ GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings,
       main_thread_(std::this_thread::get_id()),
       web_context_(context),
       ipc_([this](std::function<void()> task) { post(std::move(task)); }, [this] { return on_main_thread(); }),
-      dialogs_(std::move(dialogs)) {
+      dialogs_(std::move(dialogs)),
+      mount_probe_(settings.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0) {
   web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
   if (settings_.allow_automation) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
@@ -132,6 +136,7 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   auto scripts = adopt(webkit_user_content_manager_new());
   add_script(scripts.get(), bootstrap_script(label));
   for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
+  if (mount_probe_) install_mount_probe(scripts.get());
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                       "user-content-manager", scripts.get(),
                                       "is-controlled-by-automation", settings_.allow_automation, nullptr));

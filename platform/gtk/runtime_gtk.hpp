@@ -60,6 +60,7 @@ class GtkRuntime final : public Runtime {
   WebContext web_context_;
   IpcChannel ipc_;
   std::unique_ptr<DialogPresenter> dialogs_;
+  const bool mount_probe_;
   RuntimeHost* host_ = nullptr;
   std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;

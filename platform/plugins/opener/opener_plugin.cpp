@@ -2,7 +2,7 @@
 
 #include "platform/core/command_args.hpp"
 #include "platform/core/opener_scope.hpp"
-#include "platform/core/platform_scripts.hpp"
+#include "embedded_scripts.hpp"
 
 namespace qel {
 namespace {
@@ -23,7 +23,7 @@ void open_url(App& app, CommandCall& call) {
 
 Plugin opener_plugin(bool link_clicks) {
   Plugin plugin{"opener", nullptr, {{"open_url", &open_url}}, {}};
-  if (link_clicks) plugin.page_scripts.emplace_back(platform_script("plugins/opener/link_click.js"));
+  if (link_clicks) plugin.page_scripts.emplace_back(embedded::link_click_js());
   return plugin;
 }
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test tier: C++ unit tests, page tests, end to end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+
+echo "== C++ unit tests"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Page tests"
+(cd ui && npx vitest run)
+
+echo "== End to end"
+xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/

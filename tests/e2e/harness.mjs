@@ -1,0 +1,104 @@
+// Starts the test build of the program under WebKitWebDriver, each session with a home of
+// its own (XDG folders in a temporary directory), and drives it with webdriverio.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { remote } from 'webdriverio';
+
+export const ROOT = resolve(import.meta.dirname, '../..');
+export const APP_BINARY = process.env.QEL_TEST_BINARY ?? join(ROOT, 'build/qel-studio-test');
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch {
+      // not yet
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+export { waitFor };
+
+// A user's home for the program: its data, config and cache folders live here.
+export function makeHome() {
+  const dir = mkdtempSync(join(tmpdir(), 'qel-e2e-'));
+  for (const sub of ['data', 'config', 'cache', 'documents']) mkdirSync(join(dir, sub));
+  return {
+    dir,
+    env: {
+      HOME: dir,
+      XDG_DATA_HOME: join(dir, 'data'),
+      XDG_CONFIG_HOME: join(dir, 'config'),
+      XDG_CACHE_HOME: join(dir, 'cache')
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true })
+  };
+}
+
+// Starts the program in `home` and connects to its main window.
+export async function startApp(home, { args = [] } = {}) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env: { ...process.env, ...home.env },
+    stdio: ['ignore', 'ignore', 'pipe']
+  });
+  let driverLog = '';
+  driver.stderr.on('data', (d) => (driverLog += d));
+  try {
+    await waitFor(async () => (await fetch(`http://127.0.0.1:${port}/status`)).ok, { what: 'WebKitWebDriver' });
+    const browser = await remote({
+      hostname: '127.0.0.1',
+      port,
+      logLevel: 'silent',
+      connectionRetryCount: 0,
+      capabilities: {
+        'webkitgtk:browserOptions': { binary: APP_BINARY, args }
+      }
+    });
+    await waitFor(() => browser.execute(() => document.querySelector('[data-app-page]') !== null), {
+      what: 'the application page'
+    });
+    return {
+      browser,
+      async stop() {
+        await browser.deleteSession().catch(() => {});
+        driver.kill('SIGTERM');
+        await new Promise((r) => driver.once('exit', r));
+      }
+    };
+  } catch (e) {
+    driver.kill('SIGKILL');
+    throw new Error(`${e.message}\n${driverLog}`);
+  }
+}
+
+// Names and geometry of the program's top-level X windows, through xdotool.
+export function windowNames() {
+  try {
+    const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', 'QEL Studio'], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .filter(Boolean);
+    return ids.map((id) => execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).trim());
+  } catch {
+    return [];
+  }
+}
