@@ -157,6 +157,10 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   if (windows_.count(config.label)) return Error{"a window labelled \"" + config.label + "\" already exists"};
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  // A group of its own keeps a modal dialog of this window (which joins the group of the
+  // window it belongs to) from blocking the other windows.
+  auto group = adopt(gtk_window_group_new());
+  gtk_window_group_add_window(group.get(), window);
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
   gtk_window_set_resizable(window, config.resizable);
