@@ -28,18 +28,21 @@ test('the test build answers dialogs from the script and records what each showe
   const app = await startApp(home, { args: [`--dialog-script=${script}`] });
   try {
     const { browser } = app;
-    const question = {
-      message: '"Untitled" has unsaved changes.',
-      title: 'Unsaved Changes',
-      yesButtonLabel: 'Save',
-      noButtonLabel: "Don't Save"
-    };
-    // Both questions are open at once; the first is answered after the second.
-    const [first, second] = await Promise.all([
-      call(browser, 'plugin:dialog|ask', question),
-      call(browser, 'plugin:dialog|ask', { ...question, kind: 'warning' })
-    ]);
-    assert.deepEqual([first.body, second.body], [true, false]);
+    // Two questions are open at once; the one shown first is answered last.
+    const asked = await browser.executeAsync((done) => {
+      const settled = [];
+      const ask = (message, kind) =>
+        fetch('/ipc/' + encodeURIComponent('plugin:dialog|ask'), {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ message, title: 'Unsaved Changes', kind, yesButtonLabel: 'Save', noButtonLabel: "Don't Save" })
+        })
+          .then((r) => r.json())
+          .then((answer) => settled.push({ message, answer }));
+      Promise.all([ask('"Untitled" has unsaved changes.'), ask('"b.qel" has unsaved changes.', 'warning')]).then(() =>
+        done(settled)
+      );
+    });
     const message = await call(browser, 'plugin:dialog|message', {
       message: 'QEL Studio is up to date.',
       title: 'No Updates Available',
@@ -64,11 +67,16 @@ test('the test build answers dialogs from the script and records what each showe
     assert.deepEqual(open, { status: 200, body: null });
 
     const shown = JSON.parse(readFileSync(record, 'utf8'));
+    assert.deepEqual(asked, [
+      { message: shown[1].message, answer: false },
+      { message: shown[0].message, answer: true }
+    ]);
     assert.deepEqual(
       shown.map((d) => d.dialog),
       ['ask', 'ask', 'message', 'save', 'open']
     );
-    assert.deepEqual(shown[0], {
+    const untitled = shown.find((d) => d.message === '"Untitled" has unsaved changes.');
+    assert.deepEqual(untitled, {
       dialog: 'ask',
       window: 'main',
       title: 'Unsaved Changes',
@@ -79,7 +87,7 @@ test('the test build answers dialogs from the script and records what each showe
       closeButton: false,
       dismissable: false
     });
-    assert.equal(shown[1].level, 'warning');
+    assert.equal(shown.find((d) => d.message === '"b.qel" has unsaved changes.').level, 'warning');
     assert.deepEqual(
       [shown[2].title, shown[2].message, shown[2].level, shown[2].buttons, shown[2].dismissable],
       ['No Updates Available', 'QEL Studio is up to date.', 'info', ['OK'], true]
