@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,7 +38,10 @@ class GtkRuntime final : public Runtime {
   void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
   void open_external(const std::string& url, std::function<void(Status)> done) override;
 
+  ~GtkRuntime() override;
+
   void post(std::function<void()> task) override;
+  void close_main_queue() override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
   void run_loop() override;
@@ -53,6 +58,7 @@ class GtkRuntime final : public Runtime {
   std::string label_of(WebKitWebView* view) const;
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
+  void run_posted();
 
   const AppContext& app_;
   const BuildSettings& settings_;
@@ -65,6 +71,12 @@ class GtkRuntime final : public Runtime {
   std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;
   bool running_ = false;
+
+  std::mutex posted_mutex_;  // guards the four below
+  std::deque<std::function<void()>> posted_;
+  bool posted_closed_ = false;
+  guint pump_source_ = 0;
+
 };
 
 std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings);

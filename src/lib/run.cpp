@@ -43,7 +43,10 @@ void run() {
     return gtk::make_gtk_runtime(app_context, build_settings());
   });
   if (!app) exit_fatally("error while building the application: " + app.error());
-  std::exit(app.value()->run([](App&, const RunEvent&) {}));
+  std::unique_ptr<App> running = app.take();
+  int status = running->run([](App&, const RunEvent&) {});
+  running.reset();  // closes the web context, which writes out the page's storage
+  std::exit(status);
 }
 
 }  // namespace qel
