@@ -67,7 +67,14 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
   }
 
-  const upkeep = createEntryUpkeep({ entries, lookups, rootElement, service: get, onChange: () => document.markDirty() });
+  const upkeep = createEntryUpkeep({
+    entries,
+    lookups,
+    rootElement,
+    service: get,
+    onChange: () => document.markDirty(),
+    isPaused: () => get('directEditing').isActive()
+  });
 
   eventBus.on('directEditing.activate', () => {
     const editable = container.querySelector('.djs-direct-editing-content');
@@ -84,6 +91,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
+  eventBus.on(['directEditing.complete', 'directEditing.cancel'], () => upkeep.resume());
   selection.setModeler(modeler);
 
   return {

@@ -93,3 +93,20 @@ test('a task is drawn in the look of its built-in type', async () => {
   expect(group.querySelector('[data-qel-icon]').textContent).toBe(context.icon);
   expect(group.querySelector('[data-qel-label]').textContent).toBe(context.name);
 });
+
+test('the label editor opened on a new task stays open; the entry follows once it closes', async () => {
+  await editor.importXml(withTasks([['A', 'context']]));
+  await nextTimers();
+  const source = editor.getService('elementRegistry').get('A');
+  const task = editor.getService('autoPlace').append(source, editor.getService('elementFactory').createShape({ type: 'bpmn:Task' }));
+  const directEditing = editor.getService('directEditing');
+  expect(directEditing.isActive(task)).toBe(true);
+  await nextTimers();
+  expect(directEditing.isActive(task)).toBe(true);
+
+  directEditing._textbox.content.innerText = 'Summarise';
+  directEditing.complete();
+  await nextTimers();
+  expect(task.businessObject.name).toBe('Summarise');
+  expect(entriesIn((await editor.getXml())!)).toEqual(['context', '']);
+});

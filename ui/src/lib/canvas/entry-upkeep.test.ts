@@ -6,7 +6,7 @@ import { createEntryUpkeep } from './entry-upkeep';
 const task = (stepType?: string, type = 'bpmn:Task') => ({ type, businessObject: stepType === undefined ? {} : { stepType } });
 const nextTimers = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function setUp(onCanvas: any[], { root = { businessObject: { id: 'Process_1' } }, changes = true } = {}) {
+function setUp(onCanvas: any[], { root = { businessObject: { id: 'Process_1' } }, changes = true, paused = () => false } = {}) {
   const calls: string[] = [];
   let scans = 0;
   const upkeep = createEntryUpkeep({
@@ -19,7 +19,8 @@ function setUp(onCanvas: any[], { root = { businessObject: { id: 'Process_1' } }
     rootElement: () => root,
     service: (name) =>
       name === 'elementRegistry' ? { filter: (match: any) => (scans++, onCanvas.filter(match)) } : {},
-    onChange: () => calls.push('dirty')
+    onChange: () => calls.push('dirty'),
+    isPaused: paused
   });
   return { upkeep, calls, scans: () => scans };
 }
@@ -78,4 +79,22 @@ test('cancel drops what is waiting', async () => {
   upkeep.cancel();
   await nextTimers();
   expect(calls).toEqual([]);
+});
+
+test('while paused the work waits, and runs once resumed', async () => {
+  let editing = true;
+  const { upkeep, calls } = setUp([], { paused: () => editing });
+  upkeep.added(task('prompt'));
+  await nextTimers();
+  expect(calls).toEqual([]);
+  upkeep.resume();
+  await nextTimers();
+  expect(calls).toEqual([]);
+  editing = false;
+  upkeep.resume();
+  await nextTimers();
+  expect(calls).toEqual(['add "prompt"', 'dirty']);
+  upkeep.resume();
+  await nextTimers();
+  expect(calls).toHaveLength(2);
 });

@@ -9,11 +9,14 @@ export interface EntryUpkeepOptions {
   rootElement(): any;
   service(name: 'moddle' | 'modeling' | 'elementRegistry'): any;
   onChange(): void;
+  /** While this holds (the label editor is open), the work waits for `resume`. */
+  isPaused(): boolean;
 }
 
 export interface EntryUpkeep {
   added(element: any): void;
   removed(element: any): void;
+  resume(): void;
   cancel(): void;
 }
 
@@ -29,7 +32,8 @@ function stepTypeOf(element: any): string {
  * for a zero-delay timer, so it sees the diagram after the command or import has finished; all
  * changes made before that timer fires run together, in order, and a removal that cannot drop
  * anything is skipped without looking at every task again, so clearing a large diagram costs
- * one pass over the new one, not one per removed task.
+ * one pass over the new one, not one per removed task. Its command would close the label editor
+ * that the toolkit opens on a new task, so the work waits while that editor is open.
  */
 export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
   const { entries, lookups } = options;
@@ -37,9 +41,10 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
   let timer: ReturnType<typeof setTimeout> | undefined;
 
   function run(): void {
+    timer = undefined;
+    if (options.isPaused()) return;
     const changes = queue;
     queue = [];
-    timer = undefined;
     const root = options.rootElement();
     if (!root?.businessObject) return;
     const moddle = options.service('moddle');
@@ -67,15 +72,20 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
     }
   }
 
+  function wake(): void {
+    if (queue.length > 0) timer ??= setTimeout(run, 0);
+  }
+
   function schedule(element: any, kind: Change['kind']): void {
     if (element.type !== 'bpmn:Task') return;
     queue.push({ kind, stepType: stepTypeOf(element) });
-    timer ??= setTimeout(run, 0);
+    wake();
   }
 
   return {
     added: (element) => schedule(element, 'add'),
     removed: (element) => schedule(element, 'remove'),
+    resume: wake,
     cancel() {
       if (timer !== undefined) clearTimeout(timer);
       timer = undefined;
