@@ -50,7 +50,7 @@ function stepTypeOf(element: any): string {
 }
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
-  const { lookups, entries, selection, document } = bindings;
+  const { lookups, entries, selection, document: documentState } = bindings;
   const modeler: any = new Modeler({
     container,
     additionalModules: [canvasModule(lookups)],
@@ -72,7 +72,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     lookups,
     rootElement,
     service: get,
-    onChange: () => document.markDirty(),
+    onChange: () => documentState.markDirty(),
     isPaused: () => get('directEditing').isActive()
   });
 
@@ -87,7 +87,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   });
   eventBus.on('commandStack.changed', () => {
     selection.setStepType(stepTypeOf(get('selection').get()[0] ?? rootElement()));
-    document.markDirty();
+    documentState.markDirty();
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
