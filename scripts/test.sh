@@ -6,6 +6,7 @@ scripts/setup.sh
 scripts/build.sh
 
 echo "== C++ unit tests"
+# The GTK-level unit tests need a display.
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== Page tests"

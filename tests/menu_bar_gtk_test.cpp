@@ -2,35 +2,16 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
 #include "src/lib/menu_bar.hpp"
+#include "tests/gtk_pump.hpp"
 
 using namespace qel;
 using namespace qel::gtk;
+using namespace qel::testing_gtk;
 
 namespace {
-
-void pump(std::chrono::milliseconds at_least = std::chrono::milliseconds(0)) {
-  auto end = std::chrono::steady_clock::now() + at_least;
-  do {
-    while (gtk_events_pending()) gtk_main_iteration();
-    if (at_least.count()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < end);
-}
-
-template <typename Done>
-bool pump_until(Done done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    pump(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 std::vector<GtkWidget*> children(GtkWidget* container) {
   GList* list = gtk_container_get_children(GTK_CONTAINER(container));
