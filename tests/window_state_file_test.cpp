@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "platform/core/atomic_file_write.hpp"
-#include "platform/plugins/window_state/window_state_file.hpp"
-#include "platform/plugins/window_state/window_state_restore.hpp"
+#include "platform/plugins/window-state/window_state_file.hpp"
+#include "platform/plugins/window-state/window_state_restore.hpp"
 
 using namespace qel;
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/result.hpp"
-#include "platform/plugins/window_state/window_state_file.hpp"
-#include "platform/plugins/window_state/window_state_restore.hpp"
+#include "platform/plugins/window-state/window_state_file.hpp"
+#include "platform/plugins/window-state/window_state_restore.hpp"
 
 namespace qel::gtk {
 

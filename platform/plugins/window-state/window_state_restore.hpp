@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/plugins/window_state/window_state_file.hpp"
+#include "platform/plugins/window-state/window_state_file.hpp"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "platform/plugins/window_state/window_state_restore.hpp"
+#include "platform/plugins/window-state/window_state_restore.hpp"
 
 #include <algorithm>
 
