@@ -13,6 +13,8 @@ export default defineConfig({
   server: { port: 1420, strictPort: true },
   test: {
     environment: 'jsdom',
+    // Signs the built-in catalogue (with a throwaway key when none is set) before any test loads it.
+    globalSetup: ['tests/setup/sign-builtin-types.ts'],
     include: ['src/**/*.test.ts', 'tests/**/*.test.ts']
   }
 });

@@ -1,0 +1,127 @@
+// Keeps the diagram's task-type entries (the `qel:TaskTypeEntry` children of the root's
+// `qel:WorkflowMeta`) in line with the step types of its tasks. A change is made in place and
+// then recorded as one command: the same extension-elements object passed to updateProperties.
+import type { TypeLookups } from '$lib/types/type-registry';
+import { ensureExtensionElements } from './extension-elements';
+import type { DiagramElement, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
+import { WORKFLOW_META_DEFAULTS } from './new-document';
+
+const WORKFLOW_META = 'qel:WorkflowMeta';
+const TASK_TYPE_ENTRY = 'qel:TaskTypeEntry';
+const TASK = 'bpmn:Task';
+
+function stepTypeOf(object: ModdleElement | undefined): string {
+  return object?.stepType ?? '';
+}
+
+function tasksOf(elementRegistry: ElementRegistry): DiagramElement[] {
+  return elementRegistry.filter((element) => element.type === TASK);
+}
+
+/** Each step type of the diagram's tasks once, in the order first met; a plain task counts as "". */
+function usedStepTypes(elementRegistry: ElementRegistry): string[] {
+  return [...new Set(tasksOf(elementRegistry).map((task) => stepTypeOf(task.businessObject)))];
+}
+
+function stepTypeDescription(stepType: string, lookups: TypeLookups): string {
+  return lookups.getByStepType(stepType)?.description ?? lookups.getByBpmnTypeAndEvent(TASK)?.description ?? '';
+}
+
+/** The first WorkflowMeta with an entry list, both created when missing (no command). */
+function workflowMetaOf(rootObject: ModdleElement, moddle: Moddle): ModdleElement {
+  const extensionElements = ensureExtensionElements(rootObject, moddle);
+  const values = extensionElements.values as ModdleElement[];
+  let meta = values.find((value) => value.$type === WORKFLOW_META);
+  if (!meta) {
+    meta = moddle.create(WORKFLOW_META, { ...WORKFLOW_META_DEFAULTS });
+    meta.$parent = extensionElements;
+    values.push(meta);
+  }
+  if (!meta.taskTypeEntries) meta.taskTypeEntries = [];
+  return meta;
+}
+
+function appendEntry(meta: ModdleElement, moddle: Moddle, stepType: string, lookups: TypeLookups): void {
+  const entry = moddle.create(TASK_TYPE_ENTRY, { stepType, description: stepTypeDescription(stepType, lookups) });
+  entry.$parent = meta;
+  meta.taskTypeEntries.push(entry);
+}
+
+/** Drops, in place, the entries that `drop` picks; true when it dropped any. */
+function dropEntries(entries: ModdleElement[], drop: (stepType: string) => boolean): boolean {
+  let dropped = false;
+  for (let i = entries.length - 1; i >= 0; i--) {
+    if (drop(stepTypeOf(entries[i]))) {
+      entries.splice(i, 1);
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
+function recordChange(modeling: Modeling, rootElement: DiagramElement, rootObject: ModdleElement): void {
+  modeling.updateProperties(rootElement, { extensionElements: rootObject.extensionElements });
+}
+
+/** Brings the whole entry list in line with the diagram's tasks; true when it added or dropped an entry. */
+export function syncTaskTypeEntries(
+  rootObject: ModdleElement,
+  moddle: Moddle,
+  modeling: Modeling,
+  elementRegistry: ElementRegistry,
+  lookups: TypeLookups,
+  rootElement: DiagramElement
+): boolean {
+  const used = usedStepTypes(elementRegistry);
+  const meta = workflowMetaOf(rootObject, moddle);
+  const entries = meta.taskTypeEntries as ModdleElement[];
+  let changed = false;
+  for (const stepType of used) {
+    if (!entries.some((entry) => stepTypeOf(entry) === stepType)) {
+      appendEntry(meta, moddle, stepType, lookups);
+      changed = true;
+    }
+  }
+  const usedSet = new Set(used);
+  if (dropEntries(entries, (stepType) => !usedSet.has(stepType))) changed = true;
+  if (changed) recordChange(modeling, rootElement, rootObject);
+  return changed;
+}
+
+/** Adds the entry of one step type when the list lacks it; true when it added one. */
+export function addTaskTypeEntry(
+  rootObject: ModdleElement,
+  moddle: Moddle,
+  modeling: Modeling,
+  _elementRegistry: ElementRegistry,
+  stepType: string | null | undefined,
+  lookups: TypeLookups,
+  rootElement: DiagramElement
+): boolean {
+  const wanted = stepType ?? '';
+  const meta = workflowMetaOf(rootObject, moddle);
+  if ((meta.taskTypeEntries as ModdleElement[]).some((entry) => stepTypeOf(entry) === wanted)) return false;
+  appendEntry(meta, moddle, wanted, lookups);
+  recordChange(modeling, rootElement, rootObject);
+  return true;
+}
+
+/** Drops the entries of one step type once no task uses it; true when it dropped one. Creates nothing. */
+export function removeTaskTypeEntry(
+  rootObject: ModdleElement,
+  _moddle: Moddle,
+  modeling: Modeling,
+  elementRegistry: ElementRegistry,
+  stepType: string | null | undefined,
+  rootElement: DiagramElement
+): boolean {
+  const gone = stepType ?? '';
+  if (tasksOf(elementRegistry).some((task) => stepTypeOf(task.businessObject) === gone)) return false;
+  const values = rootObject.extensionElements?.values as ModdleElement[] | undefined;
+  const meta = values?.find((value) => value.$type === WORKFLOW_META);
+  const entries = meta?.taskTypeEntries as ModdleElement[] | undefined;
+  if (!entries) return false;
+  if (!dropEntries(entries, (entryStepType) => entryStepType === gone)) return false;
+  recordChange(modeling, rootElement, rootObject);
+  return true;
+}

@@ -1,0 +1,112 @@
+import { get, writable, type Readable } from 'svelte/store';
+import {
+  isPlainObject,
+  pageStorage,
+  readStoredJson,
+  writeStoredJson,
+  type KeyValueStorage,
+  type StoredReading
+} from '$lib/storage/stored-json';
+import { baseName } from './base-name';
+
+export const APP_STATE_KEY = 'diagram-app-state';
+const MAX_RECENT_FILES = 10;
+
+export interface RecentFile {
+  path: string;
+  name: string;
+  /** Milliseconds since the epoch. */
+  openedAt: number;
+}
+
+/** "properties", "types", "diagram-library", "outline" or "library" (the Help panel). */
+export type PanelName = string;
+
+export interface AppState {
+  recentFiles: RecentFile[];
+  activePanel: PanelName | null;
+  zoom: number;
+}
+
+export interface AppStore extends Readable<AppState> {
+  addRecentFile(path: string): void;
+  setActivePanel(panel: PanelName | null): void;
+  togglePanel(): void;
+  toggleLibrary(): void;
+  toggleTypes(): void;
+  toggleDiagramLibrary(): void;
+  toggleOutline(): void;
+  setZoom(zoom: number): void;
+}
+
+function defaultAppState(): AppState {
+  return { recentFiles: [], activePanel: null, zoom: 1 };
+}
+
+function isRecentFile(value: unknown): value is RecentFile {
+  return (
+    isPlainObject(value) &&
+    typeof value.path === 'string' &&
+    typeof value.name === 'string' &&
+    typeof value.openedAt === 'number' &&
+    Number.isFinite(value.openedAt)
+  );
+}
+
+/** Reads the stored state, taking the older `panelVisible` and `libraryVisible` into account. */
+export function readAppState(json: unknown): StoredReading<AppState> {
+  const state = defaultAppState();
+  if (!isPlainObject(json)) return { value: state, complete: false };
+  let complete = true;
+
+  const { activePanel, recentFiles, zoom } = json;
+  if (typeof activePanel === 'string') state.activePanel = activePanel;
+  else if (activePanel !== undefined && activePanel !== null) complete = false;
+  if (state.activePanel === null && json.panelVisible === true) state.activePanel = 'properties';
+  if (state.activePanel === null && json.libraryVisible === true) state.activePanel = 'library';
+
+  if (Array.isArray(recentFiles)) {
+    state.recentFiles = recentFiles.filter(isRecentFile);
+    if (state.recentFiles.length !== recentFiles.length) complete = false;
+  } else if (recentFiles !== undefined) complete = false;
+
+  if (typeof zoom === 'number' && Number.isFinite(zoom)) state.zoom = zoom;
+  else if (zoom !== undefined) complete = false;
+
+  return { value: state, complete };
+}
+
+export function createAppStore(storage: KeyValueStorage | null, now: () => number = Date.now): AppStore {
+  const state = writable(readStoredJson(storage, APP_STATE_KEY, readAppState) ?? defaultAppState());
+
+  function change(next: (s: AppState) => AppState): void {
+    state.update(next);
+    const { recentFiles, activePanel, zoom } = get(state);
+    writeStoredJson(storage, APP_STATE_KEY, { recentFiles, activePanel, zoom });
+  }
+
+  const toggle = (panel: PanelName) =>
+    change((s) => ({ ...s, activePanel: s.activePanel === panel ? null : panel }));
+
+  return {
+    subscribe: state.subscribe,
+    addRecentFile: (path) =>
+      change((s) => ({
+        ...s,
+        recentFiles: [
+          { path, name: baseName(path), openedAt: now() },
+          ...s.recentFiles.filter((file) => file.path !== path)
+        ].slice(0, MAX_RECENT_FILES)
+      })),
+    setActivePanel: (activePanel) => change((s) => ({ ...s, activePanel })),
+    togglePanel: () => toggle('properties'),
+    toggleLibrary: () => toggle('library'),
+    toggleTypes: () => toggle('types'),
+    toggleDiagramLibrary: () => toggle('diagram-library'),
+    toggleOutline: () => toggle('outline'),
+    setZoom: (zoom) => change((s) => ({ ...s, zoom }))
+  };
+}
+
+/** The page's workspace state, read once when the page's scripts start. */
+export const appStore = createAppStore(pageStorage());

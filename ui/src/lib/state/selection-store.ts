@@ -1,0 +1,31 @@
+import { writable, type Readable } from 'svelte/store';
+import type { DiagramElement } from '$lib/document/model-types';
+
+export interface SelectionState<Modeler = unknown> {
+  /** The selected element; the root element when nothing is selected. */
+  element: DiagramElement | null;
+  modeler: Modeler | null;
+  /** The selected element's step type, empty when it has none. */
+  stepType: string;
+}
+
+export interface SelectionStore extends Readable<SelectionState> {
+  setElement(element: DiagramElement | null): void;
+  setStepType(stepType: string): void;
+  setModeler(modeler: unknown): void;
+  clear(): void;
+}
+
+export function createSelectionStore(): SelectionStore {
+  const { subscribe, update } = writable<SelectionState>({ element: null, modeler: null, stepType: '' });
+  return {
+    subscribe,
+    setElement: (element) =>
+      update((s) => ({ ...s, element, stepType: element?.businessObject?.stepType ?? '' })),
+    setStepType: (stepType) => update((s) => ({ ...s, stepType })),
+    setModeler: (modeler) => update((s) => ({ ...s, modeler })),
+    clear: () => update((s) => ({ ...s, element: null, stepType: '' }))
+  };
+}
+
+export const selectionStore = createSelectionStore();

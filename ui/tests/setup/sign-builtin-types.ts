@@ -1,0 +1,5 @@
+import { signBuiltinTypes } from '../../../tools/sign-builtin-types.mjs';
+
+export default function setup(): void {
+  signBuiltinTypes();
+}
