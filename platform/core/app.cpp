@@ -1,15 +1,55 @@
 #include "platform/core/app.hpp"
 
+#include <exception>
+
+#include "platform/core/access_control.hpp"
+#include "platform/core/app_origin.hpp"
+#include "platform/core/command_args.hpp"
 #include "platform/core/fatal.hpp"
+#include "platform/core/opener_scope.hpp"
+#include "platform/plugins/event/event_module.hpp"
+#include "platform/plugins/window/window_module.hpp"
 
 namespace qel {
+namespace {
 
-App::App(AppContext context, std::vector<Plugin> plugins, SetupHook setup)
+constexpr unsigned kWorkerThreads = 4;
+
+// The entry that the platform's start-up script defines in every page
+// (platform/core/window_bootstrap.js).
+std::string delivery_script(std::string_view event, const nlohmann::json& payload,
+                            const std::vector<ListenerRef>& listeners) {
+  nlohmann::json ids = nlohmann::json::array();
+  for (const ListenerRef& l : listeners) ids.push_back({l.id, l.handler});
+  nlohmann::json message = {{"event", event}, {"payload", payload}, {"listeners", ids}};
+  return "window.__QEL__&&window.__QEL__.deliver(" +
+         message.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ");";
+}
+
+}  // namespace
+
+App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
     : context_(std::move(context)),
-      plugins_(std::move(plugins)),
-      setup_(std::move(setup)) {}
+      setup_(std::move(setup)),
+      dispatcher_(std::move(dispatcher)),
+      tasks_(kWorkerThreads) {}
+
+Status App::install(Plugin& plugin) {
+  for (const std::string& script : plugin.page_scripts) runtime_->add_page_script(script);
+  if (!plugin.initialize) return ok_status();
+  if (auto status = plugin.initialize(*this); !status)
+    return Error{"facility \"" + plugin.name + "\" failed to initialize: " + status.error()};
+  return ok_status();
+}
+
+Status App::add_plugin(Plugin plugin) {
+  if (auto status = install(plugin); !status) return status;
+  plugins_.push_back(std::move(plugin));
+  return ok_status();
+}
 
 int App::run(RunEventCallback on_event) {
+  on_event_ = std::move(on_event);
   for (const WindowConfig& window : context_.config.windows) {
     if (auto created = runtime_->create_window(window); !created)
       exit_fatally("failed to create window \"" + window.label + "\": " + created.error());
@@ -18,10 +58,81 @@ int App::run(RunEventCallback on_event) {
     if (auto status = setup_(*this); !status)
       exit_fatally("Failed to setup app: error encountered during setup hook: " + status.error());
   }
-  on_event(*this, RunEvent{RunEvent::Kind::ready, {}});
-  runtime_->run_loop([&](const RunEvent& event) { on_event(*this, event); });
-  on_event(*this, RunEvent{RunEvent::Kind::exit, {}});
+  run_event(RunEvent{RunEvent::Kind::ready, {}});
+  runtime_->run_loop();
+  run_event(RunEvent{RunEvent::Kind::exit, {}});
   return 0;
+}
+
+void App::run_event(const RunEvent& event) {
+  if (event.kind == RunEvent::Kind::destroyed) events_.forget_window(event.label);
+  if (on_event_) on_event_(*this, event);
+}
+
+bool App::close_requested(const std::string& label) {
+  bool hold = events_.holds_close(label);
+  if (hold) emit(kCloseRequestedEvent, nullptr, label);
+  run_event(RunEvent{RunEvent::Kind::close_requested, label});
+  return hold;
+}
+
+void App::page_reset(const std::string& label) { events_.forget_window(label); }
+
+void App::new_window_requested(const std::string&, const std::string& url) {
+  if (OpenerScope(context_.access.facility_scope("opener")).allows(url))
+    runtime_->open_external(url, [](Status) {});
+}
+
+void App::invoke(CommandCall call) {
+  if (call.origin != kAppOrigin) return call.reply.refuse();
+  try {
+    if (call.command.starts_with("plugin:")) return invoke_facility(call);
+    if (dispatcher_ && dispatcher_(*this, call)) return;
+    call.reply.error(command_not_found(call.command));
+  } catch (const std::exception& e) {
+    call.reply.error(e.what());
+  }
+}
+
+void App::invoke_facility(CommandCall& call) {
+  Caller caller{call.window, call.window, true};
+  if (auto granted = context_.access.check(call.command, caller); !granted) return call.reply.error(granted.error());
+  auto key = parse_command_key(call.command);
+  for (Plugin& plugin : plugins_) {
+    if (!key || plugin.name != key->facility) continue;
+    if (auto it = plugin.commands.find(key->command); it != plugin.commands.end()) return it->second(*this, call);
+  }
+  call.reply.error(call.command + " is not available in this program");
+}
+
+// Routed now, to the listeners registered at this moment; delivered on the main thread.
+void App::emit(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to) {
+  std::vector<std::pair<std::string, std::string>> scripts;
+  for (const Delivery& d : events_.route(event, to))
+    scripts.emplace_back(d.window, delivery_script(event, payload, d.listeners));
+  if (scripts.empty()) return;
+  auto run = [this, scripts = std::move(scripts)] {
+    for (const auto& [window, script] : scripts) runtime_->evaluate_script(window, script);
+  };
+  if (runtime_->on_main_thread()) return run();
+  runtime_->post(std::move(run));
+}
+
+void App::emit_to(const std::string& label, std::string_view event, nlohmann::json payload) {
+  emit(event, payload, label);
+}
+
+void App::emit_all(std::string_view event, nlohmann::json payload) { emit(event, payload, std::nullopt); }
+
+void App::spawn_call(CommandCall call, std::function<void(CommandCall&)> body) {
+  auto owned = std::make_shared<CommandCall>(std::move(call));
+  tasks_.spawn([owned, body = std::move(body)] {
+    try {
+      body(*owned);
+    } catch (const std::exception& e) {
+      owned->reply.error(e.what());
+    }
+  });
 }
 
 AppBuilder& AppBuilder::plugin(Plugin plugin) {
@@ -34,14 +145,20 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+AppBuilder& AppBuilder::command_handler(CommandDispatcher dispatcher) {
+  dispatcher_ = std::move(dispatcher);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> AppBuilder::build(AppContext context, const RuntimeFactory& make_runtime) {
-  auto app = std::make_unique<App>(std::move(context), plugins_, setup_);
+  auto app = std::make_unique<App>(std::move(context), setup_, dispatcher_);
   app->runtime_ = make_runtime(app->context_);
   if (!app->runtime_) return Error{"no display is available"};
-  for (const Plugin& plugin : plugins_) {
-    if (!plugin.initialize) continue;
-    if (auto status = plugin.initialize(*app); !status)
-      return Error{"facility \"" + plugin.name + "\" failed to initialize: " + status.error()};
+  app->runtime_->set_host(*app);
+  std::vector<Plugin> plugins{event_module(), window_module()};
+  plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
+  for (Plugin& plugin : plugins) {
+    if (auto status = app->add_plugin(std::move(plugin)); !status) return Error{status.error()};
   }
   return app;
 }

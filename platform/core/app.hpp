@@ -1,15 +1,25 @@
 #pragma once
 // The application as the shell assembles it: a builder that takes facilities and hooks,
-// and the built application that runs the event loop of a runtime.
+// and the built application, which owns the managed state, the async runtime and the
+// event routing, and runs the event loop of a runtime.
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/app_config.hpp"
+#include "platform/core/command.hpp"
+#include "platform/core/event_hub.hpp"
+#include "platform/core/managed_state.hpp"
 #include "platform/core/result.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/task_pool.hpp"
 
 namespace qel {
 
@@ -20,41 +30,89 @@ using RunEventCallback = std::function<void(App&, const RunEvent&)>;
 // Makes the runtime for the application's own context; null when none can be had.
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)>;
 
-// A facility: a named module with a start hook run when the application is built.
+// A facility: a named module with a start hook, its commands (the part after
+// "plugin:<name>|", handled on the main thread) and scripts for every page.
 struct Plugin {
   std::string name;
   std::function<Status(App&)> initialize;
+  std::map<std::string, CommandHandler, std::less<>> commands;
+  std::vector<std::string> page_scripts;
 };
 
-class App {
+class App final : public RuntimeHost {
  public:
-  App(AppContext context, std::vector<Plugin> plugins, SetupHook setup);
+  App(AppContext context, SetupHook setup, CommandDispatcher dispatcher);
 
   const AppContext& context() const { return context_; }
   Runtime& runtime() { return *runtime_; }
+  TaskPool& tasks() { return tasks_; }
+  // The pages' listeners.
+  EventHub& events() { return events_; }
+
+  // Managed state: one record per type for the life of the application, from any thread.
+  template <typename T, typename... Args>
+  bool manage(Args&&... args) {
+    return states_.manage<T>(std::forward<Args>(args)...);
+  }
+  template <typename T>
+  T* state() const {
+    return states_.find<T>();
+  }
+
+  // Registers and initialises a facility on the running application (main thread).
+  Status add_plugin(Plugin plugin);
+
+  // Sends an event to the listeners it reaches at the moment of sending: to one window
+  // (its own-window listeners and every "Any" listener), or to all windows. Callable from
+  // any thread; events and replies posted from one thread arrive in their order.
+  void emit_to(const std::string& label, std::string_view event, nlohmann::json payload);
+  void emit_all(std::string_view event, nlohmann::json payload);
+
+  // Runs the command's body as a task of the async runtime. A body that throws replies
+  // with the error; one that returns without replying answers with an error too.
+  void spawn_call(CommandCall call, std::function<void(CommandCall&)> body);
 
   // Creates the configured windows, runs the setup hook, then the event loop.
   // Returns the process's exit status once the loop has ended.
   int run(RunEventCallback on_event);
 
+  // RuntimeHost
+  void run_event(const RunEvent& event) override;
+  bool close_requested(const std::string& label) override;
+  void invoke(CommandCall call) override;
+  void page_reset(const std::string& label) override;
+  void new_window_requested(const std::string& label, const std::string& url) override;
+
  private:
   friend class AppBuilder;
+
+  Status install(Plugin& plugin);
+  void invoke_facility(CommandCall& call);
+  void emit(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to);
 
   AppContext context_;
   std::unique_ptr<Runtime> runtime_;
   std::vector<Plugin> plugins_;
   SetupHook setup_;
+  CommandDispatcher dispatcher_;
+  RunEventCallback on_event_;
+  ManagedState states_;
+  EventHub events_;
+  TaskPool tasks_;
 };
 
 class AppBuilder {
  public:
   AppBuilder& plugin(Plugin plugin);
   AppBuilder& setup(SetupHook hook);
+  // The handler of every command that is not a facility's.
+  AppBuilder& command_handler(CommandDispatcher dispatcher);
   Result<std::unique_ptr<App>> build(AppContext context, const RuntimeFactory& make_runtime);
 
  private:
   std::vector<Plugin> plugins_;
   SetupHook setup_;
+  CommandDispatcher dispatcher_;
 };
 
 }  // namespace qel

@@ -83,7 +83,11 @@ AppContext build_app_context(AssetTable assets) {
   auto root = json::parse(compiled_app_json(), nullptr, false);
   AppConfig config = parse_app_config(compiled_app_json());
   PackageInfo package = parse_package(root, config);
-  return AppContext{std::move(config), assets, default_window_icon(), std::move(package), parse_capabilities()};
+  json capabilities = parse_capabilities();
+  auto access = AccessControl::from_capabilities(capabilities);
+  if (!access) fatal("invalid command grants: " + access.error());
+  return AppContext{std::move(config), assets, default_window_icon(), std::move(package), std::move(capabilities),
+                    access.take()};
 }
 
 }  // namespace qel

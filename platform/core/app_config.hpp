@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/access_control.hpp"
 #include "platform/core/asset_table.hpp"
 #include "platform/core/semver.hpp"
 
@@ -59,7 +60,8 @@ struct AppContext {
   AssetTable assets;
   WindowIcon icon;
   PackageInfo package;
-  nlohmann::json capabilities;  // grant sets by file name, for the access control
+  nlohmann::json capabilities;  // grant sets by file name, as compiled in
+  AccessControl access;         // the grants and scopes resolved from them
 };
 
 // Parses the compiled configuration. A value that does not parse is a fatal error.

@@ -1,11 +1,13 @@
 #pragma once
 // What the application needs of a windowing runtime. The GTK runtime implements it;
-// tests use a fake one.
+// tests use a fake one. Every method but post() is called on the main thread.
 
 #include <functional>
 #include <string>
 
 #include "platform/core/app_config.hpp"
+#include "platform/core/command.hpp"
+#include "platform/core/dialog_request.hpp"
 #include "platform/core/result.hpp"
 
 namespace qel {
@@ -16,12 +18,57 @@ struct RunEvent {
   std::string label;  // the window concerned, empty for application-wide events
 };
 
+struct Position {
+  int x = 0;
+  int y = 0;
+};
+
+// What the runtime reports to the application, on the main thread.
+class RuntimeHost {
+ public:
+  virtual ~RuntimeHost() = default;
+  virtual void run_event(const RunEvent& event) = 0;
+  // A window's close was requested (its close button, the system, close_window). True
+  // holds the request for the page; false lets the window close.
+  virtual bool close_requested(const std::string& label) = 0;
+  // A command call from a window's page.
+  virtual void invoke(CommandCall call) = 0;
+  // The window's page was replaced (a new load) or its process ended.
+  virtual void page_reset(const std::string& label) = 0;
+  // The page asked for a new browsing window at this address.
+  virtual void new_window_requested(const std::string& label, const std::string& url) = 0;
+};
+
 class Runtime {
  public:
   virtual ~Runtime() = default;
+
+  virtual void set_host(RuntimeHost& host) = 0;
+  // A script run at document start in every page of the app origin, after the platform's own.
+  virtual void add_page_script(std::string source) = 0;
+
   virtual Status create_window(const WindowConfig& window) = 0;
-  // Runs the event loop until the last window has gone, reporting run events.
-  virtual void run_loop(std::function<void(const RunEvent&)> on_event) = 0;
+  virtual bool has_window(const std::string& label) const = 0;
+  virtual Status set_title(const std::string& label, const std::string& title) = 0;
+  // The window frame's top-left corner in physical screen pixels.
+  virtual Result<Position> outer_position(const std::string& label) = 0;
+  // Closes the window at once, without a close request.
+  virtual Status destroy_window(const std::string& label) = 0;
+  // Asks the window to close, as its close button does.
+  virtual Status request_close(const std::string& label) = 0;
+  // Runs a script in the window's page; its result is not awaited.
+  virtual void evaluate_script(const std::string& label, const std::string& script) = 0;
+
+  virtual void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) = 0;
+  // Hands the address to the system's default handler for its scheme.
+  virtual void open_external(const std::string& url, std::function<void(Status)> done) = 0;
+
+  // Runs `task` on the main thread, after what was posted before it. Callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
+  virtual bool on_main_thread() const = 0;
+
+  // Runs the event loop until the last window has gone.
+  virtual void run_loop() = 0;
 };
 
 }  // namespace qel

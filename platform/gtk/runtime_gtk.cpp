@@ -1,10 +1,35 @@
 #include "platform/gtk/runtime_gtk.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 
+#include "embedded_scripts.hpp"
+#include "platform/core/app_origin.hpp"
+#include "platform/core/process_arguments.hpp"
+#include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
+#include "platform/gtk/scripted_dialogs_gtk.hpp"
 
 namespace qel::gtk {
+namespace {
+
+constexpr std::string_view kDialogScriptArgument = "--dialog-script=";
+
+void add_script(WebKitUserContentManager* manager, const std::string& source) {
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const gchar* allow[] = {app_pages.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+std::string bootstrap_script(const std::string& label) {
+  return std::string(embedded::window_bootstrap_js()) + "(" + nlohmann::json(label).dump() + ");";
+}
+
+}  // namespace
 
 // Signal trampolines: each forwards to the runtime and holds no logic of its own.
 struct GtkRuntime::Callbacks {
@@ -17,13 +42,12 @@ struct GtkRuntime::Callbacks {
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    ref->runtime->report(RunEvent::Kind::close_requested, ref->label);
-    return FALSE;
+    return ref->runtime->host_->close_requested(ref->label) ? TRUE : FALSE;
   }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    ref->runtime->report(RunEvent::Kind::focused, ref->label);
+    ref->runtime->host_->run_event(RunEvent{RunEvent::Kind::focused, ref->label});
     return FALSE;
   }
 
@@ -31,6 +55,36 @@ struct GtkRuntime::Callbacks {
     auto* ref = static_cast<WindowRef*>(data);
     ref->runtime->forget(ref->label);
   }
+
+  // A window's page never leaves the app origin; a new browsing window opens, if at all,
+  // in the system's browser.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    auto* ref = static_cast<WindowRef*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string address = uri ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && navigation_allowed(address)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      ref->runtime->host_->new_window_requested(ref->label, address);
+    return TRUE;
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* ref = static_cast<WindowRef*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED) ref->runtime->host_->page_reset(ref->label);
+  }
+
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* ref = static_cast<WindowRef*>(data);
+    ref->runtime->host_->page_reset(ref->label);
+  }
+
+  static void on_ipc_request(WebKitURISchemeRequest* request, GtkRuntime* runtime) { runtime->receive_call(request); }
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* runtime = static_cast<GtkRuntime*>(data);
@@ -46,16 +100,31 @@ struct GtkRuntime::Callbacks {
   // The driver's first browsing context is the main window's view.
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
     auto* runtime = static_cast<GtkRuntime*>(data);
-    auto it = runtime->windows_.find("main");
-    return it != runtime->windows_.end() ? it->second.view : nullptr;
+    const Window* main = runtime->find("main");
+    return main ? main->view : nullptr;
+  }
+
+  static void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::function<void(Status)>> done(static_cast<std::function<void(Status)>*>(data));
+    GError* raw = nullptr;
+    if (!g_app_info_launch_default_for_uri_finish(result, &raw)) {
+      GErrorPtr error(raw);
+      return (*done)(Error{std::string("failed to open the address: ") + error->message});
+    }
+    (*done)(ok_status());
   }
 };
 
-GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings)
-    : app_(context), settings_(settings), web_context_(context) {
-  content_manager_ = adopt(webkit_user_content_manager_new());
-  if (settings_.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0)
-    install_mount_probe(content_manager_.get());
+GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings,
+                       std::unique_ptr<DialogPresenter> dialogs)
+    : app_(context),
+      settings_(settings),
+      main_thread_(std::this_thread::get_id()),
+      web_context_(context),
+      ipc_([this](std::function<void()> task) { post(std::move(task)); }, [this] { return on_main_thread(); }),
+      dialogs_(std::move(dialogs)),
+      mount_probe_(settings.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0) {
+  web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
   if (settings_.allow_automation) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
     g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&Callbacks::on_automation_started),
@@ -63,10 +132,25 @@ GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings)
   }
 }
 
-WebKitWebView* GtkRuntime::new_web_view() {
+WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
+  auto scripts = adopt(webkit_user_content_manager_new());
+  add_script(scripts.get(), bootstrap_script(label));
+  for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
+  if (mount_probe_) install_mount_probe(scripts.get());
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                      "user-content-manager", content_manager_.get(),
+                                      "user-content-manager", scripts.get(),
                                       "is-controlled-by-automation", settings_.allow_automation, nullptr));
+}
+
+const GtkRuntime::Window* GtkRuntime::find(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::string GtkRuntime::label_of(WebKitWebView* view) const {
+  for (const auto& [label, window] : windows_)
+    if (window.view == view) return label;
+  return {};
 }
 
 Status GtkRuntime::create_window(const WindowConfig& config) {
@@ -90,17 +174,20 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
     gtk_window_set_icon(window, pixbuf.get());
   }
 
-  WebKitWebView* view = new_web_view();
+  WebKitWebView* view = new_web_view(config.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   windows_[config.label] = Window{window, view};
 
-  auto connect = [&](const char* signal, GCallback callback) {
-    g_signal_connect_data(window, signal, callback, new Callbacks::WindowRef{this, config.label},
+  auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
+    g_signal_connect_data(instance, signal, callback, new Callbacks::WindowRef{this, config.label},
                           &Callbacks::free_ref, GConnectFlags(0));
   };
-  connect("delete-event", G_CALLBACK(&Callbacks::on_delete));
-  connect("focus-in-event", G_CALLBACK(&Callbacks::on_focus_in));
-  connect("destroy", G_CALLBACK(&Callbacks::on_destroy));
+  connect(window, "delete-event", G_CALLBACK(&Callbacks::on_delete));
+  connect(window, "focus-in-event", G_CALLBACK(&Callbacks::on_focus_in));
+  connect(window, "destroy", G_CALLBACK(&Callbacks::on_destroy));
+  connect(view, "decide-policy", G_CALLBACK(&Callbacks::on_decide_policy));
+  connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
+  connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
 
   webkit_web_view_load_uri(view, app_address(config.url).c_str());
   if (config.maximized) gtk_window_maximize(window);
@@ -110,25 +197,85 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   return ok_status();
 }
 
-void GtkRuntime::report(RunEvent::Kind kind, const std::string& label) {
-  if (on_event_) on_event_(RunEvent{kind, label});
+Status GtkRuntime::set_title(const std::string& label, const std::string& title) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  gtk_window_set_title(w->window, title.c_str());
+  return ok_status();
+}
+
+Result<Position> GtkRuntime::outer_position(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  int x = 0, y = 0;
+  gtk_window_get_position(w->window, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->window));
+  return Position{x * scale, y * scale};
+}
+
+Status GtkRuntime::destroy_window(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  gtk_widget_destroy(GTK_WIDGET(w->window));
+  return ok_status();
+}
+
+Status GtkRuntime::request_close(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  gtk_window_close(w->window);
+  return ok_status();
+}
+
+void GtkRuntime::evaluate_script(const std::string& label, const std::string& script) {
+  const Window* w = find(label);
+  if (!w) return;
+  webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void GtkRuntime::show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) {
+  const Window* w = find(request.window);
+  dialogs_->show(w ? w->window : nullptr, std::move(request), std::move(done));
+}
+
+void GtkRuntime::open_external(const std::string& url, std::function<void(Status)> done) {
+  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, &Callbacks::on_launched,
+                                          new std::function<void(Status)>(std::move(done)));
+}
+
+void GtkRuntime::post(std::function<void()> task) { run_later(0, std::move(task)); }
+
+void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::string_view(method) != "POST")
+    return IpcChannel::answer_status(request, 405, "command calls are POST requests");
+  const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
+  host_->invoke(ipc_.receive(request, label));
 }
 
 void GtkRuntime::forget(const std::string& label) {
   windows_.erase(label);
-  report(RunEvent::Kind::destroyed, label);
-  if (windows_.empty()) gtk_main_quit();
+  host_->run_event(RunEvent{RunEvent::Kind::destroyed, label});
+  if (windows_.empty() && running_) gtk_main_quit();
 }
 
-void GtkRuntime::run_loop(std::function<void(const RunEvent&)> on_event) {
-  on_event_ = std::move(on_event);
-  if (!windows_.empty()) gtk_main();
-  on_event_ = nullptr;
+void GtkRuntime::run_loop() {
+  if (windows_.empty()) return;
+  running_ = true;
+  gtk_main();
+  running_ = false;
 }
 
 std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  return std::make_unique<GtkRuntime>(context, settings);
+  std::unique_ptr<DialogPresenter> dialogs;
+  if (settings.scripted_dialogs) {
+    for (const std::string& arg : process_arguments())
+      if (arg.starts_with(kDialogScriptArgument)) dialogs = scripted_dialogs(arg.substr(kDialogScriptArgument.size()));
+  }
+  if (!dialogs) dialogs = native_dialogs();
+  return std::make_unique<GtkRuntime>(context, settings, std::move(dialogs));
 }
 
 }  // namespace qel::gtk

@@ -7,19 +7,39 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/build_settings.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/gtk/dialogs_gtk.hpp"
+#include "platform/gtk/ipc_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
 
 namespace qel::gtk {
 
 class GtkRuntime final : public Runtime {
  public:
-  GtkRuntime(const AppContext& context, const BuildSettings& settings);
+  GtkRuntime(const AppContext& context, const BuildSettings& settings, std::unique_ptr<DialogPresenter> dialogs);
+
+  void set_host(RuntimeHost& host) override { host_ = &host; }
+  void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
 
   Status create_window(const WindowConfig& window) override;
-  void run_loop(std::function<void(const RunEvent&)> on_event) override;
+  bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
+  Status set_title(const std::string& label, const std::string& title) override;
+  Result<Position> outer_position(const std::string& label) override;
+  Status destroy_window(const std::string& label) override;
+  Status request_close(const std::string& label) override;
+  void evaluate_script(const std::string& label, const std::string& script) override;
+
+  void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
+  void open_external(const std::string& url, std::function<void(Status)> done) override;
+
+  void post(std::function<void()> task) override;
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  void run_loop() override;
 
  private:
   struct Window {
@@ -28,16 +48,23 @@ class GtkRuntime final : public Runtime {
   };
   struct Callbacks;
 
-  WebKitWebView* new_web_view();
-  void report(RunEvent::Kind kind, const std::string& label);
+  WebKitWebView* new_web_view(const std::string& label);
+  const Window* find(const std::string& label) const;
+  std::string label_of(WebKitWebView* view) const;
+  void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
 
   const AppContext& app_;
   const BuildSettings& settings_;
+  const std::thread::id main_thread_;
   WebContext web_context_;
+  IpcChannel ipc_;
+  std::unique_ptr<DialogPresenter> dialogs_;
+  const bool mount_probe_;
+  RuntimeHost* host_ = nullptr;
+  std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;
-  std::function<void(const RunEvent&)> on_event_;
-  GObjectPtr<WebKitUserContentManager> content_manager_;
+  bool running_ = false;
 };
 
 std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings);

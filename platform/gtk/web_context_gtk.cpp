@@ -18,8 +18,9 @@ void answer_not_found(WebKitURISchemeRequest* request) {
 }  // namespace
 
 std::string app_address(const std::string& url) {
-  if (url.empty() || url == "index.html" || url == "/") return std::string(kAppOrigin) + "/";
-  return std::string(kAppOrigin) + (url.front() == '/' ? url : "/" + url);
+  const std::string origin(kAppOrigin);
+  if (url.empty() || url == "index.html" || url == "/") return origin + "/";
+  return origin + (url.front() == '/' ? url : "/" + url);
 }
 
 WebContext::WebContext(const AppContext& context) : app_(context) {
@@ -30,14 +31,18 @@ WebContext::WebContext(const AppContext& context) : app_(context) {
   context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
-  webkit_web_context_register_uri_scheme(context_.get(), kAppScheme, &WebContext::on_app_scheme_request, this,
+  const std::string scheme(kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &WebContext::on_app_scheme_request, this,
                                          nullptr);
 }
 
 void WebContext::on_app_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
-  static_cast<WebContext*>(self)->answer_asset(request);
+  auto* context = static_cast<WebContext*>(self);
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  if (path.starts_with(kIpcPath) && context->ipc_) return context->ipc_(request);
+  context->answer_asset(request);
 }
 
 void WebContext::answer_asset(WebKitURISchemeRequest* request) const {

@@ -8,12 +8,10 @@
 #include <string>
 
 #include "platform/core/app_config.hpp"
+#include "platform/core/app_origin.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
 namespace qel::gtk {
-
-inline constexpr const char* kAppScheme = "qel";
-inline constexpr const char* kAppOrigin = "qel://localhost";
 
 // The address that a window's configured url is loaded at; "index.html" opens as "/".
 std::string app_address(const std::string& url);
@@ -23,11 +21,15 @@ class WebContext {
   explicit WebContext(const AppContext& context);
   WebKitWebContext* get() const { return context_.get(); }
 
+  // Receives the requests to the IPC path; assets answer every other path.
+  void set_ipc_handler(std::function<void(WebKitURISchemeRequest*)> handler) { ipc_ = std::move(handler); }
+
  private:
   static void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer self);
   void answer_asset(WebKitURISchemeRequest* request) const;
 
   const AppContext& app_;
+  std::function<void(WebKitURISchemeRequest*)> ipc_;
   GObjectPtr<WebKitWebsiteDataManager> data_manager_;
   GObjectPtr<WebKitWebContext> context_;
 };

@@ -6,12 +6,36 @@
 #include "platform/core/build_settings.hpp"
 #include "platform/core/fatal.hpp"
 #include "platform/gtk/runtime_gtk.hpp"
+#include "platform/plugins/deep-link/deep_link_plugin.hpp"
+#include "platform/plugins/dialog/dialog_plugin.hpp"
+#include "platform/plugins/fs/fs_plugin.hpp"
+#include "platform/plugins/opener/opener_plugin.hpp"
+#include "src/lib/dispatcher.hpp"
+#include "src/lib/records.hpp"
 #include "src/lib/startup.hpp"
 
 namespace qel {
+namespace {
+
+bool dispatch_command(App& app, CommandCall& call) {
+  if (dispatch(app, call)) return true;
+  const CommandDispatcher& test_commands = build_settings().test_commands;
+  return test_commands && test_commands(app, call);
+}
+
+}  // namespace
 
 void run() {
   AppBuilder builder;
+  builder.plugin(deep_link_plugin())
+      .plugin(fs_plugin())
+      .plugin(dialog_plugin())
+      .plugin(opener_plugin(/*link_clicks=*/true))
+      .setup([](App& app) {
+        create_records(app);
+        return ok_status();
+      })
+      .command_handler(&dispatch_command);
 
   AppContext context = create_context_on_startup_thread(&build_app_context, interface_asset_table());
 

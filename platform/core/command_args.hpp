@@ -1,0 +1,33 @@
+#pragma once
+// Reading a call's named arguments with their types, and the platform's error texts.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/command.hpp"
+#include "platform/core/result.hpp"
+
+namespace qel {
+
+std::string command_not_found(std::string_view command);
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view what);
+std::string state_not_managed(std::string_view command);
+
+// The label of the calling window, or the error that it cannot be taken.
+Result<std::string> calling_window(const CommandCall& call);
+
+// A required JSON string.
+Result<std::string> text_arg(const CommandCall& call, std::string_view key);
+// A JSON string, or null; an absent key counts as null.
+Result<std::optional<std::string>> optional_text_arg(const CommandCall& call, std::string_view key);
+// Any JSON number, integer or fraction.
+Result<double> number_arg(const CommandCall& call, std::string_view key);
+// A required JSON boolean.
+Result<bool> bool_arg(const CommandCall& call, std::string_view key);
+// Any JSON value, required (null counts as present).
+Result<nlohmann::json> value_arg(const CommandCall& call, std::string_view key);
+// Any JSON value; an absent key gives null.
+Result<nlohmann::json> optional_value_arg(const CommandCall& call, std::string_view key);
+
+}  // namespace qel

@@ -1,0 +1,27 @@
+#pragma once
+// The opener's scope: which addresses may be handed to the system's default handler.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/access_control.hpp"
+
+namespace qel {
+
+// The address with its scheme in lower case, when it has a valid scheme and no blank or
+// control character; nullopt otherwise.
+std::optional<std::string> normalize_address(std::string_view url);
+
+class OpenerScope {
+ public:
+  explicit OpenerScope(const Scope& scope);
+  bool allows(std::string_view url) const;
+
+ private:
+  std::vector<std::string> allow_;
+  std::vector<std::string> deny_;
+};
+
+}  // namespace qel

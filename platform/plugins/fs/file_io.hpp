@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reads and atomic writes.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.hpp"
+
+namespace qel {
+
+Result<std::string> read_whole_file(const std::string& path);
+
+// Replaces the file's content with exactly `bytes`: writes a temporary file in the same
+// folder, flushes it to disk and renames it over the target, so a failure leaves the old
+// content in place. A new file gets the usual permissions, an existing one keeps its own.
+Status write_file_atomically(const std::string& path, std::string_view bytes);
+
+}  // namespace qel

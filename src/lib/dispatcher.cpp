@@ -1,0 +1,43 @@
+#include "src/lib/dispatcher.hpp"
+
+#include "platform/core/process_arguments.hpp"
+#include "src/commands/pending_commands.hpp"
+
+namespace qel {
+namespace {
+
+// The bodies that the window commands and the update service will provide; until then
+// each answers this error.
+void not_available_yet(App&, CommandCall& call) { call.reply.error(call.command + " is not available yet"); }
+
+}  // namespace
+
+void get_startup_args(App&, CommandCall& call) { call.reply.json(process_arguments()); }
+
+const std::vector<ShellCommand>& shell_commands() {
+  using Runs = ShellCommand::Runs;
+  static const std::vector<ShellCommand> commands{
+      {"get_pending_file", Runs::on_main_thread, &get_pending_file},
+      {"get_pending_xml", Runs::on_main_thread, &get_pending_xml},
+      {"set_window_file", Runs::on_main_thread, &set_window_file},
+      {"get_startup_args", Runs::on_main_thread, &get_startup_args},
+      {"open_new_window", Runs::as_task, &not_available_yet},
+      {"open_file_in_new_window", Runs::as_task, &not_available_yet},
+      {"open_xml_in_new_window", Runs::as_task, &not_available_yet},
+      {"check_for_updates", Runs::as_task, &not_available_yet},
+      {"install_update", Runs::as_task, &not_available_yet},
+  };
+  return commands;
+}
+
+bool dispatch(App& app, CommandCall& call) {
+  for (const ShellCommand& command : shell_commands()) {
+    if (command.name != call.command) continue;
+    if (command.runs == ShellCommand::Runs::on_main_thread) command.body(app, call);
+    else app.spawn_call(std::move(call), [&app, body = command.body](CommandCall& c) { body(app, c); });
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qel

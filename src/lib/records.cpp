@@ -1,0 +1,59 @@
+#include "src/lib/records.hpp"
+
+#include "platform/core/app.hpp"
+
+namespace qel {
+
+void LabelTexts::put(const std::string& label, std::string text) {
+  std::lock_guard lock(mutex_);
+  texts_[label] = std::move(text);
+}
+
+std::optional<std::string> LabelTexts::take(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  auto node = texts_.extract(label);
+  if (!node) return std::nullopt;
+  return std::move(node.mapped());
+}
+
+void LabelTexts::remove(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  texts_.erase(label);
+}
+
+std::optional<std::string> LabelTexts::get(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto it = texts_.find(label);
+  if (it == texts_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string LastFocused::get() const {
+  std::lock_guard lock(mutex_);
+  return label_;
+}
+
+void LastFocused::set(std::string label) {
+  std::lock_guard lock(mutex_);
+  label_ = std::move(label);
+}
+
+void PendingUpdate::store(DownloadedUpdate update) {
+  std::lock_guard lock(mutex_);
+  update_ = std::move(update);
+}
+
+std::optional<DownloadedUpdate> PendingUpdate::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(update_, std::nullopt);
+}
+
+void create_records(App& app) {
+  app.manage<PendingUpdate>();
+  app.manage<PendingFiles>();
+  app.manage<PendingXml>();
+  app.manage<LastFocused>();
+  app.manage<WindowFiles>();
+}
+
+}  // namespace qel

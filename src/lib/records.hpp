@@ -1,0 +1,67 @@
+#pragma once
+// The shell's managed records. Each guards its value with a mutex of its own, and every
+// method is one operation under that lock; no method takes a second lock or waits.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace qel {
+
+class App;
+
+// A map from window label to a text, stored and handed back unchanged.
+class LabelTexts {
+ public:
+  void put(const std::string& label, std::string text);
+  // Removes the label's entry and returns it.
+  std::optional<std::string> take(const std::string& label);
+  void remove(const std::string& label);
+  std::optional<std::string> get(const std::string& label) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, std::string> texts_;
+};
+
+// File paths that windows are to open, filed before the window exists.
+struct PendingFiles : LabelTexts {};
+// Document texts that windows are to load, filed before the window exists.
+struct PendingXml : LabelTexts {};
+// The file that each window's page reports it shows.
+struct WindowFiles : LabelTexts {};
+
+// The label of the window that last gained the focus; "main" at start, never empty.
+class LastFocused {
+ public:
+  std::string get() const;
+  void set(std::string label);
+
+ private:
+  mutable std::mutex mutex_;
+  std::string label_ = "main";
+};
+
+// A downloaded and verified update with its package bytes. The update service fills in
+// what its update record holds.
+struct DownloadedUpdate {
+  std::string version;
+  std::string package;
+};
+
+class PendingUpdate {
+ public:
+  // Keeps the update, replacing one kept before.
+  void store(DownloadedUpdate update);
+  std::optional<DownloadedUpdate> take();
+
+ private:
+  std::mutex mutex_;
+  std::optional<DownloadedUpdate> update_;
+};
+
+// Creates the five records, in the setup hook's order.
+void create_records(App& app);
+
+}  // namespace qel

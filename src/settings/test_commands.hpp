@@ -1,0 +1,13 @@
+#pragma once
+// Commands of the test build only, for driving the program from end-to-end tests.
+
+#include "platform/core/app.hpp"
+
+namespace qel {
+
+// "test_emit" {event, payload, to}: sends the event to the window `to`, or to all when
+// `to` is null. "test_open_window" {label}: opens a window showing the page.
+// "test_request_close" {label}: asks the window to close, as its close button does.
+bool dispatch_test_command(App& app, CommandCall& call);
+
+}  // namespace qel

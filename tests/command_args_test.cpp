@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/command_args.hpp"
+#include "platform/core/process_arguments.hpp"
+
+using namespace qel;
+using nlohmann::json;
+
+namespace {
+
+CommandCall call_with(json args) {
+  CommandCall c;
+  c.command = "open_new_window";
+  c.body.json = std::move(args);
+  return c;
+}
+
+}  // namespace
+
+TEST(CommandArgs, NumbersAreAnyJsonNumberAndNothingElse) {
+  struct Case {
+    json x;
+    std::optional<double> value;
+  };
+  for (const Case& c : std::vector<Case>{{30, 30.0}, {-2, -2.0}, {12.75, 12.75}, {1e300, 1e300}, {"30", std::nullopt},
+                                         {nullptr, std::nullopt}, {true, std::nullopt}, {json::array(), std::nullopt}}) {
+    auto x = number_arg(call_with({{"x", c.x}}), "x");
+    EXPECT_EQ(x.ok(), c.value.has_value()) << c.x;
+    if (x) {
+      EXPECT_EQ(x.value(), *c.value);
+    } else {
+      EXPECT_TRUE(x.error().starts_with("invalid args `x` for command `open_new_window`: expected a number"));
+    }
+  }
+  EXPECT_EQ(number_arg(call_with(json::object()), "x").error(),
+            "invalid args `x` for command `open_new_window`: command open_new_window missing required key x");
+}
+
+TEST(CommandArgs, TextsAreRequiredUnlessOptional) {
+  EXPECT_EQ(text_arg(call_with({{"path", "/a"}}), "path").value(), "/a");
+  EXPECT_FALSE(text_arg(call_with({{"path", nullptr}}), "path"));
+  EXPECT_FALSE(text_arg(call_with(json::object()), "path"));
+  EXPECT_EQ(optional_text_arg(call_with({{"path", nullptr}}), "path").value(), std::nullopt);
+  EXPECT_EQ(optional_text_arg(call_with(json::object()), "path").value(), std::nullopt);
+  EXPECT_FALSE(optional_text_arg(call_with({{"path", 1}}), "path"));
+}
+
+TEST(ProcessArguments, InvalidUtf8BecomesTheReplacementCharacter) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : std::vector<Case>{{"plain", "plain"},
+                                         {"\xc3\xa4", "\xc3\xa4"},
+                                         {"a\xff" "b", "a\xef\xbf\xbd" "b"},
+                                         {"\xc3", "\xef\xbf\xbd"},
+                                         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+                                         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                                         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"}})  // overlong
+    EXPECT_EQ(valid_utf8(c.in), c.out);
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/process_arguments.hpp"
+#include "src/lib/dispatcher.hpp"
+#include "src/lib/records.hpp"
+#include "tests/fake_app.hpp"
+
+using namespace qel;
+using namespace qel::testing;
+using nlohmann::json;
+
+namespace {
+
+TestApp shell_app() {
+  TestApp t = make_test_app({}, &dispatch, {"main", "window-w1"});
+  create_records(*t.app);
+  return t;
+}
+
+}  // namespace
+
+TEST(Dispatcher, HandlesExactlyTheNineNames) {
+  std::vector<std::string> names;
+  for (const ShellCommand& c : shell_commands()) names.emplace_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"get_pending_file", "get_pending_xml", "set_window_file",
+                                             "get_startup_args", "open_new_window", "open_file_in_new_window",
+                                             "open_xml_in_new_window", "check_for_updates", "install_update"}));
+  TestApp t = shell_app();
+  for (std::string name : {"Get_pending_file", "get_pending_file ", " get_pending_file", "get_pending_fil",
+                           "get_pending_files", "GET_PENDING_XML", "install_updat", "open_file_in_new_window_",
+                           "open_window_with_file", "", "plugin_get_pending_file"})
+    EXPECT_EQ(describe(t.call(name)->wait()), "error:command " + name + " not found") << "[" << name << "]";
+}
+
+TEST(Dispatcher, ThePendingDocumentOfAWindowIsTakenOnceAndOnlyByThatWindow) {
+  TestApp t = shell_app();
+  const std::string big(3 * 1024 * 1024, 'x');
+  t.app->state<PendingFiles>()->put("main", "/home/u/a.qel");
+  t.app->state<PendingXml>()->put("window-w1", big);
+  t.app->state<PendingFiles>()->put("window-w2", "");
+
+  EXPECT_EQ(describe(t.call("get_pending_file", {{"extra", 1}}, "window-w1")->wait()), "json:null");
+  EXPECT_EQ(describe(t.call("get_pending_xml", {}, "window-w1")->wait()), "json:\"" + big + "\"");
+  EXPECT_EQ(describe(t.call("get_pending_xml", {}, "window-w1")->wait()), "json:null");
+  EXPECT_EQ(describe(t.call("get_pending_file", {}, "main")->wait()), "json:\"/home/u/a.qel\"");
+  EXPECT_EQ(describe(t.call("get_pending_file", {}, "main")->wait()), "json:null");
+  EXPECT_EQ(describe(t.call("get_pending_file", {}, "window-w2")->wait()), "json:\"\"");
+}
+
+TEST(Dispatcher, SetWindowFileTakesATextOrNullAndLeavesTheEntryAloneOnBadArguments) {
+  TestApp t = shell_app();
+  WindowFiles& files = *t.app->state<WindowFiles>();
+  struct Case {
+    std::string what;
+    json args;
+    std::string reply;
+    std::optional<std::string> entry;
+  };
+  const std::string wrong = "error:invalid args `path` for command `set_window_file`: expected a string or null, found ";
+  for (const Case& c : std::vector<Case>{
+           {"a path", {{"path", "/d/a.qel"}}, "json:null", "/d/a.qel"},
+           {"another path replaces it", {{"path", "/d/b.qel"}, {"x", 1}}, "json:null", "/d/b.qel"},
+           {"a number", {{"path", 5}}, wrong + "a number", "/d/b.qel"},
+           {"a list", {{"path", {"/d/c.qel"}}}, wrong + "an array", "/d/b.qel"},
+           {"an empty text is a path", {{"path", ""}}, "json:null", ""},
+           {"null clears", {{"path", nullptr}}, "json:null", std::nullopt},
+           {"a path again", {{"path", "/d/a.qel"}}, "json:null", "/d/a.qel"},
+           {"no path clears", json::object(), "json:null", std::nullopt},
+           {"arguments that are no object", json::array(),
+            "error:invalid args `path` for command `set_window_file`: the arguments are not a JSON object",
+            std::nullopt},
+       }) {
+    EXPECT_EQ(describe(t.call("set_window_file", c.args)->wait()), c.reply) << c.what;
+    EXPECT_EQ(files.get("main"), c.entry) << c.what;
+  }
+  EXPECT_EQ(describe(t.call_raw("set_window_file", "/d/a.qel", {})->wait()),
+            "error:invalid args `path` for command `set_window_file`: a raw byte body was sent where JSON arguments "
+            "were needed");
+  EXPECT_EQ(files.get("main"), std::nullopt);
+}
+
+TEST(Dispatcher, AWindowWithoutRecordsOrLabelGetsThePlatformsErrorAndNothingRuns) {
+  TestApp t = make_test_app({}, &dispatch);  // no records created
+  EXPECT_EQ(describe(t.call("get_pending_file")->wait()),
+            "error:state not managed for field `state` on command `get_pending_file`");
+  create_records(*t.app);
+  t.app->state<PendingFiles>()->put("", "/x");
+  EXPECT_EQ(describe(t.call("get_pending_file", {}, "")->wait()),
+            "error:the calling window of command `get_pending_file` is unknown");
+  EXPECT_EQ(t.app->state<PendingFiles>()->get(""), "/x");
+}
+
+TEST(Dispatcher, StartupArgumentsAreTheProcessesWhateverTheCallSends) {
+  TestApp t = shell_app();
+  const std::string expected = "json:" + json(process_arguments()).dump();
+  EXPECT_EQ(describe(t.call("get_startup_args")->wait()), expected);
+  EXPECT_EQ(describe(t.call("get_startup_args", {{"x", 1}}, "other")->wait()), expected);
+  EXPECT_EQ(describe(t.call_raw("get_startup_args", "bytes", {})->wait()), expected);
+  EXPECT_GE(process_arguments().size(), 1u);
+}
+
+TEST(Dispatcher, TheAsynchronousCommandsReplyFromATaskWithTheirPlaceholderError) {
+  TestApp t = shell_app();
+  for (std::string name : {"open_new_window", "open_file_in_new_window", "open_xml_in_new_window", "check_for_updates",
+                           "install_update"}) {
+    auto reply = t.call(name, {{"x", 30}, {"y", 30}});
+    EXPECT_EQ(describe(reply->wait()), "error:" + name + " is not available yet");
+  }
+}
+
+TEST(Records, OneOperationPerLockFromManyThreads) {
+  PendingFiles files;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 500; ++i) files.put("w" + std::to_string(w) + "-" + std::to_string(i), std::to_string(i));
+    });
+  size_t taken = 0;
+  while (taken < 2000) {
+    for (int w = 0; w < 4; ++w)
+      for (int i = 0; i < 500; ++i)
+        if (files.take("w" + std::to_string(w) + "-" + std::to_string(i))) ++taken;
+  }
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(taken, 2000u);
+  LastFocused focused;
+  EXPECT_EQ(focused.get(), "main");
+}

@@ -1,0 +1,158 @@
+#pragma once
+// An application on a fake runtime, for testing commands, grants and events without GTK.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/core/app.hpp"
+
+namespace qel::testing {
+
+class FakeRuntime final : public Runtime {
+ public:
+  RuntimeHost* host = nullptr;
+  std::set<std::string> windows;
+  std::vector<std::string> page_scripts;
+  std::vector<std::pair<std::string, std::string>> scripts_run;  // window, script
+  std::map<std::string, std::string> titles;
+  std::vector<std::string> destroyed;
+  std::vector<DialogRequest> dialogs;
+  std::vector<std::function<void(DialogAnswer)>> dialog_answers;
+  std::vector<std::string> opened;
+  const std::thread::id main_thread = std::this_thread::get_id();
+
+  void set_host(RuntimeHost& h) override { host = &h; }
+  void add_page_script(std::string source) override { page_scripts.push_back(std::move(source)); }
+  Status create_window(const WindowConfig& w) override {
+    windows.insert(w.label);
+    return ok_status();
+  }
+  bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
+  Status set_title(const std::string& label, const std::string& title) override {
+    if (!has_window(label)) return Error{"no window"};
+    titles[label] = title;
+    return ok_status();
+  }
+  Result<Position> outer_position(const std::string& label) override {
+    if (!has_window(label)) return Error{"no window"};
+    return Position{100, 50};
+  }
+  Status destroy_window(const std::string& label) override {
+    if (!windows.erase(label)) return Error{"no window"};
+    destroyed.push_back(label);
+    host->run_event(RunEvent{RunEvent::Kind::destroyed, label});
+    return ok_status();
+  }
+  Status request_close(const std::string& label) override {
+    if (!has_window(label)) return Error{"no window"};
+    if (!host->close_requested(label)) return destroy_window(label);
+    return ok_status();
+  }
+  void evaluate_script(const std::string& label, const std::string& script) override {
+    scripts_run.emplace_back(label, script);
+  }
+  void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override {
+    dialogs.push_back(std::move(request));
+    dialog_answers.push_back(std::move(done));
+  }
+  void open_external(const std::string& url, std::function<void(Status)> done) override {
+    opened.push_back(url);
+    done(ok_status());
+  }
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+    posted_ready_.notify_all();
+  }
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread; }
+  void run_loop() override {}
+
+  // Runs the tasks posted to the main thread, waiting up to a second for at least `count`.
+  size_t run_posted(size_t count = 0) {
+    std::unique_lock lock(mutex_);
+    posted_ready_.wait_for(lock, std::chrono::seconds(1), [&] { return posted_.size() >= count; });
+    std::deque<std::function<void()>> tasks = std::move(posted_);
+    lock.unlock();
+    for (auto& task : tasks) task();
+    return tasks.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_ready_;
+  std::deque<std::function<void()>> posted_;
+};
+
+// A reply that may come from any thread.
+class ReplyBox {
+ public:
+  ReplySink sink() {
+    return [this](Reply reply) {
+      std::lock_guard lock(mutex_);
+      reply_ = std::move(reply);
+      ready_.notify_all();
+    };
+  }
+  // The reply, waiting up to a second for it.
+  std::optional<Reply> wait() {
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, std::chrono::seconds(1), [&] { return reply_.has_value(); });
+    return reply_;
+  }
+  bool received() {
+    std::lock_guard lock(mutex_);
+    return reply_.has_value();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::optional<Reply> reply_;
+};
+
+struct TestApp {
+  std::unique_ptr<App> app;
+  FakeRuntime* runtime;
+
+  // Calls the command from the window's page with JSON arguments; the reply is in the box.
+  std::shared_ptr<ReplyBox> call(std::string command, nlohmann::json args = nlohmann::json::object(),
+                                 std::string window = "main", std::string origin = "qel://localhost") {
+    auto box = std::make_shared<ReplyBox>();
+    CommandCall c;
+    c.command = std::move(command);
+    c.window = std::move(window);
+    c.origin = std::move(origin);
+    c.body.json = std::move(args);
+    c.reply = ReplyHandle(box->sink());
+    app->invoke(std::move(c));
+    return box;
+  }
+
+  std::shared_ptr<ReplyBox> call_raw(std::string command, std::string body, std::map<std::string, std::string> headers,
+                                     std::string window = "main") {
+    auto box = std::make_shared<ReplyBox>();
+    CommandCall c;
+    c.command = std::move(command);
+    c.window = std::move(window);
+    c.origin = "qel://localhost";
+    c.body.is_raw = true;
+    c.body.raw = std::move(body);
+    c.headers = std::move(headers);
+    c.reply = ReplyHandle(box->sink());
+    app->invoke(std::move(c));
+    return box;
+  }
+};
+
+// The compiled context and grants, with the given facilities, dispatcher and windows.
+TestApp make_test_app(std::vector<Plugin> plugins = {}, CommandDispatcher dispatcher = nullptr,
+                      std::vector<std::string> windows = {"main"});
+
+// The reply as text: "json:<text>", "bytes:<bytes>", "error:<text>", "refused", or "none".
+std::string describe(const std::optional<Reply>& reply);
+
+}  // namespace qel::testing

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/fs_scope.hpp"
+#include "platform/core/glob.hpp"
+
+using namespace qel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A home folder with Documents inside, and a folder beside it that no pattern covers.
+class FsScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qel-scope-XXXXXX";
+    root = mkdtemp(tmpl);
+    home = root / "home";
+    outside = root / "outside";
+    fs::create_directories(home / "Documents" / "deep" / "er");
+    fs::create_directories(home / ".config");
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "x";
+    std::ofstream(home / "Documents" / "a.qel") << "x";
+    fs::create_symlink(outside / "secret.txt", home / "link-to-secret");
+    fs::create_symlink(outside, home / "link-to-outside");
+    fs::create_symlink(home / "Documents", outside / "link-to-documents");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  FsScope compiled_scope() const {
+    Scope scope;
+    for (std::string p : {"$HOME", "$HOME/**", "$DOCUMENT", "$DOCUMENT/**", "$DOWNLOAD", "$DOWNLOAD/**"})
+      scope.allow.push_back({{"path", p}});
+    return FsScope(scope, BaseDirs{{"$HOME", home.string()}, {"$DOCUMENT", (home / "Documents").string()},
+                                   {"$DOWNLOAD", ""}});
+  }
+
+  fs::path root, home, outside;
+};
+
+}  // namespace
+
+TEST_F(FsScopeTest, PathsInAndOutOfTheCompiledScope) {
+  FsScope scope = compiled_scope();
+  struct Case {
+    std::string path;
+    bool allowed;
+  };
+  const std::string h = home.string(), o = outside.string();
+  for (const Case& c : std::vector<Case>{
+           {h, true},
+           {h + "/Documents/a.qel", true},
+           {h + "/Documents/deep/er/new.qel", true},  // need not exist yet
+           {h + "/.config/autostart.desktop", true},  // "**" takes hidden files too
+           {h + "/Documents/./a.qel", true},
+           {h + "/Documents/../Documents/a.qel", true},
+           {o + "/secret.txt", false},
+           {o, false},
+           {"/", false},
+           {h + "/../outside/secret.txt", false},
+           {h + "/Documents/../../outside/secret.txt", false},
+           {h + "/link-to-secret", false},              // a symbolic link out of the home
+           {h + "/link-to-outside/secret.txt", false},  // a linked folder out of the home
+           {h + "/link-to-outside/new.txt", false},
+           {o + "/link-to-documents/a.qel", true},  // linked into the home: resolved, it lies there
+           {h + "x/file", false},                   // a sibling whose name starts like the home
+           {"Documents/a.qel", false},              // relative
+           {"", false},
+       }) {
+    auto admitted = scope.admit(c.path);
+    EXPECT_EQ(admitted.ok(), c.allowed) << c.path;
+    if (!admitted) {
+      EXPECT_EQ(admitted.error(), "forbidden path: " + c.path);
+    }
+  }
+  EXPECT_EQ(scope.admit(o + "/link-to-documents/a.qel").value(), h + "/Documents/a.qel");
+}
+
+TEST_F(FsScopeTest, APickedPathIsAllowedFromThenOnButNothingBesideIt) {
+  FsScope scope = compiled_scope();
+  const std::string secret = (outside / "secret.txt").string();
+  EXPECT_FALSE(scope.admit(secret));
+  scope.add_picked((home / "link-to-outside" / "secret.txt").string());  // picked through a link
+  EXPECT_TRUE(scope.admit(secret));
+  EXPECT_TRUE(scope.admit(outside.string() + "/../outside/secret.txt"));
+  EXPECT_FALSE(scope.admit((outside / "other.txt").string()));
+  EXPECT_FALSE(scope.admit(outside.string()));
+  scope.add_picked((outside / "to-be-saved.qel").string());  // a save dialog's new file
+  EXPECT_TRUE(scope.admit((outside / "to-be-saved.qel").string()));
+}
+
+TEST_F(FsScopeTest, ADenyEntryWinsOverAllowAndPicks) {
+  Scope scope;
+  scope.allow.push_back({{"path", "$HOME/**"}});
+  scope.deny.push_back({{"path", "$HOME/.config/**"}});
+  FsScope s(scope, BaseDirs{{"$HOME", home.string()}});
+  const std::string config = (home / ".config" / "x").string();
+  EXPECT_TRUE(s.admit((home / "Documents" / "a.qel").string()));
+  EXPECT_FALSE(s.admit(config));
+  s.add_picked(config);
+  EXPECT_FALSE(s.admit(config));
+}
+
+TEST_F(FsScopeTest, GlobCharactersInAFolderNameAreLiteral) {
+  fs::path odd = root / "ho*me";
+  fs::create_directories(odd);
+  Scope scope;
+  scope.allow.push_back({{"path", "$HOME/**"}});
+  FsScope s(scope, BaseDirs{{"$HOME", odd.string()}});
+  EXPECT_TRUE(s.admit((odd / "a").string()));
+  EXPECT_FALSE(s.admit((root / "home-and-more" / "a").string()));
+}
+
+TEST(PathGlob, StarsWithinAndAcrossComponents) {
+  struct Case {
+    std::string pattern, path;
+    bool matches;
+  };
+  for (const Case& c : std::vector<Case>{{"/h/**", "/h/a/b/c", true},
+                                         {"/h/**", "/h", false},
+                                         {"/h/*", "/h/a", true},
+                                         {"/h/*", "/h/a/b", false},
+                                         {"/h/*.qel", "/h/x.qel", true},
+                                         {"/h/*.qel", "/h/d/x.qel", false},
+                                         {"/h/\\*", "/h/*", true},
+                                         {"/h/\\*", "/h/a", false}})
+    EXPECT_EQ(path_glob_match(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
+}

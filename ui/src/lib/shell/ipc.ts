@@ -1,0 +1,38 @@
+// Calling the shell: a POST to the IPC path with the command key in the path. The reply is
+// JSON, raw bytes, or the error text of a failed call.
+
+export const IPC_PATH = '/ipc/';
+
+export class ShellError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'ShellError';
+  }
+}
+
+export type InvokeArgs = Record<string, unknown> | Uint8Array<ArrayBuffer>;
+
+export interface InvokeOptions {
+  // Request headers; only sent with a raw byte body.
+  headers?: Record<string, string>;
+}
+
+function requestFor(args: InvokeArgs, options: InvokeOptions): RequestInit {
+  if (ArrayBuffer.isView(args)) {
+    return {
+      method: 'POST',
+      headers: { ...options.headers, 'Content-Type': 'application/octet-stream' },
+      body: args
+    };
+  }
+  return { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args) };
+}
+
+// Calls a command of the shell ("get_pending_file") or of a facility ("plugin:fs|read_file").
+export async function invoke<T>(command: string, args: InvokeArgs = {}, options: InvokeOptions = {}): Promise<T> {
+  const response = await fetch(IPC_PATH + encodeURIComponent(command), requestFor(args, options));
+  if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
+  const type = response.headers.get('Content-Type') ?? '';
+  if (type.startsWith('application/json')) return (await response.json()) as T;
+  return new Uint8Array(await response.arrayBuffer()) as T;
+}
