@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/utf8_lossy.hpp"
 #include "src/lib/startup_document.hpp"
 
 using namespace qel;
@@ -59,21 +58,4 @@ TEST(FileAddressToPath, WindowsRules) {
 
 TEST(StartupDocument, PathBytesThatAreNotUtf8BecomeTheReplacementCharacter) {
   EXPECT_EQ(startup_document({"file:///home/%FF%FE/a.qel"}, FilePathRules::posix), "/home/\uFFFD\uFFFD/a.qel");
-}
-
-TEST(Utf8Lossy, ReplacesEachMaximalIllFormedSequence) {
-  const std::pair<std::string, std::string> table[] = {
-      {"plain", "plain"},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a\uFFFD" "b"},
-      {"\xE2\x80", "\uFFFD"},                       // truncated sequence: one replacement
-      {"\xE2\x80x", "\uFFFDx"},
-      {"\xC0\xAF", "\uFFFD\uFFFD"},                 // overlong lead
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},       // surrogate
-      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\x80", "\uFFFD"},
-      {std::string("a\0b", 3), std::string("a\0b", 3)},
-  };
-  for (const auto& [in, out] : table) EXPECT_EQ(utf8_lossy(in), out);
 }

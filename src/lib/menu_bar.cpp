@@ -1,5 +1,7 @@
 #include "src/lib/menu_bar.hpp"
 
+#include "src/lib/run_events.hpp"
+
 namespace qel {
 namespace {
 
@@ -38,6 +40,12 @@ MenuBar shell_menu_bar() {
                 own("view-fit", "Fit to Screen", "CmdOrCtrl+0"), separator(),
                 own("view-toggle-panel", "Toggle Panel", "CmdOrCtrl+\\")}};
   return MenuBar{{std::move(app), std::move(file), std::move(edit), std::move(view)}};
+}
+
+Status build_menu(App& app) {
+  if (auto installed = app.runtime().install_menu_bar(shell_menu_bar()); !installed) return installed;
+  app.on_menu_event(&handle_menu_event);
+  return ok_status();
 }
 
 }  // namespace qel

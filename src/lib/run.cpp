@@ -11,7 +11,8 @@
 #include "platform/plugins/fs/fs_plugin.hpp"
 #include "platform/plugins/opener/opener_plugin.hpp"
 #include "src/lib/dispatcher.hpp"
-#include "src/lib/records.hpp"
+#include "src/lib/run_events.hpp"
+#include "src/lib/setup.hpp"
 #include "src/lib/startup.hpp"
 
 namespace qel {
@@ -31,10 +32,7 @@ void run() {
       .plugin(fs_plugin())
       .plugin(dialog_plugin())
       .plugin(opener_plugin(/*link_clicks=*/true))
-      .setup([](App& app) {
-        create_records(app);
-        return ok_status();
-      })
+      .setup(&setup_app)
       .command_handler(&dispatch_command);
 
   AppContext context = create_context_on_startup_thread(&build_app_context, interface_asset_table());
@@ -43,7 +41,7 @@ void run() {
     return gtk::make_gtk_runtime(app_context, build_settings());
   });
   if (!app) exit_fatally("error while building the application: " + app.error());
-  std::exit(app.value()->run([](App&, const RunEvent&) {}));
+  std::exit(app.value()->run(&handle_run_event));
 }
 
 }  // namespace qel

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/core/utf8_lossy.hpp"
+#include "platform/core/process_arguments.hpp"
 
 namespace qel {
 namespace {
@@ -66,7 +66,7 @@ bool is_drive(std::string_view segment) {
          (segment[1] == ':' || segment[1] == '|');
 }
 
-bool is_utf8(std::string_view bytes) { return utf8_lossy(bytes) == bytes; }
+bool is_utf8(std::string_view bytes) { return valid_utf8(bytes) == bytes; }
 
 std::optional<std::string> windows_path(std::string_view host, const std::vector<std::string_view>& segments) {
   std::string path;
@@ -121,7 +121,7 @@ std::optional<std::string> startup_document(const std::vector<std::string>& addr
   for (const std::string& address : addresses) {
     auto path = file_address_to_path(address, rules);
     if (!path) continue;
-    std::string text = utf8_lossy(*path);
+    std::string text = valid_utf8(*path);
     if (ends_with(text, ".qel") || ends_with(text, ".bpmn")) return text;
   }
   return std::nullopt;
