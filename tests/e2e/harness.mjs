@@ -80,10 +80,8 @@ export async function startApp(home, { args = [] } = {}) {
       browser,
       async stop() {
         await browser.deleteSession().catch(() => {});
-        if (driver.exitCode !== null || driver.signalCode !== null) return;
-        const exited = new Promise((r) => driver.once('exit', r));
         driver.kill('SIGTERM');
-        await exited;
+        await new Promise((r) => driver.once('exit', r));
       }
     };
   } catch (e) {
