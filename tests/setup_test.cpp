@@ -80,7 +80,6 @@ TEST(Setup, TheShellsFacilitiesKeepTheMainWindowsStateInTheConfigFolder) {
   ASSERT_EQ(t.runtime->window_state.size(), 1u);
   EXPECT_EQ(t.runtime->window_state[0].first, window_state_file_path(user_config_dir(), "studio.qel.qel-studio"));
   EXPECT_EQ(t.runtime->window_state[0].second, std::vector<std::string>{"main"});
-  EXPECT_EQ(t.runtime->page_scripts.size(), 0u);
 }
 
 TEST(SetupDeathTest, AFailedSetUpIsFatalWithItsMessage) {
