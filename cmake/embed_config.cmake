@@ -1,6 +1,16 @@
 # Writes a C++ source holding config/app.json, config/capabilities/*.json and the
-# 32 × 32 RGBA window icon. Run with -DSOURCE_DIR=… -DOUTPUT=….
+# 32 × 32 RGBA window icon. Run with -DSOURCE_DIR=… -DOUTPUT=… [-DPUBKEY_FILE=…].
 file(READ "${SOURCE_DIR}/config/app.json" app_json)
+if(PUBKEY_FILE)
+  file(READ "${PUBKEY_FILE}" pubkey)
+  string(STRIP "${pubkey}" pubkey)
+  if(pubkey)
+    if(NOT pubkey MATCHES "^[A-Za-z0-9+/]+=*$")
+      message(FATAL_ERROR "QEL_UPDATER_PUBKEY must be Base64 text")
+    endif()
+    string(JSON app_json SET "${app_json}" plugins updater pubkey "\"${pubkey}\"")
+  endif()
+endif()
 file(GLOB capability_files RELATIVE "${SOURCE_DIR}/config" "${SOURCE_DIR}/config/capabilities/*.json")
 list(SORT capability_files)
 

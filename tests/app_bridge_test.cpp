@@ -1,6 +1,10 @@
 // The application's handling of command calls, events and close requests, on a fake runtime.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "platform/core/command_args.hpp"
 #include "tests/fake_app.hpp"
 
@@ -171,4 +175,33 @@ TEST(AppBridge, TheRunEventCallbackSeesEveryCloseRequestAlsoAHeldOne) {
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"main", "main"}));
   EXPECT_TRUE(t.runtime->has_window("main"));
+}
+
+TEST(AppTeardown, EndsWithoutWaitingOnTasksThatWaitForTheMainThreadAndDropsTasksNotStarted) {
+  TestApp t = make_test_app();
+  std::atomic<bool> started{false}, released{false};
+  t.app->tasks().spawn([&] {
+    // A hand-off to the main thread: the posted task alone owns the promise.
+    auto promise = std::make_shared<std::promise<void>>();
+    std::future<void> done = promise->get_future();
+    t.app->runtime().post([p = std::move(promise)] { p->set_value(); });
+    started = true;
+    try {
+      done.get();
+    } catch (const std::future_error&) {
+      released = true;
+    }
+  });
+  while (!started) std::this_thread::yield();
+  // The other workers are busy, so the call below waits in the queue.
+  for (int i = 0; i < 3; ++i) t.app->tasks().spawn([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+  auto reply = std::make_shared<ReplyBox>();
+  {
+    CommandCall call;
+    call.reply = ReplyHandle(reply->sink());
+    t.app->spawn_call(std::move(call), [](CommandCall& c) { c.reply.json("late"); });
+  }
+  t.app.reset();
+  EXPECT_TRUE(released);
+  EXPECT_EQ(describe(reply->wait()), "error:the command ended without a reply");
 }

@@ -92,8 +92,14 @@ class FakeRuntime final : public Runtime {
   }
   void post(std::function<void()> task) override {
     std::lock_guard lock(mutex_);
+    if (closed_) return;
     posted_.push_back(std::move(task));
     posted_ready_.notify_all();
+  }
+  void close_main_queue() override {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    posted_.clear();
   }
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread; }
   void run_loop() override {}
@@ -112,6 +118,7 @@ class FakeRuntime final : public Runtime {
   std::mutex mutex_;
   std::condition_variable posted_ready_;
   std::deque<std::function<void()>> posted_;
+  bool closed_ = false;
 };
 
 // A reply that may come from any thread.

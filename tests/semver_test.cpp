@@ -26,3 +26,25 @@ TEST(SemVer, RejectsTextThatIsNotAVersion) {
   ASSERT_TRUE(v);
   EXPECT_EQ(v->to_string(), "1.2.3-rc.1+sha.5");
 }
+
+TEST(SemVer, BuildMetadataBreaksTiesOnlyWhenDecidingAnUpdate) {
+  struct Case {
+    const char* a;
+    const char* b;
+    std::strong_ordering expected;
+  } cases[] = {
+      {"1.2.3", "1.2.3", std::strong_ordering::equal},
+      {"1.2.3+1", "1.2.3", std::strong_ordering::greater},
+      {"1.2.3", "1.2.3+1", std::strong_ordering::less},
+      {"1.2.3+2", "1.2.3+10", std::strong_ordering::less},
+      {"1.2.3+10", "1.2.3+a", std::strong_ordering::less},
+      {"1.2.3+a.1", "1.2.3+a", std::strong_ordering::greater},
+      {"1.2.3+z", "1.2.4", std::strong_ordering::less},
+      {"1.2.3-rc.1+z", "1.2.3", std::strong_ordering::less},
+  };
+  for (const Case& c : cases) {
+    auto a = parse_semver(c.a), b = parse_semver(c.b);
+    ASSERT_TRUE(a && b) << c.a << " " << c.b;
+    EXPECT_EQ(qel::compare_with_build(*a, *b), c.expected) << c.a << " vs " << c.b;
+  }
+}

@@ -4,6 +4,7 @@
 
 #include "platform/plugins/window-state/window_state_file.hpp"
 #include "src/commands/window_label.hpp"
+#include "src/lib/pending_update.hpp"
 #include "src/lib/records.hpp"
 #include "src/lib/setup.hpp"
 #include "tests/fake_app.hpp"

@@ -34,6 +34,10 @@ App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
       dispatcher_(std::move(dispatcher)),
       tasks_(kWorkerThreads) {}
 
+App::~App() {
+  if (runtime_) runtime_->close_main_queue();
+}
+
 Status App::install(Plugin& plugin) {
   for (const std::string& script : plugin.page_scripts) runtime_->add_page_script(script);
   if (!plugin.initialize) return ok_status();

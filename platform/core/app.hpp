@@ -43,6 +43,9 @@ struct Plugin {
 class App final : public RuntimeHost {
  public:
   App(AppContext context, SetupHook setup, CommandDispatcher dispatcher);
+  // Drops what waits for the main thread, ends the tasks that run (dropping those that
+  // have not started), then releases the runtime.
+  ~App() override;
 
   const AppContext& context() const { return context_; }
   Runtime& runtime() { return *runtime_; }

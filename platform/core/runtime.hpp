@@ -82,6 +82,9 @@ class Runtime {
 
   // Runs `task` on the main thread, after what was posted before it. Callable from any thread.
   virtual void post(std::function<void()> task) = 0;
+  // From now on posted tasks are dropped unrun, and so are those still waiting: a worker
+  // that waits on one (through a promise the task owns) is released.
+  virtual void close_main_queue() = 0;
   virtual bool on_main_thread() const = 0;
 
   // Runs the event loop until the last window has gone.

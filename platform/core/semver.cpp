@@ -85,6 +85,17 @@ std::optional<SemVer> parse_semver(std::string_view text) {
   return v;
 }
 
+namespace {
+
+std::strong_ordering compare_identifiers(std::string_view a, std::string_view b) {
+  auto ap = split(a, '.'), bp = split(b, '.');
+  for (size_t i = 0; i < ap.size() && i < bp.size(); ++i)
+    if (auto c = compare_identifier(ap[i], bp[i]); c != 0) return c;
+  return ap.size() <=> bp.size();
+}
+
+}  // namespace
+
 std::strong_ordering compare(const SemVer& a, const SemVer& b) {
   if (auto c = a.major <=> b.major; c != 0) return c;
   if (auto c = a.minor <=> b.minor; c != 0) return c;
@@ -93,10 +104,13 @@ std::strong_ordering compare(const SemVer& a, const SemVer& b) {
     if (a.pre.empty() && b.pre.empty()) return std::strong_ordering::equal;
     return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   }
-  auto ap = split(a.pre, '.'), bp = split(b.pre, '.');
-  for (size_t i = 0; i < ap.size() && i < bp.size(); ++i)
-    if (auto c = compare_identifier(ap[i], bp[i]); c != 0) return c;
-  return ap.size() <=> bp.size();
+  return compare_identifiers(a.pre, b.pre);
+}
+
+std::strong_ordering compare_with_build(const SemVer& a, const SemVer& b) {
+  if (auto c = compare(a, b); c != 0) return c;
+  if (a.build.empty() || b.build.empty()) return !a.build.empty() <=> !b.build.empty();
+  return compare_identifiers(a.build, b.build);
 }
 
 }  // namespace qel

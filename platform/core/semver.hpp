@@ -26,4 +26,8 @@ std::strong_ordering compare(const SemVer& a, const SemVer& b);
 inline bool operator<(const SemVer& a, const SemVer& b) { return compare(a, b) < 0; }
 inline bool operator>(const SemVer& a, const SemVer& b) { return compare(a, b) > 0; }
 
+// Precedence, then build metadata as the final tie-break (no metadata orders lowest,
+// identifiers compare like pre-release ones). Decides whether a release is newer.
+std::strong_ordering compare_with_build(const SemVer& a, const SemVer& b);
+
 }  // namespace qel

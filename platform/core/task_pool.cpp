@@ -7,9 +7,11 @@ TaskPool::TaskPool(unsigned workers) {
 }
 
 TaskPool::~TaskPool() {
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    dropped.swap(queue_);
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();

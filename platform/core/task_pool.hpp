@@ -13,7 +13,7 @@ namespace qel {
 class TaskPool {
  public:
   explicit TaskPool(unsigned workers);
-  // Runs the tasks already queued, then stops the workers.
+  // Waits for the tasks that run; those not yet started are dropped unrun.
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;

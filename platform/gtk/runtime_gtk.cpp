@@ -7,7 +7,6 @@
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
 #include "platform/core/process_arguments.hpp"
-#include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
@@ -51,6 +50,11 @@ struct GtkRuntime::Callbacks {
     auto* ref = static_cast<WindowRef*>(data);
     ref->runtime->host_->run_event(RunEvent{RunEvent::Kind::focused, ref->label});
     return FALSE;
+  }
+
+  // The page itself, or WebDriver ending its session, closed the view.
+  static void on_view_close(WebKitWebView* view, gpointer) {
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
   }
 
   static void on_destroy(GtkWidget*, gpointer data) {
@@ -159,6 +163,10 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   if (windows_.count(config.label)) return Error{"a window labelled \"" + config.label + "\" already exists"};
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  // A group of its own keeps a modal dialog of this window (which joins the group of the
+  // window it belongs to) from blocking the other windows.
+  auto group = adopt(gtk_window_group_new());
+  gtk_window_group_add_window(group.get(), window);
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
   gtk_window_set_resizable(window, config.resizable);
@@ -198,6 +206,7 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   connect(view, "decide-policy", G_CALLBACK(&Callbacks::on_decide_policy));
   connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
   connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
+  g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
 
   webkit_web_view_load_uri(view, app_address(config.url).c_str());
   if (config.maximized) gtk_window_maximize(window);
@@ -293,7 +302,7 @@ Status GtkRuntime::keep_window_state(const std::filesystem::path& file, std::vec
   // menu bar and so their full size.
   for (const auto& [label, window] : windows_) {
     if (!window_state_labels_.count(label)) continue;
-    run_later(0, [this, label = label] {
+    post([this, label = label] {
       if (const Window* w = find(label)) window_state_->track(label, w->window);
     });
   }
@@ -317,7 +326,45 @@ void GtkRuntime::open_external(const std::string& url, std::function<void(Status
                                           new std::function<void(Status)>(std::move(done)));
 }
 
-void GtkRuntime::post(std::function<void()> task) { run_later(0, std::move(task)); }
+GtkRuntime::~GtkRuntime() {
+  close_main_queue();
+  std::lock_guard lock(posted_mutex_);
+  if (pump_source_) g_source_remove(pump_source_);
+}
+
+// One idle source runs what was posted, in order.
+void GtkRuntime::post(std::function<void()> task) {
+  std::unique_lock lock(posted_mutex_);
+  if (posted_closed_) {
+    lock.unlock();
+    return;  // dropped here, outside the lock
+  }
+  posted_.push_back(std::move(task));
+  if (pump_source_) return;
+  pump_source_ = g_idle_add(
+      [](gpointer self) -> gboolean {
+        static_cast<GtkRuntime*>(self)->run_posted();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkRuntime::run_posted() {
+  std::deque<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(posted_mutex_);
+    pump_source_ = 0;
+    tasks.swap(posted_);
+  }
+  for (auto& task : tasks) task();
+}
+
+void GtkRuntime::close_main_queue() {
+  std::deque<std::function<void()>> dropped;
+  std::lock_guard lock(posted_mutex_);
+  posted_closed_ = true;
+  dropped.swap(posted_);
+}
 
 void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);

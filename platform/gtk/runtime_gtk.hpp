@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +46,10 @@ class GtkRuntime final : public Runtime {
   void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
   void open_external(const std::string& url, std::function<void(Status)> done) override;
 
+  ~GtkRuntime() override;
+
   void post(std::function<void()> task) override;
+  void close_main_queue() override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
   void run_loop() override;
@@ -68,6 +73,7 @@ class GtkRuntime final : public Runtime {
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
   void request_close_all();
+  void run_posted();
 
   const AppContext& app_;
   const BuildSettings& settings_;
@@ -83,6 +89,12 @@ class GtkRuntime final : public Runtime {
   std::unique_ptr<WindowStateTracker> window_state_;
   std::set<std::string> window_state_labels_;
   bool running_ = false;
+
+  std::mutex posted_mutex_;  // guards the four below
+  std::deque<std::function<void()>> posted_;
+  bool posted_closed_ = false;
+  guint pump_source_ = 0;
+
 };
 
 std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings);

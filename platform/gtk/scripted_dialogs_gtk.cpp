@@ -31,6 +31,12 @@ const char* level_name(GtkMessageType type) {
   }
 }
 
+// Modal to its parent alone: in the parent's own window group, which no other window shares.
+bool window_modal(GtkWindow* box, GtkWindow* parent) {
+  return parent && gtk_window_get_modal(box) && gtk_window_get_transient_for(box) == parent &&
+         gtk_window_has_group(parent) && gtk_window_get_group(box) == gtk_window_get_group(parent);
+}
+
 json read_json_file(const std::string& path) {
   gchar* text = nullptr;
   gsize length = 0;
@@ -102,8 +108,7 @@ json describe_message_box(GtkWindow* parent, const DialogRequest& request) {
              {"message", message ? message.get() : ""},
              {"level", level ? json(level) : json(nullptr)},
              {"buttons", buttons},
-             {"modal", gtk_window_get_modal(GTK_WINDOW(box)) && parent &&
-                           gtk_window_get_transient_for(GTK_WINDOW(box)) == parent},
+             {"modal", window_modal(GTK_WINDOW(box), parent)},
              {"closeButton", static_cast<bool>(gtk_window_get_deletable(GTK_WINDOW(box)))}};
   // Escape and the window's close arrive as a close request of the box, as here.
   GdkEvent* close = gdk_event_new(GDK_DELETE);

@@ -1,6 +1,7 @@
 #include "src/lib/records.hpp"
 
 #include "platform/core/app.hpp"
+#include "src/lib/pending_update.hpp"
 
 namespace qel {
 
@@ -36,16 +37,6 @@ std::string LastFocused::get() const {
 void LastFocused::set(std::string label) {
   std::lock_guard lock(mutex_);
   label_ = std::move(label);
-}
-
-void PendingUpdate::store(DownloadedUpdate update) {
-  std::lock_guard lock(mutex_);
-  update_ = std::move(update);
-}
-
-std::optional<DownloadedUpdate> PendingUpdate::take() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(update_, std::nullopt);
 }
 
 void create_records(App& app) {

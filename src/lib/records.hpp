@@ -43,25 +43,8 @@ class LastFocused {
   std::string label_ = "main";
 };
 
-// A downloaded and verified update with its package bytes. The update service fills in
-// what its update record holds.
-struct DownloadedUpdate {
-  std::string version;
-  std::string package;
-};
-
-class PendingUpdate {
- public:
-  // Keeps the update, replacing one kept before.
-  void store(DownloadedUpdate update);
-  std::optional<DownloadedUpdate> take();
-
- private:
-  std::mutex mutex_;
-  std::optional<DownloadedUpdate> update_;
-};
-
-// Creates the five records, in the setup hook's order.
+// Creates the five records (PendingUpdate is src/lib/pending_update.hpp's), in the setup
+// hook's order.
 void create_records(App& app);
 
 }  // namespace qel

@@ -41,7 +41,10 @@ void run() {
     return gtk::make_gtk_runtime(app_context, build_settings());
   });
   if (!app) exit_fatally("error while building the application: " + app.error());
-  std::exit(app.value()->run(&handle_run_event));
+  std::unique_ptr<App> running = app.take();
+  int status = running->run(&handle_run_event);
+  running.reset();  // closes the web context, which writes out the page's storage
+  std::exit(status);
 }
 
 }  // namespace qel

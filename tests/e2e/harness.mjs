@@ -1,7 +1,7 @@
 // Starts the test build of the program under WebKitWebDriver, each session with a home of
 // its own (XDG folders in a temporary directory), and drives it with webdriverio.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -53,13 +53,31 @@ export function makeHome() {
   };
 }
 
+function childrenOf(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
 // Starts the program in `home` and connects to its main window.
 export async function startApp(home, { args = [] } = {}) {
   const port = await freePort();
+  // Its own process group, so that the program it starts goes with it.
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
     env: { ...process.env, ...home.env },
-    stdio: ['ignore', 'ignore', 'pipe']
+    stdio: ['ignore', 'ignore', 'pipe'],
+    detached: true
   });
+  const exited = new Promise((r) => driver.once('exit', r));
+  const killGroup = (signal) => {
+    try {
+      process.kill(-driver.pid, signal);
+    } catch {
+      // already gone
+    }
+  };
   let driverLog = '';
   driver.stderr.on('data', (d) => (driverLog += d));
   try {
@@ -78,14 +96,21 @@ export async function startApp(home, { args = [] } = {}) {
     });
     return {
       browser,
+      // Ending the session closes the windows, and the program ends by itself.
       async stop() {
         await browser.deleteSession().catch(() => {});
-        driver.kill('SIGTERM');
-        await new Promise((r) => driver.once('exit', r));
+        await waitFor(() => childrenOf(driver.pid).length === 0, { timeout: 10000, what: 'the program to end' }).catch(
+          () => {}
+        );
+        killGroup('SIGTERM');
+        await exited;
+        killGroup('SIGKILL');
+        driver.stderr.destroy();
       }
     };
   } catch (e) {
-    driver.kill('SIGKILL');
+    killGroup('SIGKILL');
+    driver.stderr.destroy();
     throw new Error(`${e.message}\n${driverLog}`);
   }
 }

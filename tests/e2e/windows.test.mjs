@@ -3,18 +3,16 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
+import { call, heard, listenInPage } from './bridge.mjs';
 import {
   focusWindow,
   geometry,
   moveAndResize,
-  pageCall,
   pressKeys,
-  recordedEvents,
   recordedKeys,
-  recordEvents,
   recordKeys,
   sleep,
-  switchToLabel,
+  switchToWindow,
   xWindow
 } from './app-windows.mjs';
 
@@ -32,26 +30,28 @@ async function withApp(run) {
   }
 }
 
+const events = async (browser) => (await heard(browser)).map((m) => `${m.event} ${JSON.stringify(m.payload)}`);
+
 test('a shortcut reaches only the focused window, as its menu event and not as keys', async () => {
   await withApp(async (browser) => {
-    await recordEvents(browser, ['menu:file-save']);
+    await listenInPage(browser, 'menu:file-save', 'own', 'main');
     await recordKeys(browser);
-    assert.deepEqual(await pageCall(browser, 'open_new_window', { x: 200, y: 120 }), { ok: true, body: null });
+    assert.deepEqual(await call(browser, 'open_new_window', { x: 200, y: 120 }), { status: 200, body: null });
 
-    await switchToLabel(browser, SECOND);
-    await recordEvents(browser, ['menu:file-save']);
+    await switchToWindow(browser, SECOND);
+    await listenInPage(browser, 'menu:file-save', 'own', 'second');
     await recordKeys(browser);
     await focusWindow(SECOND);
     pressKeys('ctrl+s');
-    await waitFor(async () => (await recordedEvents(browser)).length > 0, { what: 'the menu event' });
+    await waitFor(async () => (await heard(browser)).length > 0, { what: 'the menu event' });
     pressKeys('ctrl+z');
     await waitFor(async () => (await recordedKeys(browser)).includes('ctrl+z'), { what: 'Ctrl+Z in the page' });
     await sleep(300);
-    assert.deepEqual(await recordedEvents(browser), ['menu:file-save ""']);
+    assert.deepEqual(await events(browser), ['menu:file-save ""']);
     assert.ok(!(await recordedKeys(browser)).includes('ctrl+s'), 'the page never sees the shortcut key');
 
-    await switchToLabel(browser, 'main');
-    assert.deepEqual(await recordedEvents(browser), []);
+    await switchToWindow(browser, 'main');
+    assert.deepEqual(await heard(browser), []);
     assert.deepEqual(await recordedKeys(browser), []);
 
     // Close Window on the second window: its page does not hold the close, so it goes.
@@ -59,29 +59,29 @@ test('a shortcut reaches only the focused window, as its menu event and not as k
     pressKeys('ctrl+w');
     await waitFor(() => xWindow(SECOND) === null, { what: 'the second window to close' });
     await waitFor(async () => (await browser.getWindowHandles()).length === 1, { what: 'one window left' });
-    await switchToLabel(browser, 'main');
+    await switchToWindow(browser, 'main');
 
     await focusWindow('main');
     pressKeys('ctrl+s');
-    await waitFor(async () => (await recordedEvents(browser)).length === 1, { what: 'the event in main' });
-    assert.deepEqual(await recordedEvents(browser), ['menu:file-save ""']);
+    await waitFor(async () => (await heard(browser)).length === 1, { what: 'the event in main' });
+    assert.deepEqual(await events(browser), ['menu:file-save ""']);
   });
 });
 
 test('open_file_in_new_window opens a window at the position asked whose page takes the path once', async () => {
   await withApp(async (browser) => {
     const path = '/home/someone/Documents/plan.qel';
-    assert.deepEqual(await pageCall(browser, 'open_file_in_new_window', { path, x: 310.7, y: 145.2 }), {
-      ok: true,
+    assert.deepEqual(await call(browser, 'open_file_in_new_window', { path, x: 310.7, y: 145.2 }), {
+      status: 200,
       body: null
     });
     const id = await waitFor(() => xWindow(SECOND), { what: 'the new window' });
     await waitFor(() => geometry(id).x === 310 && geometry(id).y === 145, { what: 'the window at (310, 145)' });
 
-    await switchToLabel(browser, SECOND);
-    assert.deepEqual(await pageCall(browser, 'get_pending_file'), { ok: true, body: path });
-    assert.deepEqual(await pageCall(browser, 'get_pending_file'), { ok: true, body: null });
-    assert.deepEqual(await pageCall(browser, 'get_pending_xml'), { ok: true, body: null });
+    await switchToWindow(browser, SECOND);
+    assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: path });
+    assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: null });
+    assert.deepEqual(await call(browser, 'get_pending_xml'), { status: 200, body: null });
     assert.deepEqual(
       await browser.execute(() => [innerWidth, innerHeight]),
       [1280, 800],
@@ -89,22 +89,22 @@ test('open_file_in_new_window opens a window at the position asked whose page ta
     );
 
     // The next window, opened by another of the three commands, takes the next label.
-    await pageCall(browser, 'open_xml_in_new_window', { xml: '<definitions/>', x: 40, y: 40 });
-    await switchToLabel(browser, THIRD);
-    assert.deepEqual(await pageCall(browser, 'get_pending_file'), { ok: true, body: null });
-    assert.deepEqual(await pageCall(browser, 'get_pending_xml'), { ok: true, body: '<definitions/>' });
+    await call(browser, 'open_xml_in_new_window', { xml: '<definitions/>', x: 40, y: 40 });
+    await switchToWindow(browser, THIRD);
+    assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: null });
+    assert.deepEqual(await call(browser, 'get_pending_xml'), { status: 200, body: '<definitions/>' });
   });
 });
 
 test('Close Window asks the window’s page, which may keep the window open', async () => {
   await withApp(async (browser) => {
-    await pageCall(browser, 'open_new_window', { x: 100, y: 100 });
-    await switchToLabel(browser, SECOND);
-    await recordEvents(browser, ['window:close-requested']);
+    await call(browser, 'open_new_window', { x: 100, y: 100 });
+    await switchToWindow(browser, SECOND);
+    await listenInPage(browser, 'window:close-requested', 'own', 'close');
     await focusWindow(SECOND);
     pressKeys('ctrl+w');
-    await waitFor(async () => (await recordedEvents(browser)).length === 1, { what: 'the close request' });
-    assert.deepEqual(await recordedEvents(browser), ['window:close-requested null']);
+    await waitFor(async () => (await heard(browser)).length === 1, { what: 'the close request' });
+    assert.deepEqual(await events(browser), ['window:close-requested null']);
     await sleep(300);
     assert.notEqual(xWindow(SECOND), null, 'the page held the close');
 

@@ -1,0 +1,11 @@
+#pragma once
+// The standard reason phrase of an HTTP status code.
+
+#include <optional>
+#include <string_view>
+
+namespace qel::updater {
+
+std::optional<std::string_view> reason_phrase(long status);
+
+}  // namespace qel::updater

@@ -1,0 +1,35 @@
+#include "platform/plugins/updater/updater_facility.hpp"
+
+#include <system_error>
+
+namespace qel::updater {
+
+UpdaterFacility::UpdaterFacility(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install)
+    : settings_(std::move(settings)),
+      current_version_(std::move(current_version)),
+      target_(std::move(target)),
+      install_(std::move(install)) {}
+
+Result<UpdaterFacility> UpdaterFacility::from_context(const AppContext& context, InstallInfo install) {
+  const auto& plugins = context.config.plugins;
+  auto settings = parse_updater_settings(plugins.contains("updater") ? plugins["updater"] : nlohmann::json::object());
+  if (!settings) return Error{settings.error()};
+  if (install.package_name.empty()) install.package_name = context.package.name;
+  return UpdaterFacility(settings.take(), context.package.version, running_target(), std::move(install));
+}
+
+Result<Updater> UpdaterFacility::updater() const {
+  return Updater::build(settings_, current_version_, target_, install_);
+}
+
+std::filesystem::path running_executable() {
+#ifdef _WIN32
+  return {};
+#else
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path{} : path;
+#endif
+}
+
+}  // namespace qel::updater

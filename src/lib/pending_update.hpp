@@ -1,0 +1,41 @@
+#pragma once
+// The downloaded, verified update waiting for the install command. Managed record.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/plugins/updater/updater.hpp"
+
+namespace qel {
+
+class PendingUpdate {
+ public:
+  struct Update {
+    updater::UpdateRecord record;
+    std::vector<std::uint8_t> package;  // verified against the configured key
+  };
+
+  // Replaces whatever was pending.
+  void store(Update update) {
+    std::optional<Update> replaced(std::move(update));
+    {
+      std::lock_guard lock(mutex_);
+      update_.swap(replaced);
+    }
+  }
+
+  // Leaves nothing pending.
+  std::optional<Update> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(update_, std::nullopt);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<Update> update_;
+};
+
+}  // namespace qel

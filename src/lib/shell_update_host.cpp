@@ -1,0 +1,26 @@
+#include "src/lib/shell_update_host.hpp"
+
+#include "platform/plugins/updater/linux_install.hpp"
+
+namespace qel {
+
+ShellUpdateHost::ShellUpdateHost(updater::UpdaterFacility facility, PendingUpdate& pending, EmitToAll emit)
+    : facility_(std::move(facility)), pending_(pending), emit_(std::move(emit)) {}
+
+Result<updater::Updater> ShellUpdateHost::updater() { return facility_.updater(); }
+
+PendingUpdate& ShellUpdateHost::pending_update() { return pending_; }
+
+void ShellUpdateHost::emit_to_all(const std::string& event, const nlohmann::json& payload) { emit_(event, payload); }
+
+Status ShellUpdateHost::restart() {
+#ifdef _WIN32
+  return Error{"the installer did not end the program"};
+#else
+  const updater::InstallInfo& install = facility_.install();
+  if (install.before_exit) install.before_exit();
+  return updater::relaunch(install.executable, install.start_args);
+#endif
+}
+
+}  // namespace qel

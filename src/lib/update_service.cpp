@@ -1,0 +1,44 @@
+#include "src/lib/update_service.hpp"
+
+namespace qel {
+
+Result<std::optional<std::string>> check_for_updates(UpdateHost& app) {
+  auto updater = app.updater();
+  if (!updater) return Error{updater.error()};
+  auto found = updater.value().check();
+  if (!found) return Error{found.error()};
+  if (!found.value()) return std::optional<std::string>{};
+
+  updater::UpdateRecord record = std::move(*found.value());
+  std::string version = record.version;
+  auto package = updater.value().download(record);
+  if (!package) return Error{package.error()};
+
+  app.pending_update().store({std::move(record), package.take()});
+  app.emit_to_all("update:ready", version);
+  return std::optional<std::string>(std::move(version));
+}
+
+Result<nlohmann::json> check_for_updates_command(UpdateHost& app) {
+  auto outcome = check_for_updates(app);
+  if (!outcome) return Error{outcome.error()};
+  return outcome.value() ? nlohmann::json(*outcome.value()) : nlohmann::json(nullptr);
+}
+
+void run_update_task(UpdateHost& app) {
+  auto outcome = check_for_updates(app);
+  if (!outcome) app.emit_to_all("update:error", outcome.error());
+}
+
+Status install_update(UpdateHost& app) {
+  std::optional<PendingUpdate::Update> update = app.pending_update().take();
+  if (!update) return Error{kNoPendingUpdate};
+  {
+    auto installed = updater::install(update->record, update->package);
+    update.reset();
+    if (!installed) return installed;
+  }
+  return app.restart();
+}
+
+}  // namespace qel

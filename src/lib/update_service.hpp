@@ -1,0 +1,29 @@
+#pragma once
+// The update service: one procedure that checks, downloads, verifies, stores and announces;
+// the background task that runs it at start; the install command.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "platform/core/result.hpp"
+#include "src/lib/update_host.hpp"
+
+namespace qel {
+
+// The new version, stored in PendingUpdate and announced with "update:ready", or none.
+Result<std::optional<std::string>> check_for_updates(UpdateHost& app);
+
+// The command's reply: the version as a JSON string, or null.
+Result<nlohmann::json> check_for_updates_command(UpdateHost& app);
+
+// Spawned once at start on a worker: a failure goes to every window as "update:error".
+void run_update_task(UpdateHost& app);
+
+// Installs the pending update and restarts; returns only with the reason it could not.
+Status install_update(UpdateHost& app);
+
+inline constexpr const char* kNoPendingUpdate = "No downloaded update is pending. Try checking for updates again.";
+
+}  // namespace qel

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/plugins/updater/linux_install.hpp"
+#include "tests/update_fixtures.hpp"
+
+namespace {
+
+using namespace qel::testing;
+using qel::updater::relaunch;
+using qel::updater::replace_executable;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes elf(const std::string& rest) {
+  const std::string text = "\x7F" "ELF" + rest;
+  return Bytes(text.begin(), text.end());
+}
+
+TEST(LinuxInstall, ReplacesTheExecutableInOneStep) {
+  TempDir dir;
+  const auto exe = dir.path() / "qel-studio";
+  write_bytes(exe, elf("old"));
+  struct stat before {};
+  ASSERT_EQ(::stat(exe.c_str(), &before), 0);
+
+  auto replaced = replace_executable(exe, elf("new version"));
+  ASSERT_TRUE(replaced) << replaced.error();
+  EXPECT_EQ(read_bytes(exe), elf("new version"));
+  struct stat after {};
+  ASSERT_EQ(::stat(exe.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a rename puts a new file in place; a running one is not written to";
+  EXPECT_EQ(after.st_mode & 0777, 0755u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file is left";
+}
+
+TEST(LinuxInstall, RefusesWhatIsNotAnExecutableAndReportsFileSystemFailures) {
+  TempDir dir;
+  const auto exe = dir.path() / "qel-studio";
+  write_bytes(exe, elf("old"));
+  for (const Bytes& junk : {Bytes{}, Bytes{0x7F, 'E', 'L'}, Bytes{0x4D, 0x5A, 0, 0}}) {
+    auto refused = replace_executable(exe, junk);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "invalid updater binary format");
+  }
+  EXPECT_EQ(read_bytes(exe), elf("old"));
+
+  auto missing = replace_executable(dir.path() / "gone" / "qel-studio", elf("new"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "failed to create a file in " + (dir.path() / "gone").string() + ": No such file or directory");
+}
+
+TEST(LinuxInstallDeathTest, RelaunchStartsTheProgramWithTheSameArgumentsAndEndsWithStatusZero) {
+  TempDir dir;
+  const auto marker = dir.path() / "started";
+  const auto program = dir.path() / "qel-studio";
+  write_text(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + marker.string() + ".part && mv " + marker.string() +
+                          ".part " + marker.string() + "\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+  EXPECT_EXIT(relaunch(program, {program.string(), "--file=/a b.qel", ""}), ::testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read_text(marker), "--file=/a b.qel\n\n");
+
+  auto failed = relaunch(dir.path() / "missing", {"x"});
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("failed to start"), std::string::npos);
+}
+
+}  // namespace

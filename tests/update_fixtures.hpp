@@ -1,0 +1,72 @@
+#pragma once
+// Throwaway material for the updater's tests: temporary folders, a test CA and server
+// certificates (openssl), minisign keys and signatures (minisign), and the local HTTPS
+// release server.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qel::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a program (looked up in PATH) with stdin and stdout on /dev/null; its exit status.
+int run_tool(const std::vector<std::string>& argv);
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+std::string read_text(const std::filesystem::path& file);
+void write_text(const std::filesystem::path& file, const std::string& text);
+std::string base64(const std::string& bytes);
+
+// A minisign key pair made by the minisign tool, unencrypted.
+struct MinisignKey {
+  std::filesystem::path public_file;
+  std::filesystem::path secret_file;
+  // Base64 of the public key file, as the updater's pubkey setting holds it.
+  std::string pubkey_setting() const;
+  // Base64 of the signature file for a file, as the feed carries it.
+  std::string sign(const std::filesystem::path& file, bool legacy = false,
+                   const std::string& trusted_comment = "timestamp:0\tfile:package") const;
+};
+MinisignKey make_minisign_key(const std::filesystem::path& folder, const std::string& name);
+
+// A CA made for the test and a server certificate from it.
+struct TestCertificates {
+  std::filesystem::path ca_file;
+  std::filesystem::path cert_file;
+  std::filesystem::path key_file;
+};
+// subject_alt_name such as "IP:127.0.0.1" or "DNS:localhost".
+TestCertificates make_certificates(const std::filesystem::path& folder, const std::string& subject_alt_name);
+
+// The release server of tools/test-services, serving files below root.
+class ReleaseServer {
+ public:
+  ReleaseServer(const TestCertificates& certificates, const std::filesystem::path& root);
+  ~ReleaseServer();
+  ReleaseServer(const ReleaseServer&) = delete;
+  ReleaseServer& operator=(const ReleaseServer&) = delete;
+  std::string url(const std::string& path) const;
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace qel::testing

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/app_config.hpp"
+#include "platform/core/asset_table.hpp"
+#include "platform/plugins/updater/updater_facility.hpp"
+
+namespace {
+
+using namespace qel;
+
+TEST(UpdaterFacility, TakesTheFeedAndKeyFromTheCompiledConfiguration) {
+  AppContext context = build_app_context(interface_asset_table());
+  auto facility = updater::UpdaterFacility::from_context(context, {"", {"qel-studio"}, "/opt/qel/qel-studio", {}});
+  ASSERT_TRUE(facility) << facility.error();
+  EXPECT_EQ(facility.value().settings().endpoints,
+            std::vector<std::string>{"https://releases.qel.studio/public/releases/latest.json"});
+  EXPECT_EQ(facility.value().install().package_name, "QELStudio");
+  EXPECT_TRUE(facility.value().settings().ca_file.empty()) << "the shipped configuration trusts the system store";
+
+  // This build was configured without a release key.
+  if (facility.value().settings().pubkey.empty()) {
+    auto updater = facility.value().updater();
+    ASSERT_FALSE(updater);
+    EXPECT_EQ(updater.error(), "Updater does not have a public key set: the release key is a build setting.");
+  }
+}
+
+TEST(UpdaterFacility, RefusesASectionOfTheWrongShape) {
+  EXPECT_FALSE(updater::parse_updater_settings(nlohmann::json::array()));
+  auto wrong = updater::parse_updater_settings({{"endpoints", "https://one"}});
+  ASSERT_FALSE(wrong);
+  EXPECT_TRUE(wrong.error().starts_with("invalid updater configuration: ")) << wrong.error();
+  auto empty = updater::parse_updater_settings(nlohmann::json::object());
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty.value().endpoints.empty());
+}
+
+}  // namespace
