@@ -121,6 +121,25 @@ test('Close Window asks the window’s page, which may keep the window open', as
   });
 });
 
+test('Quit sends every window an ordinary close request, so each page can keep its window', async () => {
+  await withApp(async (browser) => {
+    await listenInPage(browser, 'window:close-requested', 'own', 'main');
+    await call(browser, 'open_new_window', { x: 150, y: 150 });
+    await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+
+    // The application menu's last item, from the keyboard: F10 opens the bar, Up wraps to Quit.
+    await focusWindow('main');
+    pressKeys('F10');
+    await sleep(200);
+    pressKeys('Up');
+    pressKeys('Return');
+    await waitFor(() => xWindow(SECOND) === null, { what: 'the second window, which holds nothing, to close' });
+    await waitFor(async () => (await heard(browser)).length === 1, { what: 'the close request in main' });
+    assert.deepEqual(await events(browser), ['window:close-requested null']);
+    assert.notEqual(xWindow('main'), null, 'main’s page kept its window');
+  });
+});
+
 test('the main window’s size and place are restored on the next start', async () => {
   const home = makeHome();
   const stateFile = join(home.env.XDG_CONFIG_HOME, 'studio.qel.qel-studio', '.window-state.json');
