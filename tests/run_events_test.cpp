@@ -74,7 +74,9 @@ TEST(RunEvents, EveryCloseRequestDropsTheWindowsFileAlsoOneThePageHolds) {
   files.put("main", "/home/u/a.qel");
   files.put(kW1, "/home/u/b.qel");
   t.call("plugin:event|listen",
-         {{"event", "window:close-requested"}, {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"handler", 1}},
+         {{"event", "window:close-requested"},
+          {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
+          {"handler", 1}},
          "main")->wait();
 
   EXPECT_TRUE(t.app->close_requested("main"));  // held by the page: the window stays

@@ -193,7 +193,8 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
   auto shortcuts = adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(window, shortcuts.get());
-  Window& entry = windows_[config.label] = Window{window, view, layout, std::move(shortcuts), config.min_width, config.min_height};
+  Window& entry = windows_[config.label] =
+      Window{window, view, layout, std::move(shortcuts), config.min_width, config.min_height};
   attach_menu_bar(entry);
 
   auto connect = [&](gpointer instance, const char* signal, GCallback callback) {

@@ -19,7 +19,8 @@ struct Filing {
 Status build_on_main_thread(App& app, WindowConfig config) {
   auto built = std::make_shared<std::promise<Status>>();
   auto answer = built->get_future();
-  app.runtime().post([&app, config = std::move(config), built] { built->set_value(app.runtime().create_window(config)); });
+  app.runtime().post(
+      [&app, config = std::move(config), built] { built->set_value(app.runtime().create_window(config)); });
   return answer.get();
 }
 

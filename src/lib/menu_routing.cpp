@@ -40,7 +40,8 @@ std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::st
     return std::nullopt;
 
   if (id == kCloseId) return MenuRoute{MenuRoute::Action::close, std::move(label), {}};
-  if (auto event = menu_event_name(id)) return MenuRoute{MenuRoute::Action::emit, std::move(label), std::string(*event)};
+  if (auto event = menu_event_name(id))
+    return MenuRoute{MenuRoute::Action::emit, std::move(label), std::string(*event)};
   return std::nullopt;
 }
 
