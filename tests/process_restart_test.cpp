@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/core/process_arguments.hpp"
 #include "platform/plugins/process/process_restart.hpp"
 
 using namespace qel;

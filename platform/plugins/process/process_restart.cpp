@@ -6,26 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/process_arguments.hpp"
 
 extern char** environ;
 
 namespace qel {
-
-std::vector<std::string> raw_process_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    arguments.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return arguments;
-}
 
 Status spawn_detached(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;

@@ -9,9 +9,6 @@
 
 namespace qel {
 
-// The arguments this process was started with, as raw bytes, the program first.
-std::vector<std::string> raw_process_arguments();
-
 // Starts `program` with `arguments` (the first naming the program) and does not wait.
 Status spawn_detached(const std::string& program, const std::vector<std::string>& arguments);
 
