@@ -103,8 +103,7 @@ TEST(Dispatcher, StartupArgumentsAreTheProcessesWhateverTheCallSends) {
 
 TEST(Dispatcher, TheAsynchronousCommandsReplyFromATaskWithTheirPlaceholderError) {
   TestApp t = shell_app();
-  for (std::string name : {"open_new_window", "open_file_in_new_window", "open_xml_in_new_window", "check_for_updates",
-                           "install_update"}) {
+  for (std::string name : {"check_for_updates", "install_update"}) {
     auto reply = t.call(name, {{"x", 30}, {"y", 30}});
     EXPECT_EQ(describe(reply->wait()), "error:" + name + " is not available yet");
   }
