@@ -7,6 +7,7 @@
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/records.hpp"
 #include "src/lib/startup_document.hpp"
+#include "src/lib/update_commands.hpp"
 
 namespace qel {
 namespace {
@@ -17,15 +18,10 @@ void queue_startup_document(App& app) {
   if (auto document = startup_document(*addresses)) app.state<PendingFiles>()->put("main", std::move(*document));
 }
 
-// UPDATE SERVICE: spawn run_update_task on the task pool with its own handle to the
-// application, and drop the task handle.
-void spawn_update_task(App&) {}
-
 }  // namespace
 
 SetupParts shell_setup_parts() {
-  // UPDATE SERVICE: the updater facility is registered between window-state and process.
-  return SetupParts{{window_state_plugin(), process_plugin()}, &spawn_update_task};
+  return SetupParts{{window_state_plugin(), updater_plugin(), process_plugin()}, &spawn_update_task};
 }
 
 Status run_setup(App& app, SetupParts parts) {
