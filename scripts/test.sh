@@ -6,7 +6,8 @@ scripts/setup.sh
 scripts/build.sh
 
 echo "== C++ unit tests"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The GTK-level unit tests need a display.
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== Page tests"
 (cd ui && npx vitest run)

@@ -4,6 +4,8 @@
 
 #include "platform/core/process_arguments.hpp"
 #include "src/lib/dispatcher.hpp"
+#include "src/lib/update_commands.hpp"
+#include "src/lib/update_service.hpp"
 #include "src/lib/records.hpp"
 #include "tests/fake_app.hpp"
 
@@ -101,13 +103,14 @@ TEST(Dispatcher, StartupArgumentsAreTheProcessesWhateverTheCallSends) {
   EXPECT_GE(process_arguments().size(), 1u);
 }
 
-TEST(Dispatcher, TheAsynchronousCommandsReplyFromATaskWithTheirPlaceholderError) {
+TEST(Dispatcher, TheUpdateCommandsReplyFromATaskWithTheUpdatersOwnErrors) {
   TestApp t = shell_app();
-  for (std::string name : {"open_new_window", "open_file_in_new_window", "open_xml_in_new_window", "check_for_updates",
-                           "install_update"}) {
-    auto reply = t.call(name, {{"x", 30}, {"y", 30}});
-    EXPECT_EQ(describe(reply->wait()), "error:" + name + " is not available yet");
-  }
+  EXPECT_EQ(describe(t.call("check_for_updates")->wait()), "error:the updater is not registered");
+  ASSERT_TRUE(t.app->add_plugin(updater_plugin()));
+  // This build names no release key, so a check stops before any request.
+  EXPECT_EQ(describe(t.call("check_for_updates")->wait()),
+            "error:Updater does not have a public key set: the release key is a build setting.");
+  EXPECT_EQ(describe(t.call("install_update", {{"x", 30}})->wait()), std::string("error:") + kNoPendingUpdate);
 }
 
 TEST(Records, OneOperationPerLockFromManyThreads) {

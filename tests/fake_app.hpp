@@ -23,15 +23,41 @@ class FakeRuntime final : public Runtime {
   std::vector<DialogRequest> dialogs;
   std::vector<std::function<void(DialogAnswer)>> dialog_answers;
   std::vector<std::string> opened;
+  std::vector<WindowConfig> created;
+  std::vector<std::pair<std::string, Position>> moves;
+  std::vector<std::string> close_requests;
+  std::optional<MenuBar> menu_bar;
+  std::optional<std::string> fail_menu_bar;       // the error install_menu_bar answers
+  std::optional<std::string> fail_create_window;  // the error create_window answers
+  std::function<void(const WindowConfig&)> on_create;  // called as a window is created
+  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> window_state;
   const std::thread::id main_thread = std::this_thread::get_id();
 
   void set_host(RuntimeHost& h) override { host = &h; }
   void add_page_script(std::string source) override { page_scripts.push_back(std::move(source)); }
   Status create_window(const WindowConfig& w) override {
+    if (on_create) on_create(w);
+    if (fail_create_window) return Error{*fail_create_window};
     windows.insert(w.label);
+    created.push_back(w);
     return ok_status();
   }
   bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
+  std::vector<std::string> window_labels() const override { return {windows.begin(), windows.end()}; }
+  Status set_position(const std::string& label, Position physical) override {
+    if (!has_window(label)) return Error{"no window"};
+    moves.emplace_back(label, physical);
+    return ok_status();
+  }
+  Status install_menu_bar(const MenuBar& bar) override {
+    if (fail_menu_bar) return Error{*fail_menu_bar};
+    menu_bar = bar;
+    return ok_status();
+  }
+  Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) override {
+    window_state.emplace_back(file, std::move(labels));
+    return ok_status();
+  }
   Status set_title(const std::string& label, const std::string& title) override {
     if (!has_window(label)) return Error{"no window"};
     titles[label] = title;
@@ -49,6 +75,7 @@ class FakeRuntime final : public Runtime {
   }
   Status request_close(const std::string& label) override {
     if (!has_window(label)) return Error{"no window"};
+    close_requests.push_back(label);
     if (!host->close_requested(label)) return destroy_window(label);
     return ok_status();
   }

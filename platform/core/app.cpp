@@ -82,6 +82,11 @@ bool App::close_requested(const std::string& label) {
 
 void App::page_reset(const std::string& label) { events_.forget_window(label); }
 
+void App::menu_item_selected(const std::string& id) {
+  if (menu_handler_) menu_handler_(*this, id);
+  run_event(RunEvent{RunEvent::Kind::menu, {}, id});
+}
+
 void App::new_window_requested(const std::string&, const std::string& url) {
   if (OpenerScope(context_.access.facility_scope("opener")).allows(url))
     runtime_->open_external(url, [](Status) {});

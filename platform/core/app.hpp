@@ -27,6 +27,7 @@ class App;
 
 using SetupHook = std::function<Status(App&)>;
 using RunEventCallback = std::function<void(App&, const RunEvent&)>;
+using MenuEventHandler = std::function<void(App&, const std::string& id)>;
 // Makes the runtime for the application's own context; null when none can be had.
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)>;
 
@@ -75,6 +76,10 @@ class App final : public RuntimeHost {
   // with the error; one that returns without replying answers with an error too.
   void spawn_call(CommandCall call, std::function<void(CommandCall&)> body);
 
+  // Receives the id of every own menu item picked, before the run-event callback sees the
+  // pick as a menu event.
+  void on_menu_event(MenuEventHandler handler) { menu_handler_ = std::move(handler); }
+
   // Creates the configured windows, runs the setup hook, then the event loop.
   // Returns the process's exit status once the loop has ended.
   int run(RunEventCallback on_event);
@@ -85,6 +90,7 @@ class App final : public RuntimeHost {
   void invoke(CommandCall call) override;
   void page_reset(const std::string& label) override;
   void new_window_requested(const std::string& label, const std::string& url) override;
+  void menu_item_selected(const std::string& id) override;
 
  private:
   friend class AppBuilder;
@@ -99,6 +105,7 @@ class App final : public RuntimeHost {
   SetupHook setup_;
   CommandDispatcher dispatcher_;
   RunEventCallback on_event_;
+  MenuEventHandler menu_handler_;
   ManagedState states_;
   EventHub events_;
   TaskPool tasks_;

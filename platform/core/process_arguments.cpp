@@ -47,7 +47,7 @@ std::string valid_utf8(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::string> process_arguments() {
+std::vector<std::string> raw_process_arguments() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> args;
@@ -55,9 +55,15 @@ std::vector<std::string> process_arguments() {
   while (start < all.size()) {
     size_t end = all.find('\0', start);
     if (end == std::string::npos) end = all.size();
-    args.push_back(valid_utf8(std::string_view(all).substr(start, end - start)));
+    args.push_back(all.substr(start, end - start));
     start = end + 1;
   }
+  return args;
+}
+
+std::vector<std::string> process_arguments() {
+  std::vector<std::string> args = raw_process_arguments();
+  for (std::string& arg : args) arg = valid_utf8(arg);
   return args;
 }
 

@@ -2,20 +2,24 @@
 // What the application needs of a windowing runtime. The GTK runtime implements it;
 // tests use a fake one. Every method but post() is called on the main thread.
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/app_config.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/dialog_request.hpp"
+#include "platform/core/menu.hpp"
 #include "platform/core/result.hpp"
 
 namespace qel {
 
 struct RunEvent {
-  enum class Kind { ready, focused, close_requested, destroyed, exit };
+  enum class Kind { ready, focused, close_requested, destroyed, menu, exit };
   Kind kind;
   std::string label;  // the window concerned, empty for application-wide events
+  std::string id;     // for menu events: the id of the item picked
 };
 
 struct Position {
@@ -37,6 +41,8 @@ class RuntimeHost {
   virtual void page_reset(const std::string& label) = 0;
   // The page asked for a new browsing window at this address.
   virtual void new_window_requested(const std::string& label, const std::string& url) = 0;
+  // One of the menu bar's own items was picked, in any window.
+  virtual void menu_item_selected(const std::string& id) = 0;
 };
 
 class Runtime {
@@ -49,13 +55,24 @@ class Runtime {
 
   virtual Status create_window(const WindowConfig& window) = 0;
   virtual bool has_window(const std::string& label) const = 0;
+  virtual std::vector<std::string> window_labels() const = 0;
   virtual Status set_title(const std::string& label, const std::string& title) = 0;
   // The window frame's top-left corner in physical screen pixels.
   virtual Result<Position> outer_position(const std::string& label) = 0;
+  // Moves the window's frame to a position in physical screen pixels.
+  virtual Status set_position(const std::string& label, Position physical) = 0;
   // Closes the window at once, without a close request.
   virtual Status destroy_window(const std::string& label) = 0;
   // Asks the window to close, as its close button does.
   virtual Status request_close(const std::string& label) = 0;
+  // The application's menu bar, shown by every window, also by those created later. The
+  // runtime carries out the predefined items itself and reports picks of own items.
+  virtual Status install_menu_bar(const MenuBar& bar) = 0;
+  // Keeps the state of the windows with these labels in `file`: each is restored when its
+  // tracking begins (at once for an open window, else when it is created), and saved as it
+  // changes and when the window goes.
+  virtual Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) = 0;
+
   // Runs a script in the window's page; its result is not awaited.
   virtual void evaluate_script(const std::string& label, const std::string& script) = 0;
 

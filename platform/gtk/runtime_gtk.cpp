@@ -7,7 +7,9 @@
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
 #include "platform/core/process_arguments.hpp"
+#include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
+#include "platform/gtk/predefined_items_gtk.hpp"
 #include "platform/gtk/scripted_dialogs_gtk.hpp"
 
 namespace qel::gtk {
@@ -182,9 +184,18 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
     gtk_window_set_icon(window, pixbuf.get());
   }
 
+  // The label doubles as the window's role, by which tests find its X window.
+  gtk_window_set_role(window, config.label.c_str());
+
   WebKitWebView* view = new_web_view(config.label);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  windows_[config.label] = Window{window, view};
+  GtkBox* layout = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_box_pack_end(layout, GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
+  auto shortcuts = adopt(gtk_accel_group_new());
+  gtk_window_add_accel_group(window, shortcuts.get());
+  Window& entry = windows_[config.label] =
+      Window{window, view, layout, std::move(shortcuts), config.min_width, config.min_height};
+  attach_menu_bar(entry);
 
   auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
     g_signal_connect_data(instance, signal, callback, new Callbacks::WindowRef{this, config.label},
@@ -203,7 +214,38 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   if (config.fullscreen) gtk_window_fullscreen(window);
   if (config.visible) gtk_widget_show_all(GTK_WIDGET(window));
   if (config.focus && config.visible) gtk_window_present(window);
+  if (window_state_ && window_state_labels_.count(config.label)) window_state_->track(config.label, window);
   return ok_status();
+}
+
+std::vector<std::string> GtkRuntime::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : windows_) labels.push_back(label);
+  return labels;
+}
+
+// The web view keeps the window's configured inner size: the window grows by the bar.
+void GtkRuntime::attach_menu_bar(Window& w) {
+  if (!menu_bar_ || w.has_menu_bar) return;
+  GtkWindow* window = w.window;
+  MenuBarHandlers handlers{
+      [this](const std::string& id) { host_->menu_item_selected(id); },
+      [this, window](PredefinedKind kind) { carry_out_predefined(kind, window, [this] { request_close_all(); }); }};
+  GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));
+  gtk_box_pack_start(w.layout, bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar);
+  w.has_menu_bar = true;
+
+  gint bar_height = 0, width = 0, height = 0;
+  gtk_widget_get_preferred_height(bar, nullptr, &bar_height);
+  gtk_window_get_size(window, &width, &height);
+  gtk_window_resize(window, width, height + bar_height);
+  if (w.min_width > 0 || w.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(w.min_width);
+    hints.min_height = static_cast<int>(w.min_height) + bar_height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
 }
 
 Status GtkRuntime::set_title(const std::string& label, const std::string& title) {
@@ -233,6 +275,38 @@ Status GtkRuntime::request_close(const std::string& label) {
   const Window* w = find(label);
   if (!w) return Error{"no window \"" + label + "\""};
   gtk_window_close(w->window);
+  return ok_status();
+}
+
+void GtkRuntime::request_close_all() {
+  for (const std::string& label : window_labels()) request_close(label);
+}
+
+Status GtkRuntime::set_position(const std::string& label, Position physical) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->window));
+  gtk_window_move(w->window, physical.x / scale, physical.y / scale);
+  return ok_status();
+}
+
+Status GtkRuntime::install_menu_bar(const MenuBar& bar) {
+  menu_bar_ = bar;
+  for (auto& [label, window] : windows_) attach_menu_bar(window);
+  return ok_status();
+}
+
+Status GtkRuntime::keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) {
+  window_state_ = std::make_unique<WindowStateTracker>(file);
+  window_state_labels_ = {labels.begin(), labels.end()};
+  // Open windows are restored once the loop runs, when the set-up has given them their
+  // menu bar and so their full size.
+  for (const auto& [label, window] : windows_) {
+    if (!window_state_labels_.count(label)) continue;
+    post([this, label = label] {
+      if (const Window* w = find(label)) window_state_->track(label, w->window);
+    });
+  }
   return ok_status();
 }
 

@@ -6,8 +6,10 @@
 
 #include <deque>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "platform/core/build_settings.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/ipc_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
+#include "platform/gtk/window_state_gtk.hpp"
 
 namespace qel::gtk {
 
@@ -29,10 +33,14 @@ class GtkRuntime final : public Runtime {
 
   Status create_window(const WindowConfig& window) override;
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
+  std::vector<std::string> window_labels() const override;
   Status set_title(const std::string& label, const std::string& title) override;
   Result<Position> outer_position(const std::string& label) override;
+  Status set_position(const std::string& label, Position physical) override;
   Status destroy_window(const std::string& label) override;
   Status request_close(const std::string& label) override;
+  Status install_menu_bar(const MenuBar& bar) override;
+  Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) override;
   void evaluate_script(const std::string& label, const std::string& script) override;
 
   void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
@@ -50,6 +58,11 @@ class GtkRuntime final : public Runtime {
   struct Window {
     GtkWindow* window;  // owned by GTK until destroyed
     WebKitWebView* view;
+    GtkBox* layout;  // the menu bar above the web view
+    GObjectPtr<GtkAccelGroup> shortcuts;
+    double min_width = 0;
+    double min_height = 0;
+    bool has_menu_bar = false;
   };
   struct Callbacks;
 
@@ -58,6 +71,8 @@ class GtkRuntime final : public Runtime {
   std::string label_of(WebKitWebView* view) const;
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
+  void attach_menu_bar(Window& window);
+  void request_close_all();
   void run_posted();
 
   const AppContext& app_;
@@ -70,6 +85,9 @@ class GtkRuntime final : public Runtime {
   RuntimeHost* host_ = nullptr;
   std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;
+  std::optional<MenuBar> menu_bar_;
+  std::unique_ptr<WindowStateTracker> window_state_;
+  std::set<std::string> window_state_labels_;
   bool running_ = false;
 
   std::mutex posted_mutex_;  // guards the four below

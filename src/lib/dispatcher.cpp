@@ -2,15 +2,10 @@
 
 #include "platform/core/process_arguments.hpp"
 #include "src/commands/pending_commands.hpp"
+#include "src/commands/window_commands.hpp"
+#include "src/lib/update_commands.hpp"
 
 namespace qel {
-namespace {
-
-// The bodies that the window commands and the update service will provide; until then
-// each answers this error.
-void not_available_yet(App&, CommandCall& call) { call.reply.error(call.command + " is not available yet"); }
-
-}  // namespace
 
 void get_startup_args(App&, CommandCall& call) { call.reply.json(process_arguments()); }
 
@@ -21,11 +16,11 @@ const std::vector<ShellCommand>& shell_commands() {
       {"get_pending_xml", Runs::on_main_thread, &get_pending_xml},
       {"set_window_file", Runs::on_main_thread, &set_window_file},
       {"get_startup_args", Runs::on_main_thread, &get_startup_args},
-      {"open_new_window", Runs::as_task, &not_available_yet},
-      {"open_file_in_new_window", Runs::as_task, &not_available_yet},
-      {"open_xml_in_new_window", Runs::as_task, &not_available_yet},
-      {"check_for_updates", Runs::as_task, &not_available_yet},
-      {"install_update", Runs::as_task, &not_available_yet},
+      {"open_new_window", Runs::as_task, &open_new_window},
+      {"open_file_in_new_window", Runs::as_task, &open_file_in_new_window},
+      {"open_xml_in_new_window", Runs::as_task, &open_xml_in_new_window},
+      {"check_for_updates", Runs::as_task, &check_for_updates_call},
+      {"install_update", Runs::as_task, &install_update_call},
   };
   return commands;
 }

@@ -11,7 +11,8 @@
 #include "platform/plugins/fs/fs_plugin.hpp"
 #include "platform/plugins/opener/opener_plugin.hpp"
 #include "src/lib/dispatcher.hpp"
-#include "src/lib/records.hpp"
+#include "src/lib/run_events.hpp"
+#include "src/lib/setup.hpp"
 #include "src/lib/startup.hpp"
 
 namespace qel {
@@ -31,10 +32,7 @@ void run() {
       .plugin(fs_plugin())
       .plugin(dialog_plugin())
       .plugin(opener_plugin(/*link_clicks=*/true))
-      .setup([](App& app) {
-        create_records(app);
-        return ok_status();
-      })
+      .setup(&setup_app)
       .command_handler(&dispatch_command);
 
   AppContext context = create_context_on_startup_thread(&build_app_context, interface_asset_table());
@@ -44,7 +42,7 @@ void run() {
   });
   if (!app) exit_fatally("error while building the application: " + app.error());
   std::unique_ptr<App> running = app.take();
-  int status = running->run([](App&, const RunEvent&) {});
+  int status = running->run(&handle_run_event);
   running.reset();  // closes the web context, which writes out the page's storage
   std::exit(status);
 }

@@ -55,6 +55,8 @@ test('local storage survives closing and starting the program again', async () =
   let app = await startApp(home);
   try {
     await app.browser.execute((v) => localStorage.setItem('e2e-probe', v), value);
+    // The engine writes local storage back to disk about a second after a change.
+    await new Promise((r) => setTimeout(r, 1200));
   } finally {
     await app.stop();
   }

@@ -35,10 +35,9 @@ test('a page calls shell and facility commands and gets JSON replies and error t
       const wrong = await call(browser, 'set_window_file', { path: 5 });
       assert.equal(wrong.status, 400);
       assert.match(wrong.body, /^invalid args `path` for command `set_window_file`/);
-      assert.deepEqual(await call(browser, 'open_new_window', { x: 30, y: 30 }), {
-        status: 400,
-        body: 'open_new_window is not available yet'
-      });
+      const unplaced = await call(browser, 'open_new_window', { x: '30', y: 30 });
+      assert.equal(unplaced.status, 400);
+      assert.match(unplaced.body, /^invalid args `x` for command `open_new_window`/);
 
       assert.deepEqual(await call(browser, 'plugin:window|set_title', { label: 'main', value: 'QEL Studio — set by the page' }), {
         status: 200,

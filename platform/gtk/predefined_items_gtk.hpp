@@ -1,0 +1,20 @@
+#pragma once
+// What the menu layer does when a predefined item is picked in a window.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "platform/core/menu.hpp"
+
+namespace qel::gtk {
+
+// Hide minimizes `window` (a hidden window could not be brought back); quit calls
+// `quit_all`; cut, copy, paste and select all send their shortcut to `window` as key input;
+// the others do nothing.
+void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::function<void()>& quit_all);
+
+// Queues a key press and release of the shortcut for `window`, as if typed.
+void send_shortcut(GtkWindow* window, const Accelerator& shortcut);
+
+}  // namespace qel::gtk

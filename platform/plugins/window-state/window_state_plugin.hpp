@@ -1,0 +1,12 @@
+#pragma once
+// The window-state facility: the windows of the configured window definition keep their
+// size, position, maximized, decorations and full-screen state from run to run, in
+// ".window-state.json" under the application's per-user config folder.
+
+#include "platform/core/app.hpp"
+
+namespace qel {
+
+Plugin window_state_plugin();
+
+}  // namespace qel

@@ -1,0 +1,32 @@
+#pragma once
+// Where a selection of one of the menu bar's own items goes: an event to one window, or
+// that window's ordinary close request.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// Every menu event carries the empty string as its payload.
+inline constexpr std::string_view kMenuEventPayload = "\"\"";
+
+struct MenuRoute {
+  enum class Action { emit, close };
+  Action action;
+  std::string label;  // the window acted on
+  std::string event;  // for emit: the event name
+
+  bool operator==(const MenuRoute&) const = default;
+};
+
+// The event name for an item id; none for ids without an event (including "file-close").
+std::optional<std::string_view> menu_event_name(std::string_view id);
+
+// Decides the route for the item `id`: the window `last_focused` if it exists, else "main",
+// else nothing; an id that is not in the table gives nothing.
+std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& last_focused,
+                                              const std::function<bool(const std::string&)>& window_exists);
+
+}  // namespace qel

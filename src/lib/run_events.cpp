@@ -1,0 +1,34 @@
+#include "src/lib/run_events.hpp"
+
+#include "platform/core/fatal.hpp"
+#include "src/lib/menu_routing.hpp"
+#include "src/lib/records.hpp"
+
+namespace qel {
+
+void handle_run_event(App& app, const RunEvent& event) {
+  switch (event.kind) {
+    case RunEvent::Kind::focused:
+      if (LastFocused* last = app.state<LastFocused>()) last->set(event.label);
+      break;
+    case RunEvent::Kind::close_requested:
+      if (WindowFiles* files = app.state<WindowFiles>()) files->remove(event.label);
+      break;
+    default:
+      break;
+  }
+}
+
+void handle_menu_event(App& app, const std::string& id) {
+  LastFocused* last = app.state<LastFocused>();
+  if (!last) exit_fatally("the record LastFocused is not managed");
+  const std::string label = last->get();
+  auto route = route_menu_selection(id, label, [&](const std::string& l) { return app.runtime().has_window(l); });
+  if (!route) return;
+  if (route->action == MenuRoute::Action::close)
+    app.runtime().request_close(route->label);
+  else
+    app.emit_to(route->label, route->event, nlohmann::json(""));
+}
+
+}  // namespace qel

@@ -1,0 +1,39 @@
+#include "src/lib/setup.hpp"
+
+#include "platform/plugins/deep-link/deep_link_plugin.hpp"
+#include "platform/plugins/process/process_plugin.hpp"
+#include "platform/plugins/window-state/window_state_plugin.hpp"
+#include "src/commands/window_label.hpp"
+#include "src/lib/menu_bar.hpp"
+#include "src/lib/records.hpp"
+#include "src/lib/startup_document.hpp"
+#include "src/lib/update_commands.hpp"
+
+namespace qel {
+namespace {
+
+void queue_startup_document(App& app) {
+  auto addresses = deep_link_start_addresses(app);
+  if (!addresses) return;
+  if (auto document = startup_document(*addresses)) app.state<PendingFiles>()->put("main", std::move(*document));
+}
+
+}  // namespace
+
+SetupParts shell_setup_parts() {
+  return SetupParts{{window_state_plugin(), updater_plugin(), process_plugin()}, &spawn_update_task};
+}
+
+Status run_setup(App& app, SetupParts parts) {
+  for (Plugin& facility : parts.facilities)
+    if (auto added = app.add_plugin(std::move(facility)); !added) return added;
+  create_records(app);
+  app.manage<WindowLabelCounter>();
+  queue_startup_document(app);
+  if (parts.spawn_update_task) parts.spawn_update_task(app);
+  return build_menu(app);
+}
+
+Status setup_app(App& app) { return run_setup(app, shell_setup_parts()); }
+
+}  // namespace qel

@@ -1,0 +1,18 @@
+#pragma once
+// The update service as the running shell offers it: the updater facility registered by
+// the setup hook, the two commands and the background task.
+
+#include "platform/core/app.hpp"
+
+namespace qel {
+
+// Keeps the updater facility's settings as a managed record for the commands and the task.
+Plugin updater_plugin();
+
+void check_for_updates_call(App& app, CommandCall& call);
+void install_update_call(App& app, CommandCall& call);
+
+// Queues the background check on the async runtime; no handle is kept.
+void spawn_update_task(App& app);
+
+}  // namespace qel

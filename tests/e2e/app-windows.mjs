@@ -1,0 +1,66 @@
+// The program's windows as the user meets them: found by their role (which is their
+// label), focused and typed into through xdotool, and the WebDriver context moved to them.
+import { execFileSync } from 'node:child_process';
+import { waitFor } from './harness.mjs';
+import { switchToLabel } from './bridge.mjs';
+
+// Moves the WebDriver context to the page of the window `label`, once it has started.
+export async function switchToWindow(browser, label) {
+  await waitFor(() => switchToLabel(browser, label), { what: `the window ${label}` });
+  await waitFor(() => browser.execute(() => document.querySelector('[data-app-page]') !== null), {
+    what: `the page of ${label}`
+  });
+}
+
+// Keeps the keys that reach the current window's page in window.__e2eKeys.
+export function recordKeys(browser) {
+  return browser.execute(() => {
+    window.__e2eKeys = [];
+    addEventListener('keydown', (e) => window.__e2eKeys.push((e.ctrlKey ? 'ctrl+' : '') + e.key.toLowerCase()), true);
+  });
+}
+
+export const recordedKeys = (browser) => browser.execute(() => window.__e2eKeys ?? []);
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+// The X window of the program's window `label`, or null.
+export function xWindow(label) {
+  let ids = [];
+  try {
+    ids = xdotool('search', '--onlyvisible', '--name', 'QEL Studio').split('\n').filter(Boolean);
+  } catch {
+    return null;
+  }
+  for (const id of ids) {
+    const role = execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8' });
+    if (role.includes(`"${label}"`)) return id;
+  }
+  return null;
+}
+
+export async function focusWindow(label) {
+  const id = await waitFor(() => xWindow(label), { what: `the X window of ${label}` });
+  xdotool('windowfocus', '--sync', id);
+  return id;
+}
+
+// Types a key combination into whichever window has the keyboard focus.
+export function pressKeys(keys) {
+  xdotool('key', keys);
+}
+
+export function geometry(id) {
+  const out = xdotool('getwindowgeometry', '--shell', id);
+  const value = (name) => Number(out.match(new RegExp(`^${name}=(-?\\d+)$`, 'm'))[1]);
+  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+export function moveAndResize(id, { x, y, width, height }) {
+  xdotool('windowmove', '--sync', id, String(x), String(y));
+  xdotool('windowsize', '--sync', id, String(width), String(height));
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "src/lib/menu_routing.hpp"
+
+using namespace qel;
+
+namespace {
+
+std::optional<MenuRoute> route(std::string_view id, const std::string& last, std::set<std::string> open) {
+  return route_menu_selection(id, last, [&](const std::string& label) { return open.count(label) > 0; });
+}
+
+MenuRoute emit(const char* label, const char* event) { return {MenuRoute::Action::emit, label, event}; }
+MenuRoute close(const char* label) { return {MenuRoute::Action::close, label, {}}; }
+
+}  // namespace
+
+TEST(MenuRouting, EachOfTheElevenIdsGoesToTheLastFocusedWindow) {
+  const std::string w = "window-w0000000000000003";
+  const std::pair<const char*, std::optional<MenuRoute>> table[] = {
+      {"file-new", emit(w.c_str(), "menu:file-new")},
+      {"file-open", emit(w.c_str(), "menu:file-open")},
+      {"file-open-url", emit(w.c_str(), "menu:file-open-url")},
+      {"file-save", emit(w.c_str(), "menu:file-save")},
+      {"file-save-as", emit(w.c_str(), "menu:file-save-as")},
+      {"file-close", close(w.c_str())},
+      {"view-zoom-in", emit(w.c_str(), "menu:zoom-in")},
+      {"view-zoom-out", emit(w.c_str(), "menu:zoom-out")},
+      {"view-fit", emit(w.c_str(), "menu:fit")},
+      {"view-toggle-panel", emit(w.c_str(), "menu:toggle-panel")},
+      {"app-check-updates", emit(w.c_str(), "menu:check-for-updates")},
+  };
+  for (const auto& [id, expected] : table) EXPECT_EQ(route(id, w, {"main", w}), expected) << id;
+}
+
+TEST(MenuRouting, FallsBackToMainAndDropsTheSelectionWhenNeitherWindowExists) {
+  const std::string gone = "window-w0000000000000000";
+  EXPECT_EQ(route("file-save", gone, {"main"}), emit("main", "menu:file-save"));
+  EXPECT_EQ(route("file-close", gone, {"main", "window-w0000000000000001"}), close("main"));
+  EXPECT_EQ(route("file-save", "main", {"main"}), emit("main", "menu:file-save"));
+  EXPECT_EQ(route("file-save", gone, {}), std::nullopt);
+  EXPECT_EQ(route("file-close", gone, {"window-w0000000000000001"}), std::nullopt);
+  EXPECT_EQ(route("file-close", "main", {"window-w0000000000000001"}), std::nullopt);
+}
+
+TEST(MenuRouting, IdsAreMatchedExactlyOverTheWholeText) {
+  for (const char* id : {"File-Save", "file-save ", " file-save", "file-sav", "FILE-CLOSE", "file-close ", "", "quit",
+                         "copy", "menu:file-save", "zoom-in"})
+    EXPECT_EQ(route(id, "main", {"main"}), std::nullopt) << '"' << id << '"';
+}
+
+TEST(MenuRouting, ThePayloadIsTheEmptyJsonString) {
+  EXPECT_EQ(kMenuEventPayload, "\"\"");
+  EXPECT_EQ(menu_event_name("file-close"), std::nullopt);
+}

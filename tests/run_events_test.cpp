@@ -1,0 +1,186 @@
+// Focus tracking and menu routing on a fake runtime.
+#include <gtest/gtest.h>
+
+#include "src/lib/menu_bar.hpp"
+#include "src/lib/menu_routing.hpp"
+#include "src/lib/records.hpp"
+#include "src/lib/run_events.hpp"
+#include "tests/fake_app.hpp"
+
+using namespace qel;
+using namespace qel::testing;
+using nlohmann::json;
+
+namespace {
+
+const std::string kW1 = "window-w0000000000000000";
+const std::string kW2 = "window-w0000000000000001";
+
+TestApp shell_app(std::vector<std::string> windows = {"main", kW1, kW2}) {
+  TestApp t = make_test_app({}, nullptr, windows);
+  create_records(*t.app);
+  t.app->run(&handle_run_event);  // the fake loop ends at once; the callback stays installed
+  t.runtime->created.clear();
+  return t;
+}
+
+json delivered(const std::string& script) {
+  auto start = script.find('(') + 1;
+  return json::parse(script.substr(start, script.rfind(')') - start));
+}
+
+// Every page listens to every menu event for its own window.
+void listen_everywhere(TestApp& t) {
+  int handler = 1;
+  for (const std::string& window : t.runtime->window_labels())
+    for (const char* event : {"menu:file-new", "menu:file-open", "menu:file-open-url", "menu:file-save",
+                              "menu:file-save-as", "menu:zoom-in", "menu:zoom-out", "menu:fit", "menu:toggle-panel",
+                              "menu:check-for-updates"})
+      t.call("plugin:event|listen",
+             {{"event", event}, {"target", {{"kind", "WebviewWindow"}, {"label", window}}}, {"handler", handler++}},
+             window)->wait();
+}
+
+// The deliveries made since the last call, as "window event payload".
+std::vector<std::string> deliveries(TestApp& t) {
+  std::vector<std::string> out;
+  for (const auto& [window, script] : t.runtime->scripts_run) {
+    json message = delivered(script);
+    out.push_back(window + " " + message["event"].get<std::string>() + " " + message["payload"].dump());
+  }
+  t.runtime->scripts_run.clear();
+  return out;
+}
+
+}  // namespace
+
+TEST(RunEvents, LastFocusedFollowsTheWindowThatGainsTheFocusAndNothingElse) {
+  TestApp t = shell_app();
+  LastFocused& last = *t.app->state<LastFocused>();
+  EXPECT_EQ(last.get(), "main");
+  t.app->run_event({RunEvent::Kind::focused, kW1});
+  EXPECT_EQ(last.get(), kW1);
+  for (RunEvent::Kind kind : {RunEvent::Kind::destroyed, RunEvent::Kind::close_requested, RunEvent::Kind::ready,
+                              RunEvent::Kind::exit, RunEvent::Kind::menu})
+    t.app->run_event({kind, kW2});
+  EXPECT_EQ(last.get(), kW1);
+  t.runtime->destroy_window(kW1);
+  EXPECT_EQ(last.get(), kW1);  // never cleared
+}
+
+TEST(RunEvents, EveryCloseRequestDropsTheWindowsFileAlsoOneThePageHolds) {
+  TestApp t = shell_app();
+  WindowFiles& files = *t.app->state<WindowFiles>();
+  files.put("main", "/home/u/a.qel");
+  files.put(kW1, "/home/u/b.qel");
+  t.call("plugin:event|listen",
+         {{"event", "window:close-requested"},
+          {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
+          {"handler", 1}},
+         "main")->wait();
+
+  EXPECT_TRUE(t.app->close_requested("main"));  // held by the page: the window stays
+  EXPECT_TRUE(t.runtime->has_window("main"));
+  EXPECT_EQ(files.get("main"), std::nullopt);
+  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
+
+  t.app->close_requested(kW2);  // a window without an entry
+  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
+  t.app->run_event({RunEvent::Kind::destroyed, kW1});
+  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
+}
+
+TEST(RunEvents, EventsBeforeTheRecordsExistChangeNothing) {
+  TestApp t = make_test_app({}, nullptr, {"main"});
+  handle_run_event(*t.app, {RunEvent::Kind::focused, kW1});
+  handle_run_event(*t.app, {RunEvent::Kind::close_requested, "main"});
+  create_records(*t.app);
+  EXPECT_EQ(t.app->state<LastFocused>()->get(), "main");
+}
+
+TEST(MenuEvents, GoToTheLastFocusedWindowWithTheEmptyStringAsPayload) {
+  TestApp t = shell_app();
+  listen_everywhere(t);
+  ASSERT_TRUE(build_menu(*t.app));
+  t.app->run_event({RunEvent::Kind::focused, kW2});
+
+  const std::pair<const char*, const char*> table[] = {
+      {"file-new", "menu:file-new"},           {"file-open", "menu:file-open"},
+      {"file-open-url", "menu:file-open-url"}, {"file-save", "menu:file-save"},
+      {"file-save-as", "menu:file-save-as"},   {"view-zoom-in", "menu:zoom-in"},
+      {"view-zoom-out", "menu:zoom-out"},      {"view-fit", "menu:fit"},
+      {"view-toggle-panel", "menu:toggle-panel"}, {"app-check-updates", "menu:check-for-updates"},
+  };
+  for (const auto& [id, event] : table) {
+    t.app->menu_item_selected(id);
+    EXPECT_EQ(deliveries(t), std::vector<std::string>{kW2 + " " + event + " " + std::string(kMenuEventPayload)}) << id;
+  }
+  EXPECT_TRUE(t.runtime->close_requests.empty());
+
+  for (const char* id : {"File-Save", "file-save ", "copy", "quit", ""}) t.app->menu_item_selected(id);
+  EXPECT_TRUE(deliveries(t).empty());
+  EXPECT_TRUE(t.runtime->close_requests.empty());
+}
+
+TEST(MenuEvents, CloseWindowIsAnOrdinaryCloseRequestAndDropsTheWindowsFile) {
+  TestApp t = shell_app();
+  ASSERT_TRUE(build_menu(*t.app));
+  t.app->state<WindowFiles>()->put(kW1, "/home/u/b.qel");
+  t.app->run_event({RunEvent::Kind::focused, kW1});
+  t.app->menu_item_selected("file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{kW1});
+  EXPECT_FALSE(t.runtime->has_window(kW1));  // its page did not hold the request
+  EXPECT_EQ(t.app->state<WindowFiles>()->get(kW1), std::nullopt);
+  EXPECT_TRUE(deliveries(t).empty());
+}
+
+TEST(MenuEvents, FallBackToMainAndAreDroppedWhenNeitherWindowExists) {
+  TestApp t = shell_app();
+  listen_everywhere(t);
+  ASSERT_TRUE(build_menu(*t.app));
+  t.app->run_event({RunEvent::Kind::focused, kW1});
+  t.runtime->destroy_window(kW1);
+
+  t.app->menu_item_selected("file-save");
+  EXPECT_EQ(deliveries(t), std::vector<std::string>{"main menu:file-save \"\""});
+  t.app->menu_item_selected("file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+
+  // Now neither the last focused window nor "main" is open; kW2 still is.
+  t.app->menu_item_selected("file-save");
+  t.app->menu_item_selected("file-close");
+  EXPECT_TRUE(deliveries(t).empty());
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  t.app->run_event({RunEvent::Kind::focused, "main"});
+  t.app->menu_item_selected("file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  EXPECT_TRUE(t.runtime->has_window(kW2));
+}
+
+TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
+  TestApp t = shell_app({"main", kW1});
+  ASSERT_TRUE(build_menu(*t.app));
+  t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
+  t.app->menu_item_selected("view-fit");  // LastFocused is "main", whose page does not listen
+  EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:fit \"\""});
+}
+
+TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {
+  TestApp t = shell_app();
+  t.app->menu_item_selected("file-close");
+  EXPECT_TRUE(t.runtime->close_requests.empty());  // no handler yet
+
+  t.runtime->fail_menu_bar = "no menu today";
+  auto failed = build_menu(*t.app);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "no menu today");
+  t.app->menu_item_selected("file-close");
+  EXPECT_TRUE(t.runtime->close_requests.empty());
+
+  t.runtime->fail_menu_bar.reset();
+  ASSERT_TRUE(build_menu(*t.app));
+  ASSERT_TRUE(t.runtime->menu_bar);
+  EXPECT_EQ(t.runtime->menu_bar->submenus.size(), 4u);
+  t.app->menu_item_selected("file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+}

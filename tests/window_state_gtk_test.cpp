@@ -1,0 +1,95 @@
+// The window-state tracker on plain GTK windows; needs a display (the test command runs
+// under Xvfb, which has no window manager, so positions apply as asked).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "platform/gtk/window_state_gtk.hpp"
+#include "tests/gtk_pump.hpp"
+
+using namespace qel;
+using namespace qel::gtk;
+using namespace qel::testing_gtk;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowStateTrackerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    std::string pattern = (fs::temp_directory_path() / "qel-tracker-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    file_ = dir_ / "studio.qel.qel-studio" / kWindowStateFileName;
+  }
+  void TearDown() override {
+    for (GtkWindow* w : windows_) gtk_widget_destroy(GTK_WIDGET(w));
+    pump();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  GtkWindow* shown_window() {
+    GtkWindow* w = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_default_size(w, 640, 480);
+    gtk_widget_show_all(GTK_WIDGET(w));
+    windows_.push_back(w);
+    pump(std::chrono::milliseconds(50));
+    return w;
+  }
+  static std::array<gint, 4> geometry(GtkWindow* w) {
+    gint x, y, width, height;
+    gtk_window_get_position(w, &x, &y);
+    gtk_window_get_size(w, &width, &height);
+    return {x, y, width, height};
+  }
+
+  fs::path dir_, file_;
+  std::vector<GtkWindow*> windows_;
+};
+
+}  // namespace
+
+TEST_F(WindowStateTrackerTest, RestoresTheSavedSizeAndPositionAndNeverHidesTheWindow) {
+  ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 100, .y = 120, .width = 900, .height = 600,
+                                                   .visible = false}}}));
+  WindowStateTracker tracker(file_);
+  GtkWindow* w = shown_window();
+  tracker.track("main", w);
+  EXPECT_TRUE(pump_until([&] { return geometry(w) == std::array<gint, 4>{100, 120, 900, 600}; }))
+      << geometry(w)[0] << "," << geometry(w)[1] << " " << geometry(w)[2] << "x" << geometry(w)[3];
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(w)));
+}
+
+TEST_F(WindowStateTrackerTest, OnlyTheWindowOfTheSavedLabelIsRestored) {
+  ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 100, .y = 120, .width = 900, .height = 600}}}));
+  WindowStateTracker tracker(file_);
+  GtkWindow* other = shown_window();
+  tracker.track("window-w0000000000000000", other);
+  pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(geometry(other)[2], 640);
+  EXPECT_EQ(geometry(other)[3], 480);
+}
+
+TEST_F(WindowStateTrackerTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGoes) {
+  WindowStateTracker tracker(file_);
+  GtkWindow* w = shown_window();
+  tracker.track("main", w);
+  gtk_window_move(w, 30, 40);
+  gtk_window_resize(w, 1000, 700);
+  ASSERT_TRUE(pump_until([&] {
+    auto saved = load_window_states(file_);
+    return saved.count("main") && saved["main"].width == 1000 && saved["main"].height == 700;
+  }));
+  WindowState saved = load_window_states(file_).at("main");
+  EXPECT_EQ(saved.x, 30);
+  EXPECT_EQ(saved.y, 40);
+  EXPECT_FALSE(saved.maximized);
+  EXPECT_TRUE(saved.decorated);
+
+  gtk_window_set_decorated(w, FALSE);
+  gtk_widget_destroy(GTK_WIDGET(w));
+  windows_.clear();
+  pump();
+  saved = load_window_states(file_).at("main");  // written at once, no delay
+  EXPECT_FALSE(saved.decorated);
+  EXPECT_EQ(saved.width, 1000);
+  EXPECT_TRUE(saved.visible);
+}
