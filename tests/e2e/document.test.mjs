@@ -5,7 +5,8 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
-import { focusWindow, geometry, pageCall, pressKeys, sleep, switchToLabel, xWindow } from './app-windows.mjs';
+import { focusWindow, geometry, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { call } from './bridge.mjs';
 import { dialogScript } from './dialog-script.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -198,7 +199,7 @@ test('opening a second file from a window with a document opens a new window tha
 
     await focusWindow('main');
     pressKeys('ctrl+o');
-    await switchToLabel(browser, SECOND);
+    await switchToWindow(browser, SECOND);
     await pageStarted(browser);
     await titled('QEL Studio 0.5.3 \u2014 second.bpmn');
     assert.deepEqual((await diagram(browser)).shapes, ['bpmn:Task Second task']);
@@ -206,7 +207,7 @@ test('opening a second file from a window with a document opens a new window tha
     const newGeometry = geometry(xWindow(SECOND));
     assert.ok(newGeometry.x > mainGeometry.x && newGeometry.y > mainGeometry.y, 'the new window cascades');
 
-    await switchToLabel(browser, 'main');
+    await switchToWindow(browser, 'main');
     assert.deepEqual(await status(browser), { path: first, indicator: 'Saved' });
     await app.stop();
   } finally {
@@ -284,6 +285,7 @@ test('one key press acts once: Ctrl+Z with the canvas focused undoes one command
       browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').filter((e) => e.type.endsWith('Event')).length);
     assert.equal(await count(), 2);
     await clickEmptyCanvas(browser);
+    assert.equal(await browser.execute(() => !!document.activeElement?.closest('.djs-container')), true, 'the canvas has the focus');
     await focusWindow('main');
     pressKeys('ctrl+z');
     await waitFor(async () => (await count()) === 1, { what: 'one undo' });
@@ -302,7 +304,7 @@ test('an update announced to all windows asks to relaunch; "Later" leaves it', a
     const app = await startWith(home, script);
     const { browser } = app;
     script.answer({ dialog: 'ask', button: 1 });
-    assert.equal((await pageCall(browser, 'test_emit', { event: 'update:ready', payload: '0.6.0', to: null })).ok, true);
+    assert.equal((await call(browser, 'test_emit', { event: 'update:ready', payload: '0.6.0', to: null })).status, 200);
     await waitFor(() => script.shown().length === 1, { what: 'the relaunch question' });
     const [question] = script.shown();
     assert.equal(question.title, 'Update Ready');
