@@ -27,3 +27,7 @@ export function dialogScript(home) {
     }
   };
 }
+
+// A script without answers: file dialogs are cancelled at once and questions stay open, so a
+// page that asks about unsaved changes keeps its window.
+export const UNANSWERED_DIALOGS = '--dialog-script=/dev/null';

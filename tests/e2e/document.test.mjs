@@ -8,6 +8,7 @@ import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, geometry, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
 import { dialogScript } from './dialog-script.mjs';
+import { pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
@@ -16,16 +17,6 @@ async function startWith(home, script) {
   const app = await startApp(home, { args: [script.argument] });
   await pageStarted(app.browser);
   return app;
-}
-
-const pageStarted = (browser) =>
-  waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
-
-function status(browser) {
-  return browser.execute(() => ({
-    path: document.querySelector('.status-path').textContent,
-    indicator: document.querySelector('.status-indicator').textContent.trim()
-  }));
 }
 
 /** The diagram's flow elements as "type name", sorted, and its sequence flows as "from->to". */
