@@ -3,6 +3,11 @@
 // exactly one definition of build_settings().
 
 #include "platform/core/command.hpp"
+#include "platform/core/result.hpp"
+
+namespace qel::updater {
+struct UpdaterSettings;
+}
 
 namespace qel {
 
@@ -14,6 +19,8 @@ struct BuildSettings {
   bool scripted_dialogs = false;
   // Shell commands that only the test build has; consulted after the dispatcher.
   CommandDispatcher test_commands;
+  // Replaces the compiled updater settings, e.g. with a local feed and a throwaway key.
+  Status (*updater_settings)(updater::UpdaterSettings&) = nullptr;
 };
 
 const BuildSettings& build_settings();

@@ -8,6 +8,7 @@
 #include "platform/core/app_origin.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
+#include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
 #include "platform/gtk/scripted_dialogs_gtk.hpp"
@@ -208,6 +209,7 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
   connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
   g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
+  trim_context_menu(view);
 
   webkit_web_view_load_uri(view, app_address(config.url).c_str());
   if (config.maximized) gtk_window_maximize(window);

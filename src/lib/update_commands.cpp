@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/core/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/plugins/updater/updater_facility.hpp"
 #include "src/lib/shell_update_host.hpp"
@@ -23,6 +24,12 @@ Status register_updater(App& app) {
   updater::InstallInfo install{{}, process_arguments(), updater::running_executable(), nullptr};
   auto facility = updater::UpdaterFacility::from_context(app.context(), std::move(install));
   if (!facility) return Error{facility.error()};
+  if (auto* replace = build_settings().updater_settings) {
+    auto settings = facility.value().settings();
+    if (auto replaced = replace(settings); !replaced) return replaced;
+    facility = updater::UpdaterFacility(std::move(settings), app.context().package.version, updater::running_target(),
+                                        facility.value().install());
+  }
   app.manage<updater::UpdaterFacility>(facility.take());
   return ok_status();
 }

@@ -61,8 +61,8 @@ function childrenOf(pid) {
   }
 }
 
-// Starts the program in `home` and connects to its main window.
-export async function startApp(home, { args = [] } = {}) {
+// Starts the program (by default the test build) in `home` and connects to its main window.
+export async function startApp(home, { args = [], binary = APP_BINARY } = {}) {
   const port = await freePort();
   // Its own process group, so that the program it starts goes with it.
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
@@ -88,7 +88,7 @@ export async function startApp(home, { args = [] } = {}) {
       logLevel: 'silent',
       connectionRetryCount: 0,
       capabilities: {
-        'webkitgtk:browserOptions': { binary: APP_BINARY, args }
+        'webkitgtk:browserOptions': { binary, args }
       }
     });
     await waitFor(() => browser.execute(() => document.querySelector('[data-app-page]') !== null), {
