@@ -6,6 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { call, heard, listenInPage, switchToLabel } from './bridge.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { changeDocument, pageStarted } from './page-document.mjs';
 
 async function withApp(body, { args = [] } = {}) {
   const home = makeHome();
@@ -149,13 +151,17 @@ test('an event sent to one window reaches its own listeners and every Any listen
   }));
 
 test('a close request is held while the page handles it, and destroy closes the window', () =>
-  withApp(async (browser) => {
+  withApp(
+    async (browser) => {
     const held = 'window-w0000000000000001';
     const plain = 'window-w0000000000000002';
     await call(browser, 'test_open_window', { label: held });
     await call(browser, 'test_open_window', { label: plain });
     await waitFor(async () => (await browser.getWindowHandles()).length === 3, { what: 'three windows' });
     assert.ok(await waitFor(() => switchToLabel(browser, held), { what: 'the window to hold' }));
+    // With unsaved changes its page asks, and the question stays open.
+    await pageStarted(browser);
+    await changeDocument(browser);
     await listenInPage(browser, 'window:close-requested', 'own', 'close');
     assert.equal((await call(browser, 'plugin:window|destroy', { label: 'main' })).status, 400);
 
@@ -176,7 +182,9 @@ test('a close request is held while the page handles it, and destroy closes the 
     });
     await waitFor(async () => (await browser.getWindowHandles()).length === 1, { what: 'the held window to go' });
     assert.ok(await switchToLabel(browser, 'main'));
-  }));
+    },
+    { args: [UNANSWERED_DIALOGS] }
+  ));
 
 test('a window does not navigate away from the app origin, nor open other windows', async () => {
   const requests = [];

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { APP_BINARY, ROOT, makeHome, startApp, waitFor } from './harness.mjs';
 import { heard, listenInPage } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 
 const run = (program, args) => execFileSync(program, args, { stdio: 'ignore' });
 const base64 = (file) => readFileSync(file).toString('base64');
@@ -94,7 +95,8 @@ test('Check for Updates… finds the release on the feed, and installing it repl
       ca_file: certificates.ca
     }));
 
-    app = await startApp(home, { binary: executable, args: [`--updater-settings=${settings}`] });
+    // The application page asks to relaunch when it hears of the release; the question stays open.
+    app = await startApp(home, { binary: executable, args: [`--updater-settings=${settings}`, UNANSWERED_DIALOGS] });
     const { browser } = app;
     const [first] = processesOf(executable);
     assert.ok(first, 'the copy is running');

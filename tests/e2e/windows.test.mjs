@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
 import { call, heard, listenInPage } from './bridge.mjs';
@@ -15,13 +15,15 @@ import {
   switchToWindow,
   xWindow
 } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const THIRD = 'window-w0000000000000001';
 
 async function withApp(run) {
   const home = makeHome();
-  const app = await startApp(home);
+  const app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
   try {
     await run(app.browser, home);
   } finally {
@@ -69,8 +71,9 @@ test('a shortcut reaches only the focused window, as its menu event and not as k
 });
 
 test('open_file_in_new_window opens a window at the position asked whose page takes the path once', async () => {
-  await withApp(async (browser) => {
-    const path = '/home/someone/Documents/plan.qel';
+  await withApp(async (browser, home) => {
+    const path = join(home.dir, 'documents', 'plan.qel');
+    writeFileSync(path, oneTaskDiagram('Plan'));
     assert.deepEqual(await call(browser, 'open_file_in_new_window', { path, x: 310.7, y: 145.2 }), {
       status: 200,
       body: null
@@ -78,8 +81,10 @@ test('open_file_in_new_window opens a window at the position asked whose page ta
     const id = await waitFor(() => xWindow(SECOND), { what: 'the new window' });
     await waitFor(() => geometry(id).x === 310 && geometry(id).y === 145, { what: 'the window at (310, 145)' });
 
+    // The page took the path at its start and shows the file; the entry is gone.
     await switchToWindow(browser, SECOND);
-    assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: path });
+    await pageStarted(browser);
+    assert.equal((await status(browser)).path, path);
     assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: null });
     assert.deepEqual(await call(browser, 'get_pending_xml'), { status: 200, body: null });
     assert.deepEqual(
@@ -89,10 +94,12 @@ test('open_file_in_new_window opens a window at the position asked whose page ta
     );
 
     // The next window, opened by another of the three commands, takes the next label.
-    await call(browser, 'open_xml_in_new_window', { xml: '<definitions/>', x: 40, y: 40 });
+    await call(browser, 'open_xml_in_new_window', { xml: oneTaskDiagram('Handed over'), x: 40, y: 40 });
     await switchToWindow(browser, THIRD);
+    await pageStarted(browser);
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
     assert.deepEqual(await call(browser, 'get_pending_file'), { status: 200, body: null });
-    assert.deepEqual(await call(browser, 'get_pending_xml'), { status: 200, body: '<definitions/>' });
+    assert.deepEqual(await call(browser, 'get_pending_xml'), { status: 200, body: null });
   });
 });
 
@@ -100,6 +107,9 @@ test('Close Window asks the window’s page, which may keep the window open', as
   await withApp(async (browser) => {
     await call(browser, 'open_new_window', { x: 100, y: 100 });
     await switchToWindow(browser, SECOND);
+    // With unsaved changes the page asks, and the question stays open.
+    await pageStarted(browser);
+    await changeDocument(browser);
     await listenInPage(browser, 'window:close-requested', 'own', 'close');
     await focusWindow(SECOND);
     pressKeys('ctrl+w');
@@ -123,6 +133,8 @@ test('Close Window asks the window’s page, which may keep the window open', as
 
 test('Quit sends every window an ordinary close request, so each page can keep its window', async () => {
   await withApp(async (browser) => {
+    await pageStarted(browser);
+    await changeDocument(browser);
     await listenInPage(browser, 'window:close-requested', 'own', 'main');
     await call(browser, 'open_new_window', { x: 150, y: 150 });
     await waitFor(() => xWindow(SECOND), { what: 'the second window' });
@@ -133,10 +145,10 @@ test('Quit sends every window an ordinary close request, so each page can keep i
     await sleep(200);
     pressKeys('Up');
     pressKeys('Return');
-    await waitFor(() => xWindow(SECOND) === null, { what: 'the second window, which holds nothing, to close' });
+    await waitFor(() => xWindow(SECOND) === null, { what: 'the second window, which has no changes, to close' });
     await waitFor(async () => (await heard(browser)).length === 1, { what: 'the close request in main' });
     assert.deepEqual(await events(browser), ['window:close-requested null']);
-    assert.notEqual(xWindow('main'), null, 'main’s page kept its window');
+    assert.notEqual(xWindow('main'), null, 'main’s page, asking about its changes, kept its window');
   });
 });
 

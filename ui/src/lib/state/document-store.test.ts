@@ -7,13 +7,23 @@ import { createSelectionStore } from './selection-store';
 describe('documentStore', () => {
   test('follows the document through open, edit, save and Save As', () => {
     const doc = createDocumentStore();
-    expect(get(doc)).toEqual({ filePath: null, displayName: null, xml: null, isDirty: false, isLoading: false, error: null });
+    expect(get(doc)).toEqual({ filePath: null, displayName: null, xml: null, isDirty: false, changes: 0, isLoading: false, error: null });
     doc.setDisplayName('remote.bpmn');
     doc.markDirty();
     doc.setFilePath('/home/u/flow.qel');
     expect(get(doc)).toMatchObject({ filePath: '/home/u/flow.qel', displayName: null, isDirty: true });
     doc.markClean();
     expect(get(doc).isDirty).toBe(false);
+  });
+
+  test('every markDirty counts as a change, also on a document that is already dirty; nothing else does', () => {
+    const doc = createDocumentStore();
+    doc.markDirty();
+    doc.markDirty();
+    doc.setFilePath('/a.qel');
+    doc.setDisplayName('x');
+    doc.markClean();
+    expect(get(doc).changes).toBe(2);
   });
 
   test('setXml sets the text, keeps the path unless given, and clears the flag and the error', () => {

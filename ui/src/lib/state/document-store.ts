@@ -8,6 +8,8 @@ export interface DocumentState {
   displayName: string | null;
   xml: string | null;
   isDirty: boolean;
+  /** How often the document was marked as changed; a save compares it before and after. */
+  changes: number;
   isLoading: boolean;
   error: string | null;
 }
@@ -24,7 +26,7 @@ export interface DocumentStore extends Readable<DocumentState> {
 }
 
 function initialDocument(): DocumentState {
-  return { filePath: null, displayName: null, xml: null, isDirty: false, isLoading: false, error: null };
+  return { filePath: null, displayName: null, xml: null, isDirty: false, changes: 0, isLoading: false, error: null };
 }
 
 export function createDocumentStore(): DocumentStore {
@@ -35,7 +37,7 @@ export function createDocumentStore(): DocumentStore {
     setDisplayName: (displayName) => update((s) => ({ ...s, displayName })),
     setXml: (xml, path) =>
       update((s) => ({ ...s, xml, filePath: path !== undefined ? path : s.filePath, isDirty: false, error: null })),
-    markDirty: () => update((s) => ({ ...s, isDirty: true })),
+    markDirty: () => update((s) => ({ ...s, isDirty: true, changes: s.changes + 1 })),
     markClean: () => update((s) => ({ ...s, isDirty: false })),
     setLoading: (isLoading) => update((s) => ({ ...s, isLoading })),
     setError: (error) => update((s) => ({ ...s, error })),

@@ -1,0 +1,79 @@
+// A shell and a canvas for the page's tests: files in memory, dialogs answered from fields.
+import { vi } from 'vitest';
+import type { CanvasEditor, ImportResult } from '$lib/canvas/canvas-editor';
+import { FakeFailure, installFakeShell, type FakeHandler } from '$lib/shell/fake-shell';
+
+export interface Answers {
+  open: unknown;
+  save: unknown;
+  ask: unknown;
+  position: { x: number; y: number } | null;
+  failWrites: boolean;
+  /** Runs while a write is under way. */
+  duringWrite?: () => void;
+  /** How long each write takes, in the order the writes come; none: at once. */
+  writeDelays: number[];
+}
+
+export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<string, FakeHandler> = {}) {
+  const files = new Map<string, string>();
+  const given: Answers = { open: null, save: null, ask: false, position: { x: 100, y: 50 }, failWrites: false, writeDelays: [], ...answers };
+  const shell = installFakeShell({
+    'plugin:dialog|open': () => given.open,
+    'plugin:dialog|save': () => given.save,
+    'plugin:dialog|ask': () => given.ask,
+    'plugin:dialog|message': () => null,
+    'plugin:window|outer_position': () => {
+      if (!given.position) throw new FakeFailure('no position');
+      return given.position;
+    },
+    'plugin:window|set_title': () => null,
+    'plugin:window|destroy': () => null,
+    'plugin:fs|read_text_file': ({ args }) => {
+      const text = files.get(String(args!.path));
+      if (text === undefined) throw new FakeFailure('no such file');
+      return new TextEncoder().encode(text);
+    },
+    'plugin:fs|write_text_file': async ({ body, headers }) => {
+      given.duringWrite?.();
+      await new Promise((r) => setTimeout(r, given.writeDelays.shift() ?? 0));
+      if (given.failWrites) throw new FakeFailure('disk full');
+      files.set(decodeURIComponent(headers.path), new TextDecoder().decode(body!));
+      return null;
+    },
+    set_window_file: () => null,
+    open_new_window: () => null,
+    open_file_in_new_window: () => null,
+    open_xml_in_new_window: () => null,
+    ...handlers
+  });
+  vi.stubGlobal('fetch', shell.fetch);
+  const commands = () => shell.calls.map((c) => c.command);
+  const argsOf = (command: string) => shell.calls.filter((c) => c.command === command).map((c) => c.args);
+  return { shell, files, answers: given, commands, argsOf };
+}
+
+/** A canvas whose import reads "imported" and "migrated" from markers in the text. */
+export function fakeCanvas(initialXml = '<diagram/>') {
+  let shown = initialXml;
+  const editor: CanvasEditor & { shown(): string; exportText: string | null | Error } = {
+    exportText: null,
+    async importXml(xml): Promise<ImportResult> {
+      if (xml.includes('not-bpmn')) return { imported: false, migrated: false };
+      shown = xml;
+      return { imported: true, migrated: xml.includes('migrate') };
+    },
+    async getXml() {
+      if (editor.exportText instanceof Error) throw editor.exportText;
+      return editor.exportText ?? shown;
+    },
+    undo: vi.fn(),
+    redo: vi.fn(),
+    zoomIn: vi.fn(),
+    zoomOut: vi.fn(),
+    fitViewport: vi.fn(),
+    getService: vi.fn(),
+    shown: () => shown
+  };
+  return editor;
+}

@@ -1,0 +1,27 @@
+import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+
+interface Automation {
+  editor: CanvasEditor;
+  /** True once the window's start-up has completed. */
+  started: boolean;
+}
+
+declare global {
+  interface Window {
+    qelAutomation?: Automation;
+  }
+}
+
+/**
+ * Under WebDriver (which only the test build allows) the end-to-end tests and benchmarks reach
+ * the canvas's interface here, for what no control of the page offers yet. Gives the function
+ * that marks the start-up as complete.
+ */
+export function exposeToAutomation(editor: CanvasEditor): () => void {
+  if (!navigator.webdriver) return () => {};
+  const automation: Automation = { editor, started: false };
+  window.qelAutomation = automation;
+  return () => {
+    automation.started = true;
+  };
+}

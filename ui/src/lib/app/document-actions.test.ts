@@ -1,0 +1,275 @@
+import { get } from 'svelte/store';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { createDocumentStore, type DocumentStore } from '$lib/state/document-store';
+import { fakeCanvas, pageTestShell } from './app-test-shell';
+import { createDocumentActions, OPEN_DIALOG, SAVE_DIALOG } from './document-actions';
+import { registerPendingEdit } from './pending-edits';
+
+let document: DocumentStore;
+let canvas: ReturnType<typeof fakeCanvas>;
+let recent: string[];
+
+beforeEach(() => {
+  document = createDocumentStore();
+  canvas = fakeCanvas();
+  recent = [];
+});
+afterEach(() => vi.unstubAllGlobals());
+
+const actions = () => createDocumentActions({ editor: () => canvas, document, addRecentFile: (p) => recent.push(p) });
+const state = () => get(document);
+const summary = () => ({ filePath: state().filePath, displayName: state().displayName, isDirty: state().isDirty, recent, shown: canvas.shown() });
+
+describe('Open…', () => {
+  test('a free window loads the file: its path, clean, a recent file, and the shell told', async () => {
+    const t = pageTestShell({ open: '/docs/flow.qel' });
+    t.files.set('/docs/flow.qel', '<flow/>');
+    await actions().open();
+    expect(t.argsOf('plugin:dialog|open')).toEqual([{ options: { ...OPEN_DIALOG, multiple: false } }]);
+    expect(OPEN_DIALOG.filters.map((f) => [f.name, ...f.extensions])).toEqual([['QEL Studio', 'qel'], ['BPMN', 'bpmn'], ['All Files', '*']]);
+    expect(summary()).toEqual({ filePath: '/docs/flow.qel', displayName: null, isDirty: false, recent: ['/docs/flow.qel'], shown: '<flow/>' });
+    expect(t.argsOf('set_window_file')).toEqual([{ path: '/docs/flow.qel' }]);
+  });
+
+  test('a document whose entries were brought in line opens with unsaved changes', async () => {
+    const t = pageTestShell({ open: '/docs/old.bpmn' });
+    t.files.set('/docs/old.bpmn', '<migrate/>');
+    await actions().open();
+    expect(state().isDirty).toBe(true);
+  });
+
+  test.each([
+    ['the dialog is cancelled', null, undefined],
+    ['the file cannot be read', '/docs/gone.qel', undefined],
+    ['the file is not BPMN', '/docs/notes.txt', 'not-bpmn text']
+  ])('%s: nothing changes and no window opens', async (_case, picked, content) => {
+    const t = pageTestShell({ open: picked });
+    if (content) t.files.set(String(picked), content);
+    await actions().open();
+    expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
+    expect(t.commands().filter((c) => !c.startsWith('plugin:dialog') && !c.startsWith('plugin:fs'))).toEqual([]);
+  });
+
+  const nothingToUndo = () => {};
+  test.each([
+    ['it has a file', () => (document.setFilePath('/docs/a.qel'), nothingToUndo), { x: 100, y: 50 }, { x: 130, y: 80 }],
+    ['it has unsaved changes', () => (document.markDirty(), nothingToUndo), { x: 100, y: 50 }, { x: 130, y: 80 }],
+    ['a pending form edit changes it', () => registerPendingEdit(() => document.markDirty()), { x: -5, y: 0 }, { x: 25, y: 30 }],
+    ['its position cannot be read', () => (document.markDirty(), nothingToUndo), null, { x: 30, y: 30 }]
+  ])('a window that is not free because %s opens the file in a new window', async (_case, arrange, position, expected) => {
+    const t = pageTestShell({ open: '/docs/b.qel', position });
+    t.files.set('/docs/b.qel', '<b/>');
+    const remove = arrange();
+    const before = { ...state() };
+    await actions().open();
+    remove();
+    expect(t.argsOf('open_file_in_new_window')).toEqual([{ path: '/docs/b.qel', ...expected }]);
+    expect(canvas.shown()).toBe('<diagram/>');
+    expect(state()).toMatchObject({ filePath: before.filePath });
+    expect(recent).toEqual([]);
+  });
+});
+
+describe('New and documents from a web address', () => {
+  test('New asks the shell for a window 30 pixels down and right', async () => {
+    const t = pageTestShell();
+    await actions().newWindow();
+    expect(t.argsOf('open_new_window')).toEqual([{ x: 130, y: 80 }]);
+  });
+
+  test('into a free window: no file, the derived name, unsaved changes', async () => {
+    pageTestShell();
+    await actions().openDownloaded('<remote/>', 'remote-flow');
+    expect(summary()).toMatchObject({ filePath: null, displayName: 'remote-flow', isDirty: true, shown: '<remote/>' });
+  });
+
+  test('from a window that is not free: the text goes to a new window, the name does not', async () => {
+    const t = pageTestShell();
+    document.markDirty();
+    await actions().openDownloaded('<remote/>', 'remote-flow');
+    expect(t.argsOf('open_xml_in_new_window')).toEqual([{ xml: '<remote/>', x: 130, y: 80 }]);
+    expect(state().displayName).toBeNull();
+  });
+});
+
+describe('Save and Save As', () => {
+  test('Save of a document with a file writes the canvas text as UTF-8 and marks it clean', async () => {
+    const t = pageTestShell();
+    document.setFilePath('/docs/ü flow.qel');
+    document.markDirty();
+    canvas.exportText = '<?xml version="1.0" encoding="UTF-8"?>\n<d name="Straße — ✓"/>';
+    await actions().save();
+    const write = t.shell.calls.find((c) => c.command === 'plugin:fs|write_text_file')!;
+    expect(write.headers.path).toBe(encodeURIComponent('/docs/ü flow.qel'));
+    expect([...write.body!.slice(0, 3)]).not.toEqual([0xef, 0xbb, 0xbf]);
+    expect(t.files.get('/docs/ü flow.qel')).toBe(canvas.exportText);
+    expect(state().isDirty).toBe(false);
+    expect(recent).toEqual([]);
+    expect(t.commands()).not.toContain('set_window_file');
+  });
+
+  test('a failed write leaves unsaved changes and reports nothing', async () => {
+    const t = pageTestShell({ failWrites: true });
+    document.setFilePath('/docs/a.qel');
+    document.markDirty();
+    await actions().save();
+    expect(state().isDirty).toBe(true);
+    expect(t.commands()).not.toContain('plugin:dialog|message');
+  });
+
+  test('an edit made while the write is under way keeps the document dirty', async () => {
+    pageTestShell({ duringWrite: () => document.markDirty() });
+    document.setFilePath('/docs/a.qel');
+    document.markDirty();
+    await actions().save();
+    expect(state().isDirty).toBe(true);
+  });
+
+  test('a pending form edit is written out before the text is taken', async () => {
+    const t = pageTestShell();
+    document.setFilePath('/docs/a.qel');
+    const remove = registerPendingEdit(() => {
+      canvas.exportText = '<with-the-edit/>';
+      document.markDirty();
+    });
+    await actions().save();
+    remove();
+    expect(t.files.get('/docs/a.qel')).toBe('<with-the-edit/>');
+    expect(state().isDirty).toBe(false);
+  });
+
+  test('two saves land in the order they were asked for, even when the first write is slower', async () => {
+    const t = pageTestShell({ writeDelays: [30, 0] });
+    document.setFilePath('/docs/a.qel');
+    const page = actions();
+    canvas.exportText = '<first/>';
+    const first = page.save();
+    await Promise.resolve();
+    canvas.exportText = '<second/>';
+    document.markDirty();
+    const second = page.save();
+    await Promise.all([first, second]);
+    expect(t.files.get('/docs/a.qel')).toBe('<second/>');
+    expect(state().isDirty).toBe(false);
+  });
+
+  test('Save of an untitled document runs Save As: "diagram.qel", .qel then .bpmn', async () => {
+    const t = pageTestShell({ save: '/docs/new.qel' });
+    document.markDirty();
+    await actions().save();
+    expect(t.argsOf('plugin:dialog|save')).toEqual([{ options: SAVE_DIALOG }]);
+    expect(SAVE_DIALOG).toEqual({
+      title: 'Save Diagram As',
+      defaultPath: 'diagram.qel',
+      filters: [{ name: 'QEL Studio', extensions: ['qel'] }, { name: 'BPMN', extensions: ['bpmn'] }]
+    });
+    expect(summary()).toMatchObject({ filePath: '/docs/new.qel', isDirty: false, recent: ['/docs/new.qel'] });
+    expect(t.argsOf('set_window_file')).toEqual([{ path: '/docs/new.qel' }]);
+  });
+
+  test('Save As of a document from the web takes the new path and drops the name', async () => {
+    const t = pageTestShell({ save: '/docs/kept.bpmn' });
+    document.setDisplayName('remote-flow');
+    document.markDirty();
+    await actions().saveAs();
+    expect(t.argsOf('plugin:dialog|save')[0]).toMatchObject({ options: { defaultPath: 'diagram.qel' } });
+    expect(summary()).toMatchObject({ filePath: '/docs/kept.bpmn', displayName: null, isDirty: false });
+  });
+
+  test.each([
+    ['the dialog is cancelled', { save: null }],
+    ['the write fails', { save: '/docs/x.qel', failWrites: true }]
+  ])('Save As where %s changes nothing', async (_case, answers) => {
+    const t = pageTestShell(answers);
+    document.markDirty();
+    await actions().saveAs();
+    expect(summary()).toMatchObject({ filePath: null, isDirty: true, recent: [] });
+    expect(t.commands()).not.toContain('set_window_file');
+  });
+
+  test.each([
+    ['gives none', null],
+    ['fails', new Error('export failed')]
+  ])('when the canvas %s, nothing is written and no dialog opens', async (_case, exportText) => {
+    const t = pageTestShell({ save: '/docs/x.qel' });
+    canvas.exportText = exportText as never;
+    canvas.getXml = exportText === null ? async () => null : canvas.getXml;
+    document.markDirty();
+    await actions().save();
+    expect(t.commands()).toEqual([]);
+    expect(state().isDirty).toBe(true);
+  });
+});
+
+describe('the close request', () => {
+  function closeEvent() {
+    let prevented = false;
+    return { preventDefault: () => (prevented = true), get defaultPrevented() { return prevented; } };
+  }
+
+  test('without unsaved changes it passes and nothing is asked', async () => {
+    const t = pageTestShell();
+    const event = closeEvent();
+    await actions().closeRequested(event);
+    expect(event.defaultPrevented).toBe(false);
+    expect(t.commands()).toEqual([]);
+  });
+
+  test('a pending form edit counts before the check', async () => {
+    pageTestShell();
+    const remove = registerPendingEdit(() => document.markDirty());
+    const event = closeEvent();
+    await actions().closeRequested(event);
+    remove();
+    expect(event.defaultPrevented).toBe(true);
+  });
+
+  test.each([
+    ['a file', '/docs/flow.qel', null, '"flow.qel" has unsaved changes.'],
+    ['no file', null, null, '"Untitled" has unsaved changes.'],
+    ['only a display name', null, 'remote-flow', '"Untitled" has unsaved changes.']
+  ])('with %s it holds the request and asks', async (_case, path, name, message) => {
+    const t = pageTestShell({ ask: false });
+    document.setFilePath(path);
+    if (name) document.setDisplayName(name);
+    document.markDirty();
+    const event = closeEvent();
+    await actions().closeRequested(event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(t.argsOf('plugin:dialog|ask')).toEqual([
+      { message, title: 'Unsaved Changes', yesButtonLabel: 'Save', noButtonLabel: "Don't Save" }
+    ]);
+  });
+
+  test("Don't Save destroys the window with its changes", async () => {
+    const t = pageTestShell({ ask: false });
+    document.setFilePath('/docs/a.qel');
+    document.markDirty();
+    await actions().closeRequested(closeEvent());
+    expect(t.commands()).toContain('plugin:window|destroy');
+    expect(t.files.has('/docs/a.qel')).toBe(false);
+  });
+
+  test('Save writes the file, then destroys the window', async () => {
+    const t = pageTestShell({ ask: true });
+    document.setFilePath('/docs/a.qel');
+    document.markDirty();
+    await actions().closeRequested(closeEvent());
+    expect(t.files.get('/docs/a.qel')).toBe('<diagram/>');
+    expect(t.commands().slice(-2)).toEqual(['plugin:fs|write_text_file', 'plugin:window|destroy']);
+  });
+
+  test.each([
+    ['the save dialog is cancelled', { ask: true, save: null }],
+    ['the write fails', { ask: true, save: '/docs/x.qel', failWrites: true }]
+  ])('Save where %s keeps the window open and dirty; the next request asks again', async (_case, answers) => {
+    const t = pageTestShell(answers);
+    document.markDirty();
+    const page = actions();
+    await page.closeRequested(closeEvent());
+    expect(t.commands()).not.toContain('plugin:window|destroy');
+    expect(state().isDirty).toBe(true);
+    await page.closeRequested(closeEvent());
+    expect(t.commands().filter((c) => c === 'plugin:dialog|ask')).toHaveLength(2);
+  });
+});

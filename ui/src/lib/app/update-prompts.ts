@@ -1,0 +1,37 @@
+import { checkForUpdates, installUpdate } from '$lib/shell/commands';
+import { ask, message } from '$lib/shell/dialog';
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** Asks whether to relaunch into the downloaded version; on "Relaunch" hands over to the installer. */
+export async function askToRelaunch(version: string): Promise<void> {
+  const relaunch = await ask(
+    `QEL Studio ${version} has been downloaded and is ready to install.\n\nRelaunch now to apply the update?`,
+    { title: 'Update Ready', kind: 'info', okLabel: 'Relaunch', cancelLabel: 'Later' }
+  );
+  if (!relaunch) return;
+  try {
+    await installUpdate();
+  } catch (error) {
+    await message(`Failed to install update:\n\n${errorText(error)}`, { title: 'Update Error', kind: 'error' });
+  }
+}
+
+export async function showUpdateCheckError(text: string): Promise<void> {
+  await message(`Failed to check for updates:\n\n${text}`, { title: 'Update Error', kind: 'error' });
+}
+
+/** The menu's update check: the relaunch question, "up to date", or the error. */
+export async function checkForUpdatesFromMenu(): Promise<void> {
+  let version: string | null;
+  try {
+    version = await checkForUpdates();
+  } catch (error) {
+    await showUpdateCheckError(errorText(error));
+    return;
+  }
+  if (typeof version === 'string' && version !== '') await askToRelaunch(version);
+  else await message('QEL Studio is up to date.', { title: 'No Updates Available', kind: 'info' });
+}

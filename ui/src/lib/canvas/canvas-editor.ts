@@ -1,0 +1,132 @@
+import Modeler from 'bpmn-js/lib/Modeler';
+import type { CanvasBindings } from './canvas-bindings';
+import { canvasModule } from './canvas-module';
+import { createEntryUpkeep } from './entry-upkeep';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+
+export interface ImportResult {
+  /** False when the toolkit could not read or draw the text; the caller keeps its state then. */
+  imported: boolean;
+  /** The import brought the document's task-type entries in line, as one command. */
+  migrated: boolean;
+}
+
+/** The interface the page hands to the panels and bars as `editor`. */
+export interface CanvasEditor {
+  importXml(xml: string): Promise<ImportResult>;
+  getXml(): Promise<string | null>;
+  undo(): void;
+  redo(): void;
+  zoomIn(): void;
+  zoomOut(): void;
+  fitViewport(): void;
+  getService<T = any>(name: string): T;
+}
+
+export interface MountedCanvasEditor extends CanvasEditor {
+  destroy(): void;
+}
+
+const ZOOM_STEP = 0.3;
+const TOP_LEFT = { x: 0, y: 0 };
+const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
+
+/** The editor before the canvas exists: nothing is imported, no XML, nothing else happens. */
+export const detachedEditor: CanvasEditor = {
+  importXml: async () => NOTHING_IMPORTED,
+  getXml: async () => null,
+  undo() {},
+  redo() {},
+  zoomIn() {},
+  zoomOut() {},
+  fitViewport() {},
+  getService: () => undefined as any
+};
+
+function stepTypeOf(element: any): string {
+  const stepType = element?.businessObject?.stepType;
+  return typeof stepType === 'string' ? stepType : '';
+}
+
+export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
+  const { lookups, entries, selection, document: documentState } = bindings;
+  const modeler: any = new Modeler({
+    container,
+    additionalModules: [canvasModule(lookups)],
+    moddleExtensions: bindings.moddleExtensions
+  });
+  const get = (name: string): any => modeler.get(name);
+  const canvas = get('canvas');
+  const eventBus = get('eventBus');
+  const rootElement = (): any => canvas.getRootElement();
+
+  function syncEntries(): boolean {
+    const root = rootElement();
+    if (!root?.businessObject) return false;
+    return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
+  }
+
+  const upkeep = createEntryUpkeep({
+    entries,
+    lookups,
+    rootElement,
+    service: get,
+    onChange: () => documentState.markDirty(),
+    isPaused: () => get('directEditing').isActive()
+  });
+
+  eventBus.on('directEditing.activate', () => {
+    const editable = container.querySelector('.djs-direct-editing-content');
+    editable?.setAttribute('autocorrect', 'off');
+    editable?.setAttribute('autocapitalize', 'off');
+    editable?.setAttribute('spellcheck', 'false');
+  });
+  eventBus.on('selection.changed', ({ newSelection }: any) => {
+    selection.setElement(newSelection[0] ?? rootElement());
+  });
+  eventBus.on('commandStack.changed', () => {
+    selection.setStepType(stepTypeOf(get('selection').get()[0] ?? rootElement()));
+    documentState.markDirty();
+  });
+  eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
+  eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
+  eventBus.on(['directEditing.complete', 'directEditing.cancel'], () => upkeep.resume());
+  selection.setModeler(modeler);
+
+  return {
+    async importXml(xml) {
+      try {
+        await modeler.importXML(xml);
+      } catch (error) {
+        console.error('Failed to import XML:', error);
+        return NOTHING_IMPORTED;
+      }
+      try {
+        canvas.zoom('fit-viewport', 'auto');
+        return { imported: true, migrated: syncEntries() };
+      } catch (error) {
+        console.error('Failed to import XML:', error);
+        return { imported: true, migrated: false };
+      }
+    },
+
+    async getXml() {
+      syncEntries();
+      const { xml } = await modeler.saveXML({ format: true });
+      return xml ?? null;
+    },
+
+    undo: () => get('commandStack').undo(),
+    redo: () => get('commandStack').redo(),
+    zoomIn: () => get('zoomScroll').zoom(ZOOM_STEP, TOP_LEFT),
+    zoomOut: () => get('zoomScroll').zoom(-ZOOM_STEP, TOP_LEFT),
+    fitViewport: () => canvas.zoom('fit-viewport', 'auto'),
+    getService: get,
+
+    destroy() {
+      upkeep.cancel();
+      modeler.destroy();
+    }
+  };
+}

@@ -1,0 +1,134 @@
+import { afterEach, describe, expect, test } from 'vitest';
+import Modeler from 'bpmn-js/lib/Modeler';
+import {
+  contextType,
+  diagramXml,
+  imageType,
+  lookupsOver,
+  mountContainer,
+  plainTaskType,
+  qelTestPackage
+} from '../../../tests/canvas/canvas-fixture';
+import { canvasModule } from './canvas-module';
+import type { TypeLookups } from './canvas-bindings';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+let modeler: any;
+afterEach(() => modeler?.destroy());
+
+async function draw(xml: string, lookups: TypeLookups) {
+  modeler = new Modeler({
+    container: mountContainer(),
+    additionalModules: [canvasModule(lookups)],
+    moddleExtensions: { qel: qelTestPackage }
+  });
+  await modeler.importXML(xml);
+  return (id: string) => modeler.get('elementRegistry').getGraphics(id).querySelector('.djs-visual') as SVGGElement;
+}
+
+/** tiny-svg writes presentation attributes as style properties. */
+const paint = (node: Element, name: string) =>
+  (node as SVGElement).style.getPropertyValue(name) || node.getAttribute(name);
+
+/** The way the style sheet reports a colour written as "#rrggbb". */
+function rgb(hex: string): string {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  return `rgb(${r}, ${g}, ${b})`;
+}
+
+function ownLook(group: SVGGElement) {
+  const body = group.querySelector('rect')!;
+  const icon = group.querySelector('[data-qel-icon]');
+  const label = group.querySelector('[data-qel-label]');
+  return {
+    fill: paint(body, 'fill'),
+    stroke: paint(body, 'stroke'),
+    strokeWidth: paint(body, 'stroke-width'),
+    icon: icon && [icon.textContent, icon.getAttribute('x'), icon.getAttribute('y'), paint(icon, 'font-size')],
+    label: label && [label.textContent, label.getAttribute('x'), label.getAttribute('y'), paint(label, 'font-size')]
+  };
+}
+
+const registry = lookupsOver([plainTaskType, contextType, imageType]);
+
+describe('a plain task is drawn in its type look', () => {
+  test.each([
+    ['no step type, catalogue registered', '', registry, ['#f8fafc', '#64748b', '\u25A1', 'Task']],
+    ['no step type, empty registry', '', lookupsOver([]), ['#F8FAFC', '#64748B', '\u25A1', 'Task']],
+    ['a step type nobody registered', 'deleted-user-type', registry, ['#f8fafc', '#64748b', '\u25A1', 'Task']],
+    ['a registered step type', 'context', registry, ['#eff6ff', '#3b82f6', '\u{1F4C4}', 'Context']],
+    [
+      'a lookup that throws',
+      'context',
+      { getByStepType: () => { throw new Error('broken'); }, getByBpmnTypeAndEvent: () => plainTaskType },
+      ['#F8FAFC', '#64748B', '\u25A1', 'Task']
+    ]
+  ])('%s', async (_case, stepType, lookups, [fill, stroke, icon, name]) => {
+    const graphics = await draw(diagramXml([{ id: 'T', stepType: stepType || undefined }]), lookups as TypeLookups);
+    expect(ownLook(graphics('T'))).toEqual({
+      fill: rgb(fill),
+      stroke: rgb(stroke),
+      strokeWidth: '2px',
+      icon: [icon, '7', '17', '12px'],
+      label: [name, '21', '17', '10px']
+    });
+    for (const text of graphics('T').querySelectorAll('[data-qel-icon], [data-qel-label]')) {
+      expect(paint(text, 'fill')).toBe(rgb('#94a3b8'));
+      expect(paint(text, 'pointer-events')).toBe('none');
+    }
+  });
+
+  test('colours of the diagram information do not reach the body', async () => {
+    const xml = diagramXml([{ id: 'T' }])
+      .replace('xmlns:qel', 'xmlns:bioc="http://bpmn.io/schema/bpmn/biocolor/1.0" xmlns:qel')
+      .replace('<bpmndi:BPMNShape id="T_di"', '<bpmndi:BPMNShape bioc:fill="#ff0000" bioc:stroke="#00ff00" id="T_di"');
+    const graphics = await draw(xml, registry);
+    expect(ownLook(graphics('T'))).toMatchObject({ fill: rgb('#f8fafc'), stroke: rgb('#64748b') });
+  });
+});
+
+describe('image tasks', () => {
+  test('without a source: the dashed placeholder and no icon or name', async () => {
+    const graphics = await draw(diagramXml([{ id: 'I', stepType: 'image', width: 120, height: 90 }]), registry);
+    const group = graphics('I');
+    expect(group.querySelector('[data-qel-icon], [data-qel-label], [data-qel-img]')).toBeNull();
+    const placeholder = group.querySelector('[data-qel-img-placeholder]')!;
+    expect(paint(placeholder, 'pointer-events')).toBe('none');
+    const frame = placeholder.querySelector('rect')!;
+    expect(['x', 'y', 'width', 'height', 'rx', 'stroke', 'stroke-dasharray', 'fill'].map((a) => paint(frame, a))).toEqual(
+      ['6', '6', '108', '78', '3', rgb('#cbd5e1'), '4 3', 'none']
+    );
+    const symbol = placeholder.querySelector('text')!;
+    expect([symbol.textContent, symbol.getAttribute('x'), symbol.getAttribute('y'), paint(symbol, 'font-size')]).toEqual(
+      ['\u{1F5BC}', '60', '50', '22px']
+    );
+    expect(group.lastElementChild).toBe(placeholder);
+  });
+
+  test('a source set later replaces the placeholder with a clipped picture that covers the task', async () => {
+    const graphics = await draw(diagramXml([{ id: 'I', stepType: 'image', width: 120, height: 90 }]), registry);
+    const element = modeler.get('elementRegistry').get('I');
+    modeler.get('modeling').updateProperties(element, { imageSource: 'data:image/png;base64,AAAA' });
+
+    const group = graphics('I');
+    expect(group.querySelector('[data-qel-img-placeholder], [data-qel-icon], [data-qel-label]')).toBeNull();
+    const image = group.querySelector('image[data-qel-img]')!;
+    expect(image.getAttribute('href')).toBe('data:image/png;base64,AAAA');
+    expect(image.getAttribute('preserveAspectRatio')).toBe('xMidYMid slice');
+    expect([image.getAttribute('width'), image.getAttribute('height'), paint(image, 'pointer-events')]).toEqual(['120', '90', 'none']);
+    expect(group.lastElementChild).toBe(image);
+
+    const clip = group.querySelector('defs > clipPath[data-qel-img-clip]')!;
+    expect(clip.id).toBe('qel-img-clip-I');
+    expect(paint(image, 'clip-path')).toBe('url("#qel-img-clip-I")');
+    expect(['rx', 'ry', 'width', 'height'].map((a) => clip.querySelector('rect')!.getAttribute(a))).toEqual(['10', '10', '120', '90']);
+    expect(group.firstElementChild?.tagName).toBe('defs');
+  });
+});
+
+test('other task kinds keep the toolkit look', async () => {
+  const graphics = await draw(diagramXml([{ id: 'U', type: 'userTask' }]), registry);
+  const group = graphics('U');
+  expect(group.querySelector('[data-qel-icon], [data-qel-label]')).toBeNull();
+  expect(paint(group.querySelector('rect')!, 'fill')).not.toBe(rgb('#f8fafc'));
+});

@@ -1,0 +1,121 @@
+// A modeler in jsdom: SVG geometry shims, a sized container, small diagrams and type lookups.
+import { installSvgShims } from '../setup/jsdom-svg';
+import type { TaskTypeLook, TypeLookups } from '$lib/canvas/canvas-bindings';
+
+installSvgShims();
+
+// The toolkit measures its own inner container, which fills ours: sizes come from the nearest
+// element that a test gave a size.
+for (const [property, attribute] of [['clientWidth', 'data-test-width'], ['clientHeight', 'data-test-height']]) {
+  Object.defineProperty(HTMLElement.prototype, property, {
+    configurable: true,
+    get(this: HTMLElement) {
+      return Number(this.closest(`[${attribute}]`)?.getAttribute(attribute) ?? 0);
+    }
+  });
+}
+
+export const BPMN_NS = 'http://www.omg.org/spec/BPMN/20100524/MODEL';
+export const QEL_TEST_NS = 'https://qel.studio/schema/qel/1.0';
+
+/** Just the package members these tests touch; the page registers the whole package. */
+export const qelTestPackage = {
+  name: 'QELStudio',
+  prefix: 'qel',
+  uri: QEL_TEST_NS,
+  xml: { tagAlias: 'lowerCase' },
+  associations: [],
+  types: [
+    {
+      name: 'TaskExtension',
+      isAbstract: true,
+      extends: ['bpmn:Task'],
+      properties: [
+        { name: 'stepType', isAttr: true, type: 'String' },
+        { name: 'imageSource', isAttr: true, type: 'String' }
+      ]
+    },
+    {
+      name: 'WorkflowMeta',
+      superClass: ['Element'],
+      properties: [
+        { name: 'version', isAttr: true, type: 'String' },
+        { name: 'taskTypeEntries', type: 'TaskTypeEntry', isMany: true }
+      ]
+    },
+    { name: 'TaskTypeEntry', superClass: ['Element'], properties: [{ name: 'stepType', isAttr: true, type: 'String' }] }
+  ]
+};
+
+export function mountContainer(width = 1000, height = 600): HTMLElement {
+  const container = document.createElement('div');
+  container.setAttribute('data-test-width', String(width));
+  container.setAttribute('data-test-height', String(height));
+  document.body.appendChild(container);
+  return container;
+}
+
+const look = (name: string, icon: string, fill: string, stroke: string, stepType?: string): TaskTypeLook => ({
+  name,
+  icon,
+  colors: { fill, stroke },
+  ...(stepType === undefined ? {} : { stepType })
+});
+
+export const plainTaskType = look('Task', '\u25A1', '#f8fafc', '#64748b');
+export const contextType = look('Context', '\u{1F4C4}', '#eff6ff', '#3b82f6', 'context');
+export const imageType = look('Image', '\u{1F5BC}', '#fdf4ff', '#a21caf', 'image');
+
+export function lookupsOver(types: TaskTypeLook[]): TypeLookups {
+  return {
+    getByStepType: (stepType) => types.find((t) => t.stepType === stepType),
+    getByBpmnTypeAndEvent: (bpmnType, eventType) =>
+      bpmnType === 'bpmn:Task' && eventType === undefined ? types.find((t) => t.stepType === undefined) : undefined
+  };
+}
+
+export interface ShapeSpec {
+  id: string;
+  type?: string;
+  stepType?: string;
+  attrs?: string;
+  x?: number;
+  y?: number;
+  width?: number;
+  height?: number;
+}
+
+/** A process with the given shapes side by side, joined by sequence flows in list order when `flows`. */
+export function diagramXml(shapes: ShapeSpec[], { flows = false, meta = '' } = {}): string {
+  const element = (s: ShapeSpec) => {
+    const type = s.type ?? 'task';
+    const stepType = s.stepType === undefined ? '' : ` qel:stepType="${s.stepType}"`;
+    return `<bpmn:${type} id="${s.id}"${stepType}${s.attrs ? ` ${s.attrs}` : ''}/>`;
+  };
+  const links = flows ? shapes.slice(1).map((s, i) => ({ id: `Flow_${i}`, from: shapes[i].id, to: s.id })) : [];
+  const bounds = (s: ShapeSpec, i: number) => ({ x: s.x ?? 100 + i * 150, y: s.y ?? 100, w: s.width ?? 100, h: s.height ?? 80 });
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="${BPMN_NS}" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:di="http://www.omg.org/spec/DD/20100524/DI" xmlns:qel="${QEL_TEST_NS}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
+  <bpmn:process id="Process_1" isExecutable="false">${meta ? `<bpmn:extensionElements>${meta}</bpmn:extensionElements>` : ''}
+    ${shapes.map(element).join('\n    ')}
+    ${links.map((l) => `<bpmn:sequenceFlow id="${l.id}" sourceRef="${l.from}" targetRef="${l.to}"/>`).join('\n    ')}
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
+    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
+      ${shapes
+        .map((s, i) => {
+          const b = bounds(s, i);
+          return `<bpmndi:BPMNShape id="${s.id}_di" bpmnElement="${s.id}"><dc:Bounds x="${b.x}" y="${b.y}" width="${b.w}" height="${b.h}"/></bpmndi:BPMNShape>`;
+        })
+        .join('\n      ')}
+      ${links
+        .map((l, i) => {
+          const a = bounds(shapes[i], i);
+          const b = bounds(shapes[i + 1], i + 1);
+          return `<bpmndi:BPMNEdge id="${l.id}_di" bpmnElement="${l.id}"><di:waypoint x="${a.x + a.w}" y="${a.y + a.h / 2}"/><di:waypoint x="${b.x}" y="${b.y + b.h / 2}"/></bpmndi:BPMNEdge>`;
+        })
+        .join('\n      ')}
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>`;
+}
