@@ -6,7 +6,10 @@ import { createEntryUpkeep } from './entry-upkeep';
 const task = (stepType?: string, type = 'bpmn:Task') => ({ type, businessObject: stepType === undefined ? {} : { stepType } });
 const nextTimers = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function setUp(onCanvas: any[], { root = { businessObject: { id: 'Process_1' } }, changes = true, paused = () => false } = {}) {
+function setUp(
+  onCanvas: any[],
+  { root = { businessObject: { id: 'Process_1' } } as any, changes = true, paused = (): boolean => false } = {}
+) {
   const calls: string[] = [];
   let scans = 0;
   const upkeep = createEntryUpkeep({
