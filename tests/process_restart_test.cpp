@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/process_arguments.hpp"
+#include "platform/core/detached_spawn.hpp"
 #include "platform/plugins/process/process_restart.hpp"
 
 using namespace qel;

@@ -1,7 +1,8 @@
 #include "platform/plugins/updater/linux_install.hpp"
 
+#include "platform/core/detached_spawn.hpp"
+
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace qel::updater {
 namespace {
@@ -80,18 +79,8 @@ Status replace_executable(const std::filesystem::path& executable, std::span<con
 }
 
 Status relaunch(const std::filesystem::path& executable, const std::vector<std::string>& args) {
-  std::vector<std::string> argv_text = args.empty() ? std::vector<std::string>{executable.string()} : args;
-  std::vector<char*> argv;
-  for (std::string& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, executable.c_str(), nullptr, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return os_error("start", executable, rc);
+  auto started = spawn_detached(executable.string(), args.empty() ? std::vector<std::string>{executable.string()} : args);
+  if (!started) return started;
   std::fflush(nullptr);
   std::_Exit(0);
 }
