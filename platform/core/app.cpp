@@ -35,6 +35,9 @@ App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
       tasks_(kWorkerThreads) {}
 
 App::~App() {
+  // Unstarted tasks go first, so that a worker released by closing the main queue below
+  // cannot pick one up.
+  tasks_.stop();
   if (runtime_) runtime_->close_main_queue();
 }
 

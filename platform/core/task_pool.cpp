@@ -7,6 +7,11 @@ TaskPool::TaskPool(unsigned workers) {
 }
 
 TaskPool::~TaskPool() {
+  stop();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void TaskPool::stop() {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
@@ -14,12 +19,12 @@ TaskPool::~TaskPool() {
     dropped.swap(queue_);
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
 }
 
 void TaskPool::spawn(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();

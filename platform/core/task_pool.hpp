@@ -22,6 +22,9 @@ class TaskPool {
   // task alone.
   void spawn(std::function<void()> task);
 
+  // Drops the tasks not yet started and takes no more; those that run go on.
+  void stop();
+
  private:
   void work();
 
