@@ -173,12 +173,15 @@ test('a close request is held while the page handles it, and destroy closes the 
 
     assert.ok(await switchToLabel(browser, held));
     await waitFor(async () => (await heard(browser)).some((h) => h.tag === 'close'), { what: 'the close request' });
+    // Deferred, so that the driver has the script's result before the window is gone.
     await browser.execute(() => {
-      fetch('/ipc/' + encodeURIComponent('plugin:window|destroy'), {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ label: window.__QEL__.label })
-      });
+      setTimeout(() => {
+        fetch('/ipc/' + encodeURIComponent('plugin:window|destroy'), {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ label: window.__QEL__.label })
+        });
+      }, 100);
     });
     await waitFor(async () => (await browser.getWindowHandles()).length === 1, { what: 'the held window to go' });
     assert.ok(await switchToLabel(browser, 'main'));

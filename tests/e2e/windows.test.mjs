@@ -118,13 +118,16 @@ test('Close Window asks the window’s page, which may keep the window open', as
     await sleep(300);
     assert.notEqual(xWindow(SECOND), null, 'the page held the close');
 
-    // The page then closes its window itself; the answer goes with the page.
+    // The page then closes its window itself; the answer goes with the page. The call waits
+    // a moment so that the driver has the script's result before the window is gone.
     await browser.execute((label) => {
-      fetch('/ipc/' + encodeURIComponent('plugin:window|destroy'), {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ label })
-      });
+      setTimeout(() => {
+        fetch('/ipc/' + encodeURIComponent('plugin:window|destroy'), {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ label })
+        });
+      }, 100);
     }, SECOND);
     await waitFor(() => xWindow(SECOND) === null, { what: 'the window to go' });
     assert.notEqual(xWindow('main'), null);
