@@ -172,14 +172,14 @@ test('the outline selects and reveals elements, and the help panel documents the
     );
     await browser.saveScreenshot(join(SCREENSHOTS, 'outline-panel.png'));
 
-    // Space on the focused folder row closes it again.
+    // Space on the focused folder row closes it again, and selects the sub-process.
     await browser.execute(() => document.querySelector('.outline-panel .row[data-element-id="Phase"]').focus());
     pressKeys('space');
     await waitFor(async () => (await outlineRows(browser)).length === 6, { what: 'the closed folder' });
 
     // The help panel: the selected task's entry, then the diagram's when nothing is selected.
     pressKeys('ctrl+shift+l');
-    await waitFor(async () => (await helpShown(browser))?.title === 'Start', { what: 'the help of the start event' });
+    await waitFor(async () => (await helpShown(browser))?.title === 'Group', { what: 'the help of the sub-process' });
     assert.equal(await browser.execute(() => document.querySelector('.outline-panel')), null);
     await clickOn(browser, '.djs-element[data-element-id="Sources"]');
     await waitFor(async () => (await helpShown(browser))?.title === 'Context', { what: 'the help of the context step' });

@@ -4,26 +4,40 @@ import { debounce } from './debounce';
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-test('a quick succession of calls runs once, after the delay, with the last arguments', () => {
-  const run = vi.fn();
-  const later = debounce(run, 50);
-  later('a');
-  vi.advanceTimersByTime(30);
-  later('b');
-  vi.advanceTimersByTime(49);
-  expect(run).not.toHaveBeenCalled();
-  vi.advanceTimersByTime(1);
-  expect(run).toHaveBeenCalledExactlyOnceWith('b');
+test('only the last of a quick succession runs, once, with its arguments, after the delay', () => {
+  const calls: string[] = [];
+  const held = debounce((text: string) => calls.push(text));
+  held('a');
+  vi.advanceTimersByTime(299);
+  held('ab');
+  vi.advanceTimersByTime(299);
+  held('abc');
+  expect(calls).toEqual([]);
+  vi.advanceTimersByTime(300);
+  expect(calls).toEqual(['abc']);
+  vi.advanceTimersByTime(1000);
+  expect(calls).toEqual(['abc']);
 });
 
-test('the delay is 300 ms when none is given, and calls after a run schedule a new one', () => {
-  const run = vi.fn();
-  const later = debounce(run);
-  later(1);
-  vi.advanceTimersByTime(299);
-  expect(run).not.toHaveBeenCalled();
-  vi.advanceTimersByTime(1);
-  later(2);
-  vi.advanceTimersByTime(300);
-  expect(run.mock.calls).toEqual([[1], [2]]);
+test('a flush runs the waiting call at once and only once; without one it does nothing', () => {
+  const fn = vi.fn();
+  const held = debounce(fn, 50);
+  held.flush();
+  expect(fn).not.toHaveBeenCalled();
+  held(1);
+  expect(held.pending()).toBe(true);
+  held.flush();
+  expect(fn).toHaveBeenCalledExactlyOnceWith(1);
+  vi.advanceTimersByTime(100);
+  expect(fn).toHaveBeenCalledTimes(1);
+  expect(held.pending()).toBe(false);
+});
+
+test('a cancelled call never runs', () => {
+  const fn = vi.fn();
+  const held = debounce(fn);
+  held('x');
+  held.cancel();
+  vi.advanceTimersByTime(1000);
+  expect(fn).not.toHaveBeenCalled();
 });
