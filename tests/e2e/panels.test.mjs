@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
@@ -49,6 +49,17 @@ const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
   </bpmndi:BPMNDiagram>
 </bpmn:definitions>
 `;
+
+/** Whether the web view's local storage on disk holds `text` (it writes back a while after a change). */
+function storedOnDisk(home, text) {
+  const dir = join(home.env.XDG_DATA_HOME, 'studio.qel.qel-studio', 'localstorage');
+  const needle = Buffer.from(text, 'utf16le');
+  try {
+    return readdirSync(dir).some((file) => readFileSync(join(dir, file)).includes(needle));
+  } catch {
+    return false;
+  }
+}
 
 /** A mouse click on what `selector` finds: its middle, or near its top left corner. */
 async function clickOn(browser, selector, { corner = false } = {}) {
@@ -103,14 +114,17 @@ test('the outline selects and reveals elements, and the help panel documents the
   const file = join(home.dir, 'documents', 'brief.qel');
   writeFileSync(file, DIAGRAM);
   mkdirSync(SCREENSHOTS, { recursive: true });
+  let app;
   try {
     // The outline was the open panel when the program last ran.
-    let app = await startApp(home);
+    app = await startApp(home);
     await pageStarted(app.browser);
     await app.browser.execute(() =>
       localStorage.setItem('diagram-app-state', JSON.stringify({ recentFiles: [], activePanel: 'outline', zoom: 1 }))
     );
+    await waitFor(() => storedOnDisk(home, '"activePanel":"outline"'), { what: 'the stored panel on disk' });
     await app.stop();
+    app = undefined;
 
     const script = dialogScript(home);
     app = await startApp(home, { args: [script.argument] });
@@ -193,8 +207,8 @@ test('the outline selects and reveals elements, and the help panel documents the
 
     await clickOn(browser, '.djs-container', { corner: true });
     await waitFor(async () => (await helpShown(browser))?.title === 'Diagram', { what: 'the help of the diagram' });
-    await app.stop();
   } finally {
+    await app?.stop();
     home.remove();
   }
 });
