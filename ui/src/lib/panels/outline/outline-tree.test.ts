@@ -136,6 +136,22 @@ describe('rows', () => {
     ]);
   });
 
+  test('a collapsed sub-process is one folder row; the canvas root of its own drawing has none', async () => {
+    const xml = doc(
+      process(`<bpmn:subProcess id="Phase" name="Phase"><bpmn:task id="Inner" name="Inner"/></bpmn:subProcess>`),
+      'P',
+      { Phase: [0, 0] }
+    ).replace(
+      '</bpmn:definitions>',
+      `<bpmndi:BPMNDiagram id="BD2"><bpmndi:BPMNPlane id="BP2" bpmnElement="Phase">
+        <bpmndi:BPMNShape id="Inner_di" bpmnElement="Inner"><dc:Bounds x="0" y="0" width="100" height="80"/></bpmndi:BPMNShape>
+      </bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn:definitions>`
+    );
+    const tree = await load(xml);
+    expect(editor.getService('canvas').getRootElements().length).toBe(2);
+    expect(tree.map((n) => [n.id, n.isFolder])).toEqual([['Phase', true]]);
+  });
+
   test('names sort by the locale, not by code point', async () => {
     const tree = await load(
       doc(process(`<bpmn:task id="B" name="beta"/><bpmn:task id="U" name="Ärger"/><bpmn:task id="A" name="alpha"/>`), 'P', {
