@@ -1,9 +1,12 @@
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import type { CodeHosting } from '$lib/dialogs/open-url';
 
 interface Automation {
   editor: CanvasEditor;
   /** True once the window's start-up has completed. */
   started: boolean;
+  /** Overrides the code-hosting settings of the Open by URL dialog. */
+  codeHosting?: CodeHosting;
 }
 
 declare global {
