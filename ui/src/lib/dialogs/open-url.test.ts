@@ -102,3 +102,33 @@ describe('download', () => {
     });
   });
 });
+
+describe('seeded fuzz: any typed address and any answer', () => {
+  // mulberry32: the same sequence on every run.
+  function random(seed: number) {
+    return () => {
+      seed = (seed + 0x6d2b79f5) | 0;
+      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+  }
+  const pieces = ['https://', 'HTTP://', 'code.example', 'raw.code.example', '/', 'blob', 'me', '%20', '%', '?', '#', ':', '..', ' ', '\t', '<', '{', 'é', '\u0000', 'x'];
+
+  test('no address throws; a rewrite is unchanged or an https address on the raw host; a name is never empty', async () => {
+    const next = random(1151);
+    for (let run = 0; run < 2000; run++) {
+      const address = Array.from({ length: 1 + Math.floor(next() * 12) }, () => pieces[Math.floor(next() * pieces.length)]).join('');
+      const fetched = rawContentAddress(address, hosting);
+      if (fetched !== address) expect(fetched.startsWith('https://raw.code.example/')).toBe(true);
+      expect(documentName(address)).not.toBe('');
+      expect(documentName(address)).not.toContain('/');
+      addressError(address.trim());
+      const body = address.repeat(Math.floor(next() * 3));
+      const status = [200, 200, 404, 500][Math.floor(next() * 4)];
+      const result = await download(address, hosting, answer(body, { status }));
+      if (result.ok) expect(result.text).toBe(body);
+      else expect(result.error).not.toBe('');
+    }
+  });
+});
