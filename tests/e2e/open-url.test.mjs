@@ -2,12 +2,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
+const SHOTS = join(ROOT, 'build', 'e2e-screens');
 const DIAGRAM = oneTaskDiagram('Fetched task');
 
 // What the local server answers, by path; `cors` false leaves out the header that lets the page read it.
@@ -24,7 +27,7 @@ function startServer() {
   const requests = [];
   const server = createServer((request, response) => {
     requests.push({ url: request.url, cookie: request.headers.cookie ?? null });
-    const route = ROUTES[request.url] ?? { status: 404, body: '' };
+    const route = ROUTES[new URL(request.url, 'http://127.0.0.1').pathname] ?? { status: 404, body: '' };
     const headers = { 'Content-Type': 'text/plain; charset=utf-8' };
     if (route.cors !== false) headers['Access-Control-Allow-Origin'] = '*';
     response.writeHead(route.status, headers);
@@ -50,7 +53,7 @@ async function openByUrlFromMenu(browser, label) {
   await sleep(300);
   pressKeys('Right');
   await sleep(200);
-  pressKeys('Down Down Down Return');
+  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
   await waitFor(() => dialogShown(browser), { what: 'the Open by URL dialog' });
   await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the focused field' });
 }
@@ -83,21 +86,26 @@ test('Open by URL: a fetched diagram opens in a free window, then in a new one; 
       ['/private/review.qel', /^Could not fetch URL: \S/]
     ];
     await openByUrlFromMenu(browser, 'main');
-    for (const [path, message] of refusals) {
+    for (const [index, [path, message]] of refusals.entries()) {
       await focusWindow('main');
       pressKeys('ctrl+a');
       typeText(`  ${server.base}${path} `);
       pressKeys('Return');
-      const shown = await waitFor(() => errorShown(browser), { what: `the message for ${path}` });
+      await waitFor(() => server.requests.length === index + 1, { what: `the request for ${path}` });
+      const shown = await waitFor(
+        async () => !(await browser.execute(() => document.querySelector('#url-input').disabled)) && errorShown(browser),
+        { what: `the message for ${path}` }
+      );
       if (message instanceof RegExp) assert.match(shown, message);
       else assert.equal(shown, message);
-      assert.equal(await browser.execute(() => document.querySelector('#url-input').disabled), false);
     }
     assert.deepEqual(
       server.requests.map((r) => r.url),
       refusals.map(([path]) => path)
     );
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
+    mkdirSync(SHOTS, { recursive: true });
+    await browser.saveScreenshot(join(SHOTS, 'open-url-refused.png'));
     pressKeys('Escape');
     await waitFor(async () => !(await dialogShown(browser)), { what: 'the dialog to close' });
 
