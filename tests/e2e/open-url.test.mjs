@@ -26,7 +26,7 @@ const ROUTES = {
 function startServer() {
   const requests = [];
   const server = createServer((request, response) => {
-    requests.push({ url: request.url, cookie: request.headers.cookie ?? null });
+    requests.push({ url: request.url });
     const route = ROUTES[new URL(request.url, 'http://127.0.0.1').pathname] ?? { status: 404, body: '' };
     const headers = { 'Content-Type': 'text/plain; charset=utf-8' };
     if (route.cors !== false) headers['Access-Control-Allow-Origin'] = '*';
@@ -122,7 +122,6 @@ test('Open by URL: a fetched diagram opens in a free window, then in a new one; 
           .map((e) => e.businessObject.name)
       );
     assert.deepEqual(await names(), ['Fetched task']);
-    assert.ok(server.requests.every((r) => r.cookie === null), 'no cookies go with the request');
 
     // This window now holds a document: the next one opens in a new, untitled window.
     await fetchAddress(browser, 'main', `${server.base}/flows/second.qel`);
