@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { call } from './bridge.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
 
@@ -33,6 +34,12 @@ test('the guide shows at a first start, walks its five steps with the keys, lets
     let { browser } = app;
     await pageStarted(browser);
     assert.equal(await guideStep(browser), 'Step 1 of 5');
+
+    // A window made while the flag is still missing shows its own guide.
+    await call(browser, 'open_new_window', { x: 200, y: 120 });
+    await switchToWindow(browser, 'window-w0000000000000000');
+    assert.equal(await guideStep(browser), 'Step 1 of 5');
+    await switchToWindow(browser, 'main');
 
     // The page's shortcuts act while the guide shows.
     script.answer({ dialog: 'save', path: file });
