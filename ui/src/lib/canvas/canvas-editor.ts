@@ -1,6 +1,7 @@
 import Modeler from 'bpmn-js/lib/Modeler';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
+import { importChecked } from './checked-import';
 import { createEntryUpkeep } from './entry-upkeep';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -97,7 +98,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   return {
     async importXml(xml) {
       try {
-        await modeler.importXML(xml);
+        await importChecked(modeler, xml);
       } catch (error) {
         console.error('Failed to import XML:', error);
         return NOTHING_IMPORTED;
