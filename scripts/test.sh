@@ -14,3 +14,6 @@ echo "== Page tests"
 
 echo "== End to end"
 xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/
+
+echo "== Benchmark smoke runs"
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1
