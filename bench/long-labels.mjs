@@ -82,12 +82,22 @@ function installRunners(emptyXml, withPlain, done) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = [];
+const ms = (value) => value.toFixed(1).padStart(10);
+function printRow({ size, program, toolkit }) {
+  const line = `${String(size).padStart(8)} |${ms(program.importMs)}${ms(program.redrawMs)}${String(program.drawn).padStart(8)}`;
+  console.log(toolkit ? `${line} |${ms(toolkit.importMs)}${ms(toolkit.redrawMs)}${String(toolkit.drawn).padStart(9)}` : line);
+}
+
+console.log(`Drawing one task with a long name, median of ${runs} runs (the toolkit's 200,000 once), in milliseconds.`);
+console.log('"drawn": characters laid out on the canvas (the program adds the task type\'s icon and name).\n');
+console.log('    name |   import   redraw   drawn' + (withToolkit ? ' |  toolkit:  import     redraw    drawn' : ''));
 const home = makeHome();
 const app = await startApp(home);
 try {
   const { browser } = app;
   await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
+  // The toolkit's longest layout keeps the page busy for minutes, beyond the driver's default wait.
+  browser.options.connectionRetryTimeout = 1800000;
   await browser.setTimeout({ script: 1800000 });
   if (withToolkit) await browser.execute(plainModelerScript());
   await browser.executeAsync(installRunners, documentXml(''), withToolkit);
@@ -107,18 +117,9 @@ try {
         drawn: measured[0].drawn
       };
     }
-    results.push(row);
+    printRow(row);
   }
 } finally {
   await app.stop();
   home.remove();
-}
-
-const ms = (value) => (value === undefined ? '-' : value.toFixed(1)).padStart(10);
-console.log(`Drawing one task with a long name, median of ${runs} runs (the toolkit's 200,000 once), in milliseconds.`);
-console.log('"drawn": characters laid out on the canvas.\n');
-console.log('    name |   import   redraw   drawn' + (withToolkit ? ' |  toolkit:  import     redraw    drawn' : ''));
-for (const { size, program, toolkit } of results) {
-  const line = `${String(size).padStart(8)} |${ms(program.importMs)}${ms(program.redrawMs)}${String(program.drawn).padStart(8)}`;
-  console.log(toolkit ? `${line} |${ms(toolkit.importMs)}${ms(toolkit.redrawMs)}${String(toolkit.drawn).padStart(9)}` : line);
 }
