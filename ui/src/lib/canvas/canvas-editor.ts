@@ -1,7 +1,6 @@
-import Modeler from 'bpmn-js/lib/Modeler';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
-import { importChecked } from './checked-import';
+import CheckedModeler from './checked-modeler';
 import { createEntryUpkeep } from './entry-upkeep';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -52,7 +51,7 @@ function stepTypeOf(element: any): string {
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
-  const modeler: any = new Modeler({
+  const modeler: any = new CheckedModeler({
     container,
     additionalModules: [canvasModule(lookups)],
     moddleExtensions: bindings.moddleExtensions
@@ -98,7 +97,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   return {
     async importXml(xml) {
       try {
-        await importChecked(modeler, xml);
+        await modeler.importXML(xml);
       } catch (error) {
         console.error('Failed to import XML:', error);
         return NOTHING_IMPORTED;
