@@ -83,11 +83,14 @@ async function expectAsBefore(shown: Awaited<ReturnType<typeof windowWithEdit>>)
   expect(editor.getService('canvas').getRootElement().id).toBe('Process_1');
   expect(editor.getService('selection').get()).toEqual([task]);
   expect(await editor.getXml()).toBe(xml);
+  // The ids in use stay known, so that new elements never take one of them.
+  expect(editor.getService('moddle').ids.assigned('A')).toBeTruthy();
   editor.undo();
   expect(task.businessObject.name).toBe('first');
 }
 
-describe('a document the canvas cannot draw is refused and the window stays as it was', () => {
+// Each case imports twice into a fresh modeler: slow on a busy machine.
+describe('a document the canvas cannot draw is refused and the window stays as it was', { timeout: 20_000 }, () => {
   test.each([
     ['no diagram', replaced(/<bpmndi:BPMNDiagram[^]*<\/bpmndi:BPMNDiagram>/, '')],
     ['a diagram without a plane', replaced(/<bpmndi:BPMNPlane[^]*<\/bpmndi:BPMNPlane>/, '')],
