@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libssl-dev libzip-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-utils webkit2gtk-driver minisign openssl ca-certificates
-  imagemagick
+  imagemagick desktop-file-utils
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

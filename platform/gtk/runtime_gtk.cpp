@@ -7,6 +7,7 @@
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
 #include "platform/core/process_arguments.hpp"
+#include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
@@ -21,6 +22,7 @@ constexpr std::string_view kDialogScriptArgument = "--dialog-script=";
 // script, before the user is asked whether to close its window anyway.
 constexpr std::chrono::milliseconds kCloseAnswerGrace{3000};
 constexpr std::chrono::milliseconds kProbeAnswerTime{1000};
+constexpr guint kDeferredCloseDelayMs = 250;
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   const std::string app_pages = std::string(kAppOrigin) + "/*";
@@ -317,12 +319,17 @@ void GtkRuntime::ask_to_close_unresponsive(const std::string& label) {
   });
 }
 
+// The kept request is made a moment after the window's last dialog has let go of it, unless
+// the page has shown the next dialog by then (the Save As that follows "Save" in the close
+// question), so that a page is not asked to close in the middle of what it is doing.
 void GtkRuntime::dialog_ended(const std::string& label) {
   auto open = open_dialogs_.find(label);
   if (open == open_dialogs_.end() || --open->second > 0) return;
   open_dialogs_.erase(open);
-  // Made once the dialog has let go of the window.
-  if (deferred_closes_.erase(label)) post([this, label] { request_close(label); });
+  if (!deferred_closes_.count(label)) return;
+  run_later(kDeferredCloseDelayMs, [this, label] {
+    if (!open_dialogs_.count(label) && deferred_closes_.erase(label)) request_close(label);
+  });
 }
 
 void GtkRuntime::request_close_all() {

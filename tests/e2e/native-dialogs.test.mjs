@@ -35,7 +35,7 @@ async function answer(title, keys) {
   return id;
 }
 
-test('the unsaved-changes question ignores Escape, and Quit asks a window once its Save As dialog ends', async () => {
+test('the unsaved-changes question ignores Escape, and Quit asks a window once its dialogs end', async () => {
   await withRealDialogs(async (app) => {
     const { browser } = app;
     await pageStarted(browser);
@@ -45,20 +45,24 @@ test('the unsaved-changes question ignores Escape, and Quit asks a window once i
 
     await focusWindow('main');
     pressKeys('ctrl+w');
-    const question = await answer('Unsaved Changes', 'Escape');
+    const question = await waitFor(() => dialogWindow('Unsaved Changes'), { what: 'the question' });
+
+    // Quit while main asks: the second window goes, main's request waits for its dialogs.
+    await quitFrom(SECOND);
+    await waitFor(() => xWindow(SECOND) === null, { what: 'the second window, which has no changes, to close' });
+
+    await answer('Unsaved Changes', 'Escape');
     await sleep(500);
     assert.equal(dialogWindow('Unsaved Changes'), question, 'Escape leaves the question open');
 
-    // Save, for the untitled document, shows the Save As dialog; it stays open.
+    // Save, for the untitled document, shows the Save As dialog; while it is open main is
+    // not asked again.
     await answer('Unsaved Changes', 'Return');
     const saveAs = await waitFor(() => dialogWindow('Save Diagram As'), { what: 'the Save As dialog' });
-    await waitFor(() => dialogWindow('Unsaved Changes') === null, { what: 'the question to go' });
+    await sleep(800);
+    assert.equal(dialogWindow('Unsaved Changes'), null, 'main is not asked while its Save As dialog is open');
 
-    await quitFrom(SECOND);
-    await waitFor(() => xWindow(SECOND) === null, { what: 'the second window, which has no changes, to close' });
-    await sleep(300);
-    assert.equal(dialogWindow('Unsaved Changes'), null, 'main is not asked while its dialog is open');
-
+    // Cancelled: the request of Quit is answered now.
     focusX(saveAs);
     pressKeys('Escape');
     await answer('Unsaved Changes', 'Tab Return');  // Don't Save
