@@ -17,11 +17,11 @@ function extensionValues(businessObject: ModdleElement | undefined): ModdleEleme
 
 /** The rows of the first `qel:Properties`; none without one. */
 export function readRows(element: DiagramElement | null | undefined): PropertyRow[] {
-  const properties = extensionValues(element?.businessObject).find((value) => value.$type === PROPERTIES);
+  const properties = extensionValues(element?.businessObject).find((value) => value?.$type === PROPERTIES);
   const values: ModdleElement[] = Array.isArray(properties?.values) ? properties.values : [];
   return values.map((property) => ({
-    name: typeof property.name === 'string' ? property.name : '',
-    type: typeof property.type === 'string' && property.type !== '' ? property.type : 'str'
+    name: typeof property?.name === 'string' ? property.name : '',
+    type: typeof property?.type === 'string' && property.type !== '' ? property.type : 'str'
   }));
 }
 
@@ -39,7 +39,7 @@ export function writeRows(element: DiagramElement, rows: readonly PropertyRow[],
   if (!businessObject) return;
   const container = moddle.create('bpmn:ExtensionElements', { values: [] });
   container.$parent = businessObject;
-  const kept = extensionValues(businessObject).filter((value) => value.$type !== PROPERTIES);
+  const kept = extensionValues(businessObject).filter((value) => value?.$type !== PROPERTIES);
   const values: ModdleElement[] = [...kept];
   if (rows.length > 0) {
     const properties = moddle.create(PROPERTIES, { values: [] });

@@ -17,7 +17,7 @@ const text = (value: unknown): string => (typeof value === 'string' ? value : ''
 
 function firstMeta(process: ModdleElement | undefined): ModdleElement | undefined {
   const values = process?.extensionElements?.values;
-  return Array.isArray(values) ? values.find((value: ModdleElement) => value.$type === META) : undefined;
+  return Array.isArray(values) ? values.find((value: ModdleElement) => value?.$type === META) : undefined;
 }
 
 export function readWorkflowValues(element: DiagramElement | null): WorkflowValues {
