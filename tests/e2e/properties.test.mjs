@@ -44,10 +44,15 @@ const panelText = (browser, selector) =>
   browser.execute((s) => document.querySelector(`.properties-panel ${s}`)?.textContent ?? null, selector);
 const headerIs = (browser, name) =>
   waitFor(async () => (await panelText(browser, '.panel-type-name')) === name, { what: `the panel header "${name}"` });
+async function shoot(browser, name) {
+  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
+  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
+}
 const saved = (file, what, check) => waitFor(() => check(readFileSync(file, 'utf8')), { what });
 
-async function pickType(browser, name) {
+async function pickType(browser, name, screenshot) {
   await clickOn(browser, '.type-switcher-btn');
+  if (screenshot) await shoot(browser, screenshot);
   const index = await waitFor(
     () =>
       browser.execute((name) => {
@@ -105,7 +110,7 @@ test('the properties panel edits a task, switches its type, sets an image and re
     await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
 
     // The popover switches it to a plain task; Ctrl+Z brings back the type and its values.
-    await pickType(browser, 'Task');
+    await pickType(browser, 'Task', 'properties-switcher.png');
     await headerIs(browser, 'Task');
     assert.equal(await browser.execute(() => document.querySelector('.type-switcher-popover')), null);
     pressKeys('ctrl+z');
@@ -132,8 +137,7 @@ test('the properties panel edits a task, switches its type, sets an image and re
     await focusWindow('main');
     pressKeys('ctrl+s');
     await saved(file, 'the image in the file', (xml) => xml.includes(`qel:imageSource="${expected}"`));
-    mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-    await browser.saveScreenshot(join(ROOT, 'build/e2e-shots/properties-panel.png'));
+    await shoot(browser, 'properties-panel.png');
 
     // Nothing selected: the diagram form; its name becomes the definitions' name too.
     await clickOn(browser, '.djs-container svg', 0.03, 0.05);

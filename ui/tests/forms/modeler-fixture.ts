@@ -99,3 +99,9 @@ export function choose(list: HTMLSelectElement, value: string): void {
   list.dispatchEvent(new Event('change', { bubbles: true }));
   flushSync();
 }
+
+/** The first modeler of a test file is slow to make (modules load, fonts measure): made once, before the tests' clocks run. */
+export async function warmUpModeler(): Promise<void> {
+  (await openModeler(diagram('<bpmn:task id="W"/>', ['W']))).destroy();
+}
+export const WARM_UP_TIMEOUT = 60_000;

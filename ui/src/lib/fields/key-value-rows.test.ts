@@ -1,6 +1,8 @@
-import { afterEach, describe, expect, test } from 'vitest';
-import { diagram, openModeler, type TestModeler } from '../../../tests/forms/modeler-fixture';
+import { afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { diagram, openModeler, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
 import { readRows, writeRows, type PropertyRow } from './key-value-rows';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 let m: TestModeler;
 afterEach(() => m?.destroy());

@@ -1,9 +1,11 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
 import type { TypeDefinition, FormField } from '$lib/types/type-definition';
-import { builtin, choose, diagram, openModeler, render, typeInto, type TestModeler } from '../../../tests/forms/modeler-fixture';
+import { builtin, choose, diagram, openModeler, render, typeInto, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
 import TypeForm from './TypeForm.svelte';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 const platform = vi.hoisted(() => ({
   open: async (): Promise<string | null> => null,

@@ -1,10 +1,12 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { get } from 'svelte/store';
 import { flushPendingEdits } from '$lib/app/pending-edits';
 import { documentStore } from '$lib/state/document-store';
-import { diagram, openModeler, render, typeInto, type TestModeler } from '../../../tests/forms/modeler-fixture';
+import { diagram, openModeler, render, typeInto, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
 import WorkflowForm from './WorkflowForm.svelte';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 let m: TestModeler | undefined;
 let form: ReturnType<typeof render> | undefined;

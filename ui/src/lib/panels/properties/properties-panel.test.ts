@@ -7,12 +7,14 @@ import { typeRegistry } from '$lib/types/type-registry';
 import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
-import { diagram, render, typeInto } from '../../../../tests/forms/modeler-fixture';
+import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 beforeAll(async () => {
   await typeRegistry.registerAll(builtinTypes);
-});
+}, WARM_UP_TIMEOUT);
 
 /** The page's own canvas, fed into the page's stores, as the panel meets it. */
 let m: (MountedCanvasEditor & { modeler: any; element(id: string): any; bo(id: string): any }) | undefined;

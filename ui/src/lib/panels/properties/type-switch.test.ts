@@ -1,13 +1,15 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import type { TypeDefinition } from '$lib/types/type-definition';
 import type { TypeRegistry } from '$lib/types/type-registry';
-import { builtin, builtinRegistry, diagram, openModeler, type TestModeler } from '../../../../tests/forms/modeler-fixture';
+import { builtin, builtinRegistry, diagram, openModeler, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import { categoryLabel, isCurrent, switcherGroups, switchProperties, switchType } from './type-switch';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 let registry: TypeRegistry;
 beforeAll(async () => {
   registry = await builtinRegistry();
-});
+}, WARM_UP_TIMEOUT);
 
 let m: TestModeler | undefined;
 afterEach(() => {
