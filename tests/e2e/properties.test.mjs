@@ -48,7 +48,21 @@ async function shoot(browser, name) {
   mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
   await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
 }
-const saved = (file, what, check) => waitFor(() => check(readFileSync(file, 'utf8')), { what });
+async function saved(file, what, check) {
+  await waitFor(() => check(readFileSync(file, 'utf8')), { what }).catch((error) => {
+    throw new Error(`${error.message}; the file holds:\n${readFileSync(file, 'utf8')}`);
+  });
+}
+
+/** Clicks a box of the panel and waits until it has the keyboard focus. */
+async function clickBox(browser, label) {
+  const selector = `.properties-panel [id="${label}"]`;
+  await clickOn(browser, selector);
+  await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), selector), {
+    what: `the focus in "${label}"`
+  });
+  await focusWindow('main');
+}
 
 async function pickType(browser, name, screenshot) {
   await clickOn(browser, '.type-switcher-btn');
@@ -104,7 +118,7 @@ test('the properties panel edits a task, switches its type, sets an image and re
     // Type a Context task's content and save at once: the file holds all of it.
     await clickOn(browser, '.djs-element[data-element-id="Context_1"]');
     await headerIs(browser, 'Context');
-    await clickOn(browser, '.properties-panel [id="Content"]');
+    await clickBox(browser, 'Content');
     typeText('Quarterly numbers');
     pressKeys('ctrl+s');
     await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
@@ -142,7 +156,7 @@ test('the properties panel edits a task, switches its type, sets an image and re
     // Nothing selected: the diagram form; its name becomes the definitions' name too.
     await clickOn(browser, '.djs-container svg', 0.03, 0.05);
     await headerIs(browser, 'Diagram');
-    await clickOn(browser, '.properties-panel [id="Name"]');
+    await clickBox(browser, 'Name');
     pressKeys('ctrl+a');
     typeText('Roadmap');
     pressKeys('ctrl+s');
