@@ -1,8 +1,6 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
-import { get } from 'svelte/store';
 import { flushPendingEdits } from '$lib/app/pending-edits';
-import { documentStore } from '$lib/state/document-store';
 import { diagram, openModeler, render, typeInto, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
 import WorkflowForm from './WorkflowForm.svelte';
 
@@ -10,12 +8,13 @@ beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 
 let m: TestModeler | undefined;
 let form: ReturnType<typeof render> | undefined;
+const changed = vi.fn();
 afterEach(() => {
   flushPendingEdits();
   form?.unmount();
   vi.useRealTimers();
   m?.destroy();
-  documentStore.reset();
+  changed.mockReset();
 });
 
 async function open(body = '', meta = '') {
@@ -23,7 +22,7 @@ async function open(body = '', meta = '') {
   m = await openModeler(diagram(extensions + body));
   vi.useFakeTimers();
   const root = m.get('canvas').getRootElement();
-  form = render(WorkflowForm, { element: root, modeler: m.modeler });
+  form = render(WorkflowForm, { element: root, modeler: m.modeler, onchange: changed });
   return root.businessObject;
 }
 
@@ -39,7 +38,7 @@ describe('the diagram form', () => {
     typeInto(box('Name'), 'Renamed');
     pause();
     expect(metas(process).map((meta: any) => [meta.version, meta.description])).toEqual([['1.0', '']]);
-    expect(get(documentStore).isDirty).toBe(true);
+    expect(changed).toHaveBeenCalledOnce();
   });
 
   test('writes description and version to the first metadata element, directly', async () => {

@@ -34,7 +34,7 @@ const body =
   '<bpmn:sequenceFlow id="F" name="go" sourceRef="C" targetRef="T"/>';
 
 async function openPanel() {
-  const editor = createCanvasEditor(mountContainer(1000, 600), pageCanvasBindings);
+  const editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
   const get = editor.getService;
   m = Object.assign(editor, {
     modeler: { get },
