@@ -14,7 +14,7 @@ export default defineConfig({
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
   },
   server: { port: 1420, strictPort: true },
-  // Component tests mount Svelte's client build in jsdom.
+  // Component tests mount Svelte's browser build in jsdom.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   test: {
     environment: 'jsdom',
