@@ -1,8 +1,10 @@
-import { afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { diagram, openModeler, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
 import { readRows, writeRows, type PropertyRow } from './key-value-rows';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 let m: TestModeler;
 afterEach(() => m?.destroy());

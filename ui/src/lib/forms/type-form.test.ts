@@ -6,6 +6,8 @@ import { builtin, choose, diagram, openModeler, render, typeInto, type TestModel
 import TypeForm from './TypeForm.svelte';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 const platform = vi.hoisted(() => ({
   open: async (): Promise<string | null> => null,

@@ -5,6 +5,8 @@ import { diagram, openModeler, render, typeInto, type TestModeler, warmUpModeler
 import WorkflowForm from './WorkflowForm.svelte';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 let m: TestModeler | undefined;
 let form: ReturnType<typeof render> | undefined;

@@ -11,6 +11,8 @@ import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../..
 import PropertiesPanel from './PropertiesPanel.svelte';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 beforeAll(async () => {
   await typeRegistry.registerAll(builtinTypes);

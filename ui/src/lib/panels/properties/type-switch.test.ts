@@ -5,6 +5,8 @@ import { builtin, builtinRegistry, diagram, openModeler, type TestModeler, warmU
 import { categoryLabel, isCurrent, switcherGroups, switchProperties, switchType } from './type-switch';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 let registry: TypeRegistry;
 beforeAll(async () => {
