@@ -54,6 +54,12 @@ async function saved(file, what, check) {
   });
 }
 
+const boxHolds = (browser, label, text) =>
+  waitFor(
+    () => browser.execute((s) => document.querySelector(s).value, `.properties-panel [id="${label}"]`).then((v) => v === text),
+    { what: `"${text}" in "${label}"` }
+  );
+
 /** Clicks a box of the panel and waits until it has the keyboard focus. */
 async function clickBox(browser, label) {
   const selector = `.properties-panel [id="${label}"]`;
@@ -120,6 +126,8 @@ test('the properties panel edits a task, switches its type, sets an image and re
     await headerIs(browser, 'Context');
     await clickBox(browser, 'Content');
     typeText('Quarterly numbers');
+    // Ctrl+S comes as a menu event, which can overtake key presses the page has not handled yet.
+    await boxHolds(browser, 'Content', 'Quarterly numbers');
     pressKeys('ctrl+s');
     await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
 
@@ -159,6 +167,7 @@ test('the properties panel edits a task, switches its type, sets an image and re
     await clickBox(browser, 'Name');
     pressKeys('ctrl+a');
     typeText('Roadmap');
+    await boxHolds(browser, 'Name', 'Roadmap');
     pressKeys('ctrl+s');
     await saved(file, 'the diagram name in the file', (xml) => /<bpmn:definitions [^>]*name="Roadmap"/.test(xml));
     assert.match(readFileSync(file, 'utf8'), /<bpmn:process id="Process_1" name="Roadmap"/);
