@@ -77,12 +77,19 @@ function once(host, home) {
       setTimeout(() => {
         const pss = pssKiB(child.pid);
         clearTimeout(timer);
-        child.once('exit', () => done({ startupMs, pssMiB: pss / 1024 }));
+        const tree = descendants(child.pid);
+        child.once('exit', () => gone(tree).then(() => done({ startupMs, pssMiB: pss / 1024 })));
         child.kill('SIGTERM');
       }, settleMs);
     });
     child.on('error', fail);
   });
+}
+
+// Resolves once the processes are gone (web processes end a moment after their host).
+async function gone(pids) {
+  const alive = (p) => { try { process.kill(p, 0); return true; } catch { return false; } };
+  for (let i = 0; i < 50 && pids.some(alive); i++) await new Promise((r) => setTimeout(r, 100));
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };

@@ -21,4 +21,5 @@ xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e
 echo "== Benchmarks, once each (smoke check, nothing timed is asserted)"
 cmake --build build --target bench -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.mjs --smoke
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs --smoke
