@@ -111,6 +111,7 @@ function programPid(home) {
 
 async function measureProgram(windows, home) {
   const app = await startApp(home);
+  let tree = [];
   try {
     const { browser } = app;
     for (let i = 1; i < windows; i++) await call(browser, 'open_new_window', { x: 40 * i, y: 30 * i });
@@ -130,9 +131,11 @@ async function measureProgram(windows, home) {
     await sleep(settleMs);
     const pid = programPid(home);
     if (!pid) throw new Error('qel-studio: its process was not found');
+    tree = descendants(pid);
     return pss(pid);
   } finally {
     await app.stop();
+    await gone(tree);
   }
 }
 
