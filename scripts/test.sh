@@ -18,5 +18,9 @@ node --test tools/signing-service/
 echo "== End to end"
 xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/
 
-echo "== Benchmark smoke runs"
+echo "== Benchmarks, once each (smoke check, nothing timed is asserted)"
+cmake --build build --target bench -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.mjs --smoke
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs --smoke
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1
