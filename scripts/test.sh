@@ -7,7 +7,9 @@ scripts/build.sh
 
 echo "== C++ unit tests"
 # The GTK-level unit tests need a display.
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j"$(nproc)" -E NativeMessageBox
+# Real dialogs answered by real key presses need the keyboard focus: run them alone.
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -R NativeMessageBox
 
 echo "== Page tests"
 (cd ui && npx vitest run)
