@@ -1,0 +1,70 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
+import { makeHome, startApp, waitFor } from './harness.mjs';
+import { pageStarted } from './page-document.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { focusWindow, pressKeys } from './app-windows.mjs';
+
+const TASKS = 1000;
+
+test('a document of 1,000 tasks opens fitted into the window, its labels laid out, and a click selects a task', async () => {
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'large.bpmn');
+  writeFileSync(file, generatedDiagramXml(TASKS));
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  try {
+    const { browser } = app;
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(
+      () =>
+        browser.execute(
+          (n) => window.qelAutomation.editor.getService('elementRegistry').filter((e) => e.type === 'bpmn:Task').length === n,
+          TASKS
+        ),
+      { what: `the ${TASKS} tasks drawn`, timeout: 90000 }
+    );
+    const shown = await browser.execute(() => {
+      const canvas = window.qelAutomation.editor.getService('canvas');
+      const container = canvas.getContainer();
+      const viewbox = canvas.viewbox();
+      const label = document.querySelector('.djs-element[data-element-id="Task_7"] .djs-label').getBBox();
+      return {
+        tasks: window.qelAutomation.editor.getService('elementRegistry').filter((e) => e.type === 'bpmn:Task').length,
+        display: getComputedStyle(container).display,
+        container: { width: container.clientWidth, height: container.clientHeight },
+        viewbox,
+        label: { width: label.width, height: label.height }
+      };
+    });
+    assert.equal(shown.tasks, TASKS);
+    assert.notEqual(shown.display, 'none');
+    // The view is reckoned with the canvas's real size, and the whole diagram fits in it.
+    assert.deepEqual(shown.viewbox.outer, shown.container);
+    const { x, y, width, height, inner } = shown.viewbox;
+    assert.ok(x <= inner.x + 1 && y <= inner.y + 1, JSON.stringify(shown.viewbox));
+    assert.ok(x + width >= inner.x + inner.width - 1 && y + height >= inner.y + inner.height - 1, JSON.stringify(shown.viewbox));
+    // "Step 7" measured and centred in its task of 100 x 80.
+    assert.ok(shown.label.width > 10 && shown.label.width < 100, JSON.stringify(shown.label));
+    assert.ok(shown.label.height > 5 && shown.label.height < 80, JSON.stringify(shown.label));
+
+    const centre = await browser.execute(() => {
+      const box = document.querySelector('.djs-element[data-element-id="Task_7"]').getBoundingClientRect();
+      return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    });
+    await browser.action('pointer').move({ x: centre.x, y: centre.y, origin: 'viewport' }).down().up().perform();
+    await waitFor(
+      () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.id).join() === 'Task_7'),
+      { what: 'Task_7 selected by the click' }
+    );
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});
