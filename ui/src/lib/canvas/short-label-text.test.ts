@@ -34,7 +34,7 @@ afterEach(() => {
 });
 
 const drawnText = (id: string) =>
-  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text:not([data-qel-icon]):not([data-qel-label])`)]
+  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text:not([data-qel-caption])`)]
     .map((node) => node.textContent)
     .join('');
 

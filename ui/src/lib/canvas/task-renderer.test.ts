@@ -72,10 +72,10 @@ describe('a plain task is drawn in its type look', () => {
       icon: [icon, '7', '17', '12px'],
       label: [name, '21', '17', '10px']
     });
-    for (const text of graphics('T').querySelectorAll('[data-qel-icon], [data-qel-label]')) {
-      expect(paint(text, 'fill')).toBe(rgb('#94a3b8'));
-      expect(paint(text, 'pointer-events')).toBe('none');
-    }
+    const caption = graphics('T').querySelector('[data-qel-caption]')!;
+    expect(paint(caption, 'fill')).toBe('#94a3b8');
+    expect(paint(caption, 'pointer-events')).toBe('none');
+    expect(caption.querySelectorAll('[data-qel-icon], [data-qel-label]')).toHaveLength(2);
   });
 
   test('colours of the diagram information do not reach the body', async () => {

@@ -10,6 +10,7 @@ const CORNER_RADIUS = 10;
 const PLACEHOLDER_COLOUR = '#cbd5e1';
 
 const OWN_DRAWING = {
+  caption: 'data-qel-caption',
   icon: 'data-qel-icon',
   label: 'data-qel-label',
   image: 'data-qel-img',
@@ -26,17 +27,25 @@ function removeOwn(group: SVGElement, ...marks: (keyof typeof OWN_DRAWING)[]): v
   }
 }
 
-function text(content: string, x: number, y: number, fontSize: string, mark: string): SVGElement {
-  const node = svgCreate('text', {
-    x,
-    y,
-    fill: TEXT_COLOUR,
-    'font-family': FONT_FAMILY,
-    'font-size': fontSize,
-    'pointer-events': 'none',
-    [mark]: '1'
-  });
-  node.textContent = content;
+const SVG_NS = 'http://www.w3.org/2000/svg';
+
+/**
+ * One text of two runs: the type's icon and its name. Plain attributes rather than style
+ * properties (which tiny-svg writes), and one text rather than two, keep the engine's style and
+ * text layout work per task small, which counts in a diagram of thousands.
+ */
+function caption(icon: string, name: string): SVGElement {
+  const node = document.createElementNS(SVG_NS, 'text');
+  for (const [attribute, value] of [['fill', TEXT_COLOUR], ['font-family', FONT_FAMILY], ['pointer-events', 'none'], [OWN_DRAWING.caption, '1']])
+    node.setAttribute(attribute, value);
+  const run = (content: string, x: number, fontSize: string, mark: string) => {
+    const span = document.createElementNS(SVG_NS, 'tspan');
+    for (const [attribute, value] of [['x', String(x)], ['y', '17'], ['font-size', fontSize], [mark, '1']]) span.setAttribute(attribute, value);
+    span.textContent = content;
+    node.appendChild(span);
+  };
+  run(icon, 7, '12px', OWN_DRAWING.icon);
+  run(name, 21, '10px', OWN_DRAWING.label);
   return node;
 }
 
@@ -125,16 +134,15 @@ export default class TaskRenderer extends BaseRenderer {
     if (body) svgAttr(body as SVGElement, { fill: look.fill, stroke: look.stroke, 'stroke-width': 2 });
 
     if (look.isImage) {
-      removeOwn(group, 'icon', 'label');
+      removeOwn(group, 'caption');
       const source = shape.businessObject?.imageSource;
       if (typeof source === 'string' && source !== '') drawPicture(group, shape, source);
       else drawPlaceholder(group, shape);
       return drawn;
     }
 
-    removeOwn(group, 'image', 'clip', 'placeholder', 'icon', 'label');
-    svgAppend(group, text(look.icon, 7, 17, '12px', OWN_DRAWING.icon));
-    svgAppend(group, text(look.name, 21, 17, '10px', OWN_DRAWING.label));
+    removeOwn(group, 'image', 'clip', 'placeholder', 'caption');
+    svgAppend(group, caption(look.icon, look.name));
     return drawn;
   }
 
