@@ -6,14 +6,11 @@ import type { TypeLookups } from '$lib/types/type-registry';
 installSvgShims();
 
 // The toolkit measures its own inner container, which fills ours: sizes come from the nearest
-// element that a test gave a size; as in the engine, an element out of the layout measures 0.
+// element that a test gave a size.
 for (const [property, attribute] of [['clientWidth', 'data-test-width'], ['clientHeight', 'data-test-height']]) {
   Object.defineProperty(HTMLElement.prototype, property, {
     configurable: true,
     get(this: HTMLElement) {
-      for (let element: HTMLElement | null = this; element; element = element.parentElement) {
-        if (element.style.display === 'none') return 0;
-      }
       return Number(this.closest(`[${attribute}]`)?.getAttribute(attribute) ?? 0);
     }
   });

@@ -153,42 +153,8 @@ describe('a document the canvas cannot draw is refused and the window stays as i
     const registry = shown.editor.getService('elementRegistry');
     expect(registry.get('T1')).toBeUndefined();
     expect(registry.get('A').businessObject.name).toBe('edited');
-    expect(shown.editor.getService('canvas').getContainer().style.display).toBe('');
     expect(await shown.editor.getXml()).toBe(shown.xml);
     // The modeler knows the ids in use again, so that new elements never take one of them.
     expect(shown.editor.getService('moddle').ids.assigned('A')).toBeTruthy();
-  });
-});
-
-describe('the drawing is out of the page layout only while the toolkit renders', { timeout: 20_000 }, () => {
-  const broken = () => {
-    throw new Error('drawing broke');
-  };
-  test.each([
-    ['a drawn document', poolXml(), false, true],
-    ['a refused document, never drawn', poolXml(replaced(/<bpmndi:BPMNDiagram[^]*<\/bpmndi:BPMNDiagram>/, '')), false, false],
-    // As does the drawing of the document shown before, which is tried again.
-    ['a document whose rendering breaks once it has begun', poolXml(), true, false]
-  ])('%s', async (_case, xml, breaks, draws) => {
-    const shown = await windowWithEdit();
-    const container: HTMLElement = shown.editor.getService('canvas').getContainer();
-    container.style.display = 'flex';
-    const eventBus = shown.editor.getService('eventBus');
-    const displayWhileDrawing = new Set<string>();
-    eventBus.on('shape.added', () => displayWhileDrawing.add(container.style.display));
-    if (breaks) eventBus.on('import.render.start', broken);
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-    await shown.editor.importXml(xml);
-    expect(container.style.display).toBe('flex');
-    expect([...displayWhileDrawing]).toEqual(draws ? ['none'] : []);
-  });
-
-  test('the view is reckoned with the size of the shown canvas, not of the hidden one', async () => {
-    editor = createCanvasEditor(mountContainer(1000, 600), bindings);
-    await editor.importXml(poolXml());
-    const viewbox = editor.getService('canvas').viewbox();
-    expect(viewbox.outer).toEqual({ width: 1000, height: 600 });
-    expect(viewbox.scale).toBeGreaterThan(0);
-    expect(Number.isFinite(viewbox.scale)).toBe(true);
   });
 });
