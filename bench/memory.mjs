@@ -4,15 +4,19 @@
 // its windows' views sharing one web process, for 1, 3 and 6 windows.
 // The program runs under WebKitWebDriver, which opens its further windows with the command that
 // File > New calls; the minimal host opens all its windows at once.
+// What sharing costs: the longest a window's events wait while a document of 5,000 tasks opens
+// in a further window of the minimal host, with separate and with shared web processes.
 //
 //   cmake --build build --target bench && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs [runs] [--smoke]
 //
-// --smoke: one run of 1 and 2 windows, no sharing (the test script's check that the benchmark still works).
+// --smoke: one run of 1 and 2 windows, no sharing, and the wait beside an import of 100 tasks
+// (the test script's check that the benchmark still works).
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { makeHome, startApp } from '../tests/e2e/harness.mjs';
 import { call } from '../tests/e2e/bridge.mjs';
+import { generatedDiagramXml } from './generated-diagram.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const smoke = process.argv.includes('--smoke');
@@ -191,3 +195,42 @@ if (!smoke) {
     console.log(`${String(windows).padStart(8)} |${mib(separate.total, 17)}${mib(shared.total, 16)} | ${separate.webProcesses} / ${shared.webProcesses}`);
   }
 }
+
+// The longest wait of the first window's events while a further window opens the document.
+function measureWait(args, home, file) {
+  return new Promise((done, fail) => {
+    const env = { ...process.env, QEL_REPORT_PAGE_MOUNT: '1', ...home.env };
+    const child = spawn(minimalHost, ['--windows=1', `--import-beside=${file}`, ...args], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+    const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error('minimal host: the import beside a window did not end in 180 s')); }, 180000);
+    let out = '';
+    child.stdout.on('data', (chunk) => { out += chunk; });
+    child.on('error', fail);
+    child.on('exit', () => {
+      clearTimeout(timer);
+      const m = out.match(/longest-wait ([\d.]+) import ([\d.]+)/);
+      if (!m) return fail(new Error(`minimal host: no wait reported (${out.trim()})`));
+      const tree = descendants(child.pid);
+      gone(tree).then(() => done({ waitMs: Number(m[1]), importMs: Number(m[2]) }));
+    });
+  });
+}
+
+const waitTasks = smoke ? 100 : 5000;
+const waitHomes = [makeHome(), makeHome()];
+const waitFile = join(waitHomes[0].dir, 'documents', 'handed.bpmn');
+writeFileSync(waitFile, generatedDiagramXml(waitTasks));
+const waits = { separate: [], shared: [] };
+try {
+  for (let run = 0; run < runs; run++) {
+    waits.separate.push(await measureWait([], waitHomes[0], waitFile));
+    waits.shared.push(await measureWait(['--shared'], waitHomes[1], waitFile));
+  }
+} finally {
+  for (const home of waitHomes) home.remove();
+}
+const ms = (value, width) => value.toFixed(0).padStart(width);
+console.log(`\nA window's longest wait (a 10 ms timer's longest gap: what a key press would wait) while a further`);
+console.log(`window of the minimal host opens a document of ${waitTasks} tasks, median of ${runs} runs, ms`);
+console.log(' web processes |  longest wait   further window open and imported');
+for (const [model, list] of Object.entries(waits))
+  console.log(`${model.padStart(14)} |${ms(median(list.map((w) => w.waitMs)), 14)} ${ms(median(list.map((w) => w.importMs)), 34)}`);
