@@ -96,7 +96,7 @@ describe('when placing cannot start', () => {
   });
 
   test('before the canvas exists, or without the create services, nothing is placed', () => {
-    for (const candidate of [detachedEditor, { getService: (name: string) => (name === 'create' ? {} : undefined) }]) {
+    for (const candidate of [detachedEditor, { getService: (name: string) => (name === 'create' ? {} : undefined) as any }]) {
       expect(placeType(candidate, byName('Task'), press())).toBe(false);
     }
     const throwing = { getService: () => { throw new Error('No provider for "create"'); } };
