@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libssl-dev
   libgtest-dev googletest
-  xvfb xauth xdotool x11-utils webkit2gtk-driver minisign openssl ca-certificates
+  xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
