@@ -8,6 +8,7 @@
 #include "platform/core/glob.hpp"
 
 using namespace qel;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,6 +79,61 @@ TEST_F(FsScopeTest, PathsInAndOutOfTheCompiledScope) {
     }
   }
   EXPECT_EQ(scope.admit(o + "/link-to-documents/a.qel").value(), h + "/Documents/a.qel");
+}
+
+TEST_F(FsScopeTest, APathIsJudgedByTheFileTheKernelWouldOpen) {
+  // As a hostile page would try it: links out of the home reached through missing folders,
+  // "..", relative links, link chains and loops.
+  fs::create_directories(outside / "etc");
+  std::ofstream(outside / "etc" / "passwd") << "root";
+  fs::create_symlink(outside / "etc", home / "link");
+  fs::create_symlink(outside / "etc" / "passwd", home / "linkf");
+  fs::create_symlink(outside, home / "linkout");
+  fs::create_symlink(outside / "not-yet", home / "dangling");
+  fs::create_symlink("../../outside/secret.txt", home / "Documents" / "up");
+  fs::create_symlink("Documents/a.qel", home / "rel");
+  fs::create_symlink("rel", home / "chain");
+  fs::create_symlink("loop2", home / "loop1");
+  fs::create_symlink("loop1", home / "loop2");
+  fs::create_symlink("deep/er", home / "Documents" / "inner");
+  FsScope scope = compiled_scope();
+  const std::string h = home.string(), o = outside.string();
+  struct Case {
+    std::string path;
+    std::string resolved;  // empty: refused
+  };
+  for (const Case& c : std::vector<Case>{
+           {h + "/nonexist/../link/passwd", ""},
+           {h + "/a/b/c/../../../link/passwd", ""},
+           {h + "/nonexist/../linkf", ""},
+           {h + "/nonexist/../linkout/x", ""},
+           {h + "/link/passwd", ""},
+           {h + "/linkf", ""},
+           {h + "/linkout/x", ""},
+           {h + "/dangling", ""},  // creating it would create the file the link names
+           {h + "/Documents/up", ""},
+           {h + "/loop1", ""},
+           {h + "/Documents/a.qel/x", ""},  // a file is no folder
+           {h + "/Documents/a.qel/..", ""},
+           {h + "/nonexist/new.qel", ""},  // the kernel goes no further than the missing folder
+           {h + "/a.txt\0/../../.."s + o + "/etc/passwd", ""},
+           {h + "/Documents/a.qel\0"s, ""},
+           {h + "/rel", h + "/Documents/a.qel"},
+           {h + "/chain", h + "/Documents/a.qel"},
+           {h + "/Documents/inner/new.qel", h + "/Documents/deep/er/new.qel"},
+           {h + "/Documents/inner/../a.qel", h + "/Documents/deep/a.qel"},  // ".." from where the link led
+           {h + "//Documents///a.qel", h + "/Documents/a.qel"},
+           {h + "/.config/.hidden", h + "/.config/.hidden"},
+           {o + "/../home/rel", h + "/Documents/a.qel"},
+       }) {
+    auto admitted = scope.admit(c.path);
+    if (c.resolved.empty()) {
+      EXPECT_FALSE(admitted) << c.path << " → " << (admitted ? admitted.value() : "");
+    } else {
+      ASSERT_TRUE(admitted) << c.path << ": " << admitted.error();
+      EXPECT_EQ(admitted.value(), c.resolved) << c.path;
+    }
+  }
 }
 
 TEST_F(FsScopeTest, APickedPathIsAllowedFromThenOnButNothingBesideIt) {

@@ -18,8 +18,9 @@ namespace qel {
 // variable without a folder leaves the patterns that use it matching nothing.
 using BaseDirs = std::map<std::string, std::string, std::less<>>;
 
-// The absolute path with "." and ".." and every symbolic link of its existing part
-// resolved; the part that does not exist yet is kept as written (normalised).
+// The file the kernel would open for `path`: the absolute path with every symbolic link,
+// "." and ".." resolved component by component, as the kernel walks it. Only the last
+// component may be missing (a file yet to be made); a path holding NUL is refused.
 Result<std::string> resolve_path(std::string_view path);
 
 class FsScope {

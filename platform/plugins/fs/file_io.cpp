@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/plugins/fs/link_free_open.hpp"
+
 namespace qel {
 namespace {
 
@@ -32,14 +34,11 @@ Error failure(std::string_view what, const std::string& path, int err = errno) {
   return Error{"failed to " + std::string(what) + " " + path + ": " + std::strerror(err)};
 }
 
-std::string temporary_name(const std::string& path) {
+std::string temporary_name(const std::string& name) {
   std::random_device random;
-  size_t slash = path.rfind('/');
-  std::string folder = path.substr(0, slash + 1);
-  std::string name = path.substr(slash + 1);
   char suffix[17];
   std::snprintf(suffix, sizeof suffix, "%016llx", (static_cast<unsigned long long>(random()) << 32) | random());
-  return folder + "." + name + "." + suffix + ".tmp";
+  return "." + name + "." + suffix + ".tmp";
 }
 
 Status write_all(int fd, std::string_view bytes, const std::string& path) {
@@ -55,7 +54,7 @@ Status write_all(int fd, std::string_view bytes, const std::string& path) {
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(open_without_links(path, O_RDONLY));
   if (!fd.valid()) return failure("open", path);
   std::string bytes;
   char buffer[65536];
@@ -70,21 +69,28 @@ Result<std::string> read_whole_file(const std::string& path) {
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) return Error{"failed to write " + path + ": not a file path"};
+  const std::string folder_path = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  FileDescriptor folder(open_without_links(folder_path, O_RDONLY | O_DIRECTORY));
+  if (!folder.valid()) return failure("open the folder of", path);
+
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  const bool exists = ::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return Error{"failed to write " + path + ": not a regular file"};
 
   std::string temporary;
   int raw = -1;
   for (int attempt = 0; attempt < 16 && raw < 0; ++attempt) {
-    temporary = temporary_name(path);
-    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary = temporary_name(name);
+    raw = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) return failure("create a file beside", path);
   }
   if (raw < 0) return failure("create a file beside", path, EEXIST);
   FileDescriptor fd(raw);
   auto discard = [&](Status status) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return status;
   };
 
@@ -92,11 +98,8 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   if (auto written = write_all(fd.get(), bytes, path); !written) return discard(written);
   if (::fsync(fd.get()) != 0) return discard(failure("flush", path));
   if (fd.close() != 0) return discard(failure("close", path));
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return discard(failure("replace", path));
-
-  std::string folder = path.substr(0, path.rfind('/') + 1);
-  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
+  if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) return discard(failure("replace", path));
+  ::fsync(folder.get());
   return ok_status();
 }
 

@@ -8,6 +8,7 @@
 
 namespace qel {
 
+// Both take a resolved absolute path and follow no symbolic link in it.
 Result<std::string> read_whole_file(const std::string& path);
 
 // Replaces the file's content with exactly `bytes`: writes a temporary file in the same

@@ -72,6 +72,7 @@ export function recordingEditor(): RecordingEditor {
     zoomIn() {},
     zoomOut() {},
     fitViewport() {},
+    handledKey: () => false,
     getService(name: string) {
       const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
       const services: Record<string, any> = {
