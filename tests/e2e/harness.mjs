@@ -96,6 +96,8 @@ export async function startApp(home, { args = [], binary = APP_BINARY } = {}) {
     });
     return {
       browser,
+      // Whether the program still runs.
+      running: () => childrenOf(driver.pid).length > 0,
       // Ending the session closes the windows, and the program ends by itself.
       async stop() {
         await browser.deleteSession().catch(() => {});
