@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/core/build_settings.hpp"
+#include "src/lib/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/plugins/updater/updater_facility.hpp"
 #include "src/lib/shell_update_host.hpp"
