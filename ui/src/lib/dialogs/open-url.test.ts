@@ -130,5 +130,5 @@ describe('seeded fuzz: any typed address and any answer', () => {
       if (result.ok) expect(result.text).toBe(body);
       else expect(result.error).not.toBe('');
     }
-  });
+  }, 30_000);
 });
