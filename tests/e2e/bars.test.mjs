@@ -93,8 +93,12 @@ async function clipboardBecomes(expected, what) {
 async function connect(browser, from, to) {
   const tool = await at(browser, '[data-tool="connect-tool"]');
   const source = await at(browser, shapeAt(from));
+  // The tool takes hold with the first moves; the pointer then enters the source from beside it,
+  // so the source is hovered while the tool is active (a loaded page may merge quick moves).
+  const beside = { x: source.x - 60, y: source.y };
   const chain = pointer(browser).move({ ...tool, origin: 'viewport' }).down().pause(30).up();
-  await moveInSteps(chain, tool, source).pause(100).perform();
+  await moveInSteps(chain, tool, beside).pause(150).perform();
+  await moveInSteps(pointer(browser), beside, source).pause(150).perform();
   await dragTo(browser, source, shapeAt(to));
 }
 
