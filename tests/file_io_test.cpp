@@ -16,6 +16,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/core/call_body.hpp"
 #include "platform/core/fs_scope.hpp"
 #include "platform/plugins/fs/file_io.hpp"
 #include "platform/plugins/fs/link_free_open.hpp"
@@ -289,4 +290,14 @@ TEST_F(FileIoTest, PipesSocketsDevicesAndFoldersAreRefusedAtOnce) {
     EXPECT_EQ(written ? "" : written.error(), "failed to write " + c.path + ": it is " + c.kind + ", not a regular file");
   }
   ::close(sock);
+}
+
+TEST_F(FileIoTest, AFileOverTheReplyCapIsRefusedBeforeItIsRead) {
+  const fs::path big = dir / "big.bin", fits = dir / "fits.bin";
+  std::ofstream(big).close();
+  fs::resize_file(big, kMaxReplyBody + 1);  // sparse: no disk used
+  std::ofstream(fits) << std::string(70000, 'y');
+  EXPECT_EQ(read_whole_file(big.string()).error(),
+            "failed to read " + big.string() + ": the file is larger than 256 MiB, the most a reply carries");
+  EXPECT_EQ(read_whole_file(fits.string()).value(), std::string(70000, 'y'));
 }

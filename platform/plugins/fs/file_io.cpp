@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
+#include "platform/core/call_body.hpp"
 #include "platform/plugins/fs/link_free_open.hpp"
 
 namespace qel {
@@ -104,15 +106,23 @@ Result<std::string> read_whole_file(const std::string& path) {
   auto opened = open_regular_file(path, O_RDONLY, "read");
   if (!opened) return Error{opened.error()};
   FileDescriptor fd = opened.take();
-  std::string bytes;
-  char buffer[65536];
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failure("read", path);
+  const auto too_large = [&] { return Error{"failed to read " + path + ": " + reply_too_large("the file")}; };
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxReplyBody) return too_large();
+  // Room for what the file holds now and some more, so that the end is seen without a copy.
+  std::string bytes(static_cast<size_t>(st.st_size) + 65536, '\0');
+  size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure("read", path);
+    used += static_cast<size_t>(n);
+    if (used > kMaxReplyBody) return too_large();
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
   }
+  bytes.resize(used);
   return bytes;
 }
 
