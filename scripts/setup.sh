@@ -9,10 +9,10 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libssl-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libssl-dev libzip-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-utils webkit2gtk-driver minisign openssl ca-certificates
-  imagemagick
+  imagemagick desktop-file-utils
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -12,5 +12,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failu
 echo "== Page tests"
 (cd ui && npx vitest run)
 
+echo "== Signing service tests"
+node --test tools/signing-service/
+
 echo "== End to end"
 xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/

@@ -67,25 +67,32 @@ TEST(WindowStateFile, SavesAndLoadsEveryKindOfState) {
                       {"window-w0000000000000000", {.x = 1, .y = 2, .width = 3, .height = 4, .visible = false,
                                                     .fullscreen = true}}};
   ASSERT_TRUE(save_window_states(file, states));
-  EXPECT_EQ(load_window_states(file), states);
+  EXPECT_EQ(load_window_states(file).states, states);
+  EXPECT_TRUE(load_window_states(file).understood);
   // Nothing but the file is left in its folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(WindowStateFile, AMissingOrUnreadableFileIsIgnored) {
+TEST(WindowStateFile, AMissingFileGivesNothingAndAnUnreadableOneIsMarkedAndCanBeKept) {
   TempDir dir;
   fs::path file = dir.path() / ".window-state.json";
-  EXPECT_TRUE(load_window_states(file).empty());
+  EXPECT_TRUE(load_window_states(file).states.empty());
+  EXPECT_TRUE(load_window_states(file).understood);
   for (const char* garbage : {"", "{", "[1,2]", "null", "\xFF\xFE", "{\"main\": 5}"}) {
     write(file, garbage);
-    EXPECT_TRUE(load_window_states(file).empty()) << garbage;
+    LoadedWindowStates loaded = load_window_states(file);
+    EXPECT_TRUE(loaded.states.empty()) << garbage;
+    EXPECT_FALSE(loaded.understood) << garbage;
+    ASSERT_TRUE(keep_window_state_backup(file)) << garbage;
+    EXPECT_EQ(read(dir.path() / ".window-state.json.backup"), garbage);
   }
   fs::create_directory(dir.path() / "folder.json");
-  EXPECT_TRUE(load_window_states(dir.path() / "folder.json").empty());
+  EXPECT_FALSE(load_window_states(dir.path() / "folder.json").understood);
+  EXPECT_FALSE(keep_window_state_backup(dir.path() / "folder.json"));
 }
 
 TEST(WindowStateFile, EntriesThatDoNotReadAreLeftOutAndTheRestKept) {
-  auto states = parse_window_states(R"({
+  auto loaded = parse_window_states(R"({
     "main": {"x": 40, "y": -20, "width": 1280, "height": 800, "maximized": true, "visible": true,
              "decorated": false, "fullscreen": false},
     "no-size": {"x": 0, "y": 0, "maximized": false, "visible": true, "decorated": true, "fullscreen": false},
@@ -96,7 +103,8 @@ TEST(WindowStateFile, EntriesThatDoNotReadAreLeftOutAndTheRestKept) {
     "zero": {"x": 0, "y": 0, "width": 0, "height": 1, "maximized": false, "visible": true, "decorated": true,
              "fullscreen": false}
   })");
-  EXPECT_EQ(states, (WindowStates{{"main", kMain}}));
+  EXPECT_EQ(loaded.states, (WindowStates{{"main", kMain}}));
+  EXPECT_FALSE(loaded.understood);
 }
 
 TEST(WindowStateFile, ASaveReplacesTheOldFileWhole) {
@@ -106,7 +114,7 @@ TEST(WindowStateFile, ASaveReplacesTheOldFileWhole) {
   std::string first = read(file);
   ASSERT_TRUE(save_window_states(file, {{"main", {.width = 800, .height = 500}}}));
   EXPECT_NE(read(file), first);
-  EXPECT_EQ(load_window_states(file).at("main").width, 800);
+  EXPECT_EQ(load_window_states(file).states.at("main").width, 800);
 }
 
 TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
@@ -136,22 +144,45 @@ TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST(WindowStateRestore, NeverRestoresAWindowHiddenNorOntoNoScreen) {
-  const std::vector<ScreenArea> screens{{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
-  WindowState hidden{.x = 100, .y = 100, .width = 800, .height = 500, .visible = false};
-  RestorePlan plan = plan_restore(hidden, screens);
-  EXPECT_TRUE(plan.state.visible);
-  EXPECT_TRUE(plan.move);
-  EXPECT_EQ(plan.state.width, 800);
-
-  const std::pair<WindowState, bool> table[] = {
-      {{.x = 2000, .y = 900, .width = 800, .height = 500}, true},   // on the second screen
-      {{.x = -700, .y = 10, .width = 800, .height = 500}, true},    // partly off the left edge
-      {{.x = -900, .y = 10, .width = 800, .height = 500}, false},   // wholly off
-      {{.x = 100, .y = -30, .width = 800, .height = 500}, false},   // title bar above every screen
-      {{.x = 100, .y = 1010, .width = 800, .height = 500}, false},  // below the first, beside none
-      {{.x = 3000, .y = 10, .width = 800, .height = 500}, false},
+TEST(WindowStateRestore, RestoresOnlyWhatFitsTheWorkAreaWithTitleBarAndMenuOnScreen) {
+  // Work areas: a primary screen with a 30 px panel on top, and a second one to its right.
+  const std::vector<ScreenArea> screens{{0, 30, 1600, 970}, {1600, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    WindowState saved;
+    bool move, resize;
+  } cases[] = {
+      {"normal", {.x = 100, .y = 120, .width = 900, .height = 600}, true, true},
+      {"exactly the work area", {.x = 0, .y = 30, .width = 1600, .height = 970}, true, true},
+      {"on the second screen", {.x = 2000, .y = 100, .width = 800, .height = 500}, true, true},
+      {"oversize", {.x = 0, .y = 30, .width = 60000, .height = 60000}, true, false},
+      {"one pixel too high", {.x = 0, .y = 30, .width = 1600, .height = 971}, true, false},
+      {"too big for the second screen", {.x = 1700, .y = 0, .width = 1500, .height = 900}, true, false},
+      {"off screen", {.x = 5000, .y = 4000, .width = 800, .height = 500}, false, true},
+      {"oversize and off screen", {.x = -70000, .y = 0, .width = 40000, .height = 900}, false, false},
+      {"only a strip on the right edge", {.x = 2850, .y = 100, .width = 800, .height = 500}, false, true},
+      {"menu off the left edge", {.x = -700, .y = 100, .width = 800, .height = 500}, false, true},
+      {"title bar under the panel", {.x = 100, .y = 10, .width = 800, .height = 500}, false, true},
+      {"title bar above every screen", {.x = 100, .y = -30, .width = 800, .height = 500}, false, true},
+      {"only the title bar's top on screen", {.x = 100, .y = 960, .width = 800, .height = 500}, false, true},
+      {"right part off screen, menu on it", {.x = 1200, .y = 100, .width = 800, .height = 500}, true, true},
   };
-  for (const auto& [state, moves] : table) EXPECT_EQ(plan_restore(state, screens).move, moves) << state.x << "," << state.y;
-  EXPECT_FALSE(plan_restore(hidden, {}).move);
+  for (const Case& c : cases) {
+    RestorePlan plan = plan_restore(c.saved, screens);
+    EXPECT_EQ(plan.move, c.move) << c.what;
+    EXPECT_EQ(plan.resize, c.resize) << c.what;
+  }
+}
+
+TEST(WindowStateRestore, ANormalStateIsRestoredExactlyAndNeverHidden) {
+  const WindowState saved{.x = 40, .y = 50, .width = 900, .height = 600, .maximized = true, .visible = false,
+                          .decorated = false, .fullscreen = false};
+  RestorePlan plan = plan_restore(saved, {{0, 0, 1600, 1000}});
+  EXPECT_TRUE(plan.move);
+  EXPECT_TRUE(plan.resize);
+  WindowState expected = saved;
+  expected.visible = true;
+  EXPECT_EQ(plan.state, expected);
+  EXPECT_FALSE(plan_restore(saved, {}).move);
+  EXPECT_FALSE(plan_restore(saved, {}).resize);
 }

@@ -75,10 +75,10 @@ TEST_F(WindowStateTrackerTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGo
   gtk_window_move(w, 30, 40);
   gtk_window_resize(w, 1000, 700);
   ASSERT_TRUE(pump_until([&] {
-    auto saved = load_window_states(file_);
+    auto saved = load_window_states(file_).states;
     return saved.count("main") && saved["main"].width == 1000 && saved["main"].height == 700;
   }));
-  WindowState saved = load_window_states(file_).at("main");
+  WindowState saved = load_window_states(file_).states.at("main");
   EXPECT_EQ(saved.x, 30);
   EXPECT_EQ(saved.y, 40);
   EXPECT_FALSE(saved.maximized);
@@ -88,8 +88,44 @@ TEST_F(WindowStateTrackerTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGo
   gtk_widget_destroy(GTK_WIDGET(w));
   windows_.clear();
   pump();
-  saved = load_window_states(file_).at("main");  // written at once, no delay
+  saved = load_window_states(file_).states.at("main");  // written at once, no delay
   EXPECT_FALSE(saved.decorated);
   EXPECT_EQ(saved.width, 1000);
   EXPECT_TRUE(saved.visible);
+}
+
+TEST_F(WindowStateTrackerTest, ASizeOrPositionThatDoesNotFitTheScreenIsNotRestored) {
+  ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 5000, .y = 4000, .width = 60000, .height = 60000}}}));
+  WindowStateTracker tracker(file_);
+  GtkWindow* w = shown_window();
+  const auto before = geometry(w);
+  tracker.track("main", w);
+  pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(geometry(w), before);
+
+  // What is saved back is the size the window has, not the one it was refused.
+  gtk_widget_destroy(GTK_WIDGET(w));
+  windows_.clear();
+  pump();
+  WindowState saved = load_window_states(file_).states.at("main");
+  EXPECT_EQ(saved.width, before[2]);
+  EXPECT_EQ(saved.height, before[3]);
+}
+
+TEST_F(WindowStateTrackerTest, AnUnreadableFileIsKeptBeforeItIsWrittenAnew) {
+  const std::string garbage = "{\"main\": {\"x\": 1, \"width\": ";
+  fs::create_directories(file_.parent_path());
+  g_file_set_contents(file_.c_str(), garbage.c_str(), static_cast<gssize>(garbage.size()), nullptr);
+  {
+    WindowStateTracker tracker(file_);
+    GtkWindow* w = shown_window();
+    tracker.track("main", w);
+    gtk_window_resize(w, 700, 520);
+    ASSERT_TRUE(pump_until([&] { return load_window_states(file_).states.count("main") > 0; }));
+  }
+  gchar* kept = nullptr;
+  ASSERT_TRUE(g_file_get_contents(window_state_backup_path(file_).c_str(), &kept, nullptr, nullptr));
+  EXPECT_EQ(std::string(kept), garbage);
+  g_free(kept);
+  EXPECT_TRUE(load_window_states(file_).understood);
 }

@@ -4,11 +4,14 @@ import { readFileSync } from 'node:fs';
 
 // The version has one source: config/app.json, shared with the native build.
 const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));
+// The type-signing service: a build setting; development builds use the local service.
+const signingServiceUrl = process.env.QEL_SIGNING_SERVICE_URL || 'http://127.0.0.1:8787/get_signature';
 
 export default defineConfig({
   plugins: [sveltekit()],
   define: {
-    __APP_VERSION__: JSON.stringify(app.version)
+    __APP_VERSION__: JSON.stringify(app.version),
+    __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
   },
   server: { port: 1420, strictPort: true },
   test: {

@@ -31,6 +31,7 @@ struct OwnItem {
   std::string label;
   bool enabled = true;
   std::optional<std::string> accelerator;  // e.g. "CmdOrCtrl+Shift+S"
+  std::string event;                       // what the application sends for it; empty: none
 };
 
 struct PredefinedItem {

@@ -107,7 +107,10 @@ GtkWidget* build_message_box(GtkWindow* parent, const DialogRequest& request) {
 void answer_on_response(GtkWidget* box, const DialogRequest& request, DialogDone done) {
   const int buttons = static_cast<int>(request.buttons.size());
   const bool dismissable = request.dismissable;
-  // Escape and the window's close reach the box as a response that is no button's.
+  // Escape and the window manager's close reach the box as a close request, which GTK
+  // answers with a response that is no button's and then destroys the box, unless a
+  // handler keeps it.
+  if (!dismissable) connect_closure(box, "delete-event", [](GtkWidget*, GdkEvent*) -> gboolean { return TRUE; });
   connect_closure(box, "response", [done = std::move(done), buttons, dismissable](GtkDialog* dialog, int response) {
     const bool picked = response >= 0 && response < buttons;
     if (!picked && !dismissable) return;

@@ -7,6 +7,7 @@
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
 #include "platform/core/process_arguments.hpp"
+#include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
@@ -17,6 +18,11 @@ namespace qel::gtk {
 namespace {
 
 constexpr std::string_view kDialogScriptArgument = "--dialog-script=";
+// How long a page may take to answer its window's close request, and then to run a trivial
+// script, before the user is asked whether to close its window anyway.
+constexpr std::chrono::milliseconds kCloseAnswerGrace{3000};
+constexpr std::chrono::milliseconds kProbeAnswerTime{1000};
+constexpr guint kDeferredCloseDelayMs = 250;
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   const std::string app_pages = std::string(kAppOrigin) + "/*";
@@ -44,7 +50,9 @@ struct GtkRuntime::Callbacks {
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    return ref->runtime->host_->close_requested(ref->label) ? TRUE : FALSE;
+    if (!ref->runtime->host_->close_requested(ref->label)) return FALSE;
+    ref->runtime->close_held(ref->label);
+    return TRUE;
   }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -130,6 +138,7 @@ GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings,
       web_context_(context),
       ipc_([this](std::function<void()> task) { post(std::move(task)); }, [this] { return on_main_thread(); }),
       dialogs_(std::move(dialogs)),
+      unanswered_closes_(kCloseAnswerGrace, kProbeAnswerTime, [this](const std::string& label) { ask_to_close_unresponsive(label); }),
       mount_probe_(settings.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0) {
   web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
   if (settings_.allow_automation) {
@@ -273,11 +282,54 @@ Status GtkRuntime::destroy_window(const std::string& label) {
   return ok_status();
 }
 
+// GTK drops a close request of a window whose modal dialog is open; such a request is
+// kept and made again as soon as the window's last dialog has ended.
 Status GtkRuntime::request_close(const std::string& label) {
   const Window* w = find(label);
   if (!w) return Error{"no window \"" + label + "\""};
+  if (open_dialogs_.count(label)) {
+    deferred_closes_.insert(label);
+    return ok_status();
+  }
   gtk_window_close(w->window);
   return ok_status();
+}
+
+void GtkRuntime::close_held(const std::string& label) {
+  if (const Window* w = find(label)) unanswered_closes_.requested(label, w->view);
+}
+
+// The page cannot save what it holds, so the question says so; Escape keeps the window.
+void GtkRuntime::ask_to_close_unresponsive(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return;
+  const char* title = gtk_window_get_title(w->window);
+  DialogRequest question;
+  question.kind = DialogRequest::Kind::ask;
+  question.window = label;
+  question.title = "Not Responding";
+  question.message = "\"" + std::string(title ? title : "") +
+                     "\" is not responding.\n\nClose it anyway? Its unsaved changes cannot be saved while it does not "
+                     "respond.";
+  question.level = DialogRequest::Level::warning;
+  question.buttons = {"Close Anyway", "Wait"};
+  show_dialog(std::move(question), [this, label](DialogAnswer answer) {
+    unanswered_closes_.stop(label);
+    if (answer.button == 0) destroy_window(label);
+  });
+}
+
+// The kept request is made a moment after the window's last dialog has let go of it, unless
+// the page has shown the next dialog by then (the Save As that follows "Save" in the close
+// question), so that a page is not asked to close in the middle of what it is doing.
+void GtkRuntime::dialog_ended(const std::string& label) {
+  auto open = open_dialogs_.find(label);
+  if (open == open_dialogs_.end() || --open->second > 0) return;
+  open_dialogs_.erase(open);
+  if (!deferred_closes_.count(label)) return;
+  run_later(kDeferredCloseDelayMs, [this, label] {
+    if (!open_dialogs_.count(label) && deferred_closes_.erase(label)) request_close(label);
+  });
 }
 
 void GtkRuntime::request_close_all() {
@@ -321,7 +373,13 @@ void GtkRuntime::evaluate_script(const std::string& label, const std::string& sc
 
 void GtkRuntime::show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) {
   const Window* w = find(request.window);
-  dialogs_->show(w ? w->window : nullptr, std::move(request), std::move(done));
+  if (!w) return dialogs_->show(nullptr, std::move(request), std::move(done));
+  const std::string label = request.window;
+  ++open_dialogs_[label];
+  dialogs_->show(w->window, std::move(request), [this, label, done = std::move(done)](DialogAnswer answer) {
+    done(std::move(answer));
+    dialog_ended(label);
+  });
 }
 
 void GtkRuntime::open_external(const std::string& url, std::function<void(Status)> done) {
@@ -374,11 +432,15 @@ void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
   if (!method || std::string_view(method) != "POST")
     return IpcChannel::answer_status(request, 405, "command calls are POST requests");
   const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
+  unanswered_closes_.answered(label);
   ipc_.receive(request, label, [this](CommandCall call) { host_->invoke(std::move(call)); });
 }
 
 void GtkRuntime::forget(const std::string& label) {
   windows_.erase(label);
+  open_dialogs_.erase(label);
+  deferred_closes_.erase(label);
+  unanswered_closes_.stop(label);
   host_->run_event(RunEvent{RunEvent::Kind::destroyed, label});
   if (windows_.empty() && running_) gtk_main_quit();
 }

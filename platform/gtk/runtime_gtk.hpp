@@ -19,6 +19,7 @@
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/ipc_gtk.hpp"
+#include "platform/gtk/unanswered_close_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
 #include "platform/gtk/window_state_gtk.hpp"
 
@@ -73,6 +74,9 @@ class GtkRuntime final : public Runtime {
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
   void request_close_all();
+  void dialog_ended(const std::string& label);
+  void close_held(const std::string& label);
+  void ask_to_close_unresponsive(const std::string& label);
   void run_posted();
 
   const AppContext& app_;
@@ -81,6 +85,7 @@ class GtkRuntime final : public Runtime {
   WebContext web_context_;
   IpcChannel ipc_;
   std::unique_ptr<DialogPresenter> dialogs_;
+  UnansweredCloses unanswered_closes_;
   const bool mount_probe_;
   RuntimeHost* host_ = nullptr;
   std::vector<std::string> page_scripts_;
@@ -88,6 +93,8 @@ class GtkRuntime final : public Runtime {
   std::optional<MenuBar> menu_bar_;
   std::unique_ptr<WindowStateTracker> window_state_;
   std::set<std::string> window_state_labels_;
+  std::map<std::string, int> open_dialogs_;  // by the label of the window they are modal to
+  std::set<std::string> deferred_closes_;
   bool running_ = false;
 
   std::mutex posted_mutex_;  // guards the four below

@@ -110,10 +110,11 @@ json describe_message_box(GtkWindow* parent, const DialogRequest& request) {
              {"buttons", buttons},
              {"modal", window_modal(GTK_WINDOW(box), parent)},
              {"closeButton", static_cast<bool>(gtk_window_get_deletable(GTK_WINDOW(box)))}};
-  // Escape and the window's close arrive as a close request of the box, as here.
+  // Escape and the window manager's close arrive as a close request of the box, which GTK
+  // handles as here.
   GdkEvent* close = gdk_event_new(GDK_DELETE);
   close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(box)));
-  gtk_widget_event(box, close);
+  gtk_main_do_event(close);
   gdk_event_free(close);
   shown["dismissable"] = dismissed;
   if (!dismissed) gtk_widget_destroy(box);

@@ -55,12 +55,15 @@ WindowState capture(GtkWindow* window, WindowState state) {
 
 }  // namespace
 
+// The primary monitor's work area first.
 std::vector<ScreenArea> screen_areas(GdkDisplay* display) {
   std::vector<ScreenArea> areas;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
     GdkRectangle r;
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
-    areas.push_back({r.x, r.y, r.width, r.height});
+    gdk_monitor_get_workarea(monitor, &r);
+    areas.insert(monitor == primary ? areas.begin() : areas.end(), ScreenArea{r.x, r.y, r.width, r.height});
   }
   return areas;
 }
@@ -68,7 +71,7 @@ std::vector<ScreenArea> screen_areas(GdkDisplay* display) {
 void apply_window_state(GtkWindow* window, const RestorePlan& plan) {
   const WindowState& s = plan.state;
   gtk_window_set_decorated(window, s.decorated);
-  gtk_window_resize(window, s.width, s.height);
+  if (plan.resize) gtk_window_resize(window, s.width, s.height);
   if (plan.move) gtk_window_move(window, s.x, s.y);
   if (s.maximized)
     gtk_window_maximize(window);
@@ -81,8 +84,13 @@ void apply_window_state(GtkWindow* window, const RestorePlan& plan) {
   gtk_widget_set_visible(GTK_WIDGET(window), s.visible);
 }
 
-WindowStateTracker::WindowStateTracker(std::filesystem::path file)
-    : file_(std::move(file)), states_(load_window_states(file_)) {}
+// A file that was not understood is kept beside itself before it is written anew; when
+// that copy fails, the file is left as it is.
+WindowStateTracker::WindowStateTracker(std::filesystem::path file) : file_(std::move(file)) {
+  LoadedWindowStates loaded = load_window_states(file_);
+  states_ = std::move(loaded.states);
+  may_write_ = loaded.understood || keep_window_state_backup(file_);
+}
 
 WindowStateTracker::~WindowStateTracker() {
   if (pending_save_) g_source_remove(pending_save_);
@@ -91,8 +99,14 @@ WindowStateTracker::~WindowStateTracker() {
 }
 
 void WindowStateTracker::track(const std::string& label, GtkWindow* window) {
-  if (auto saved = states_.find(label); saved != states_.end())
-    apply_window_state(window, plan_restore(saved->second, screen_areas(gtk_widget_get_display(GTK_WIDGET(window)))));
+  if (auto saved = states_.find(label); saved != states_.end()) {
+    RestorePlan plan = plan_restore(saved->second, screen_areas(gtk_widget_get_display(GTK_WIDGET(window))));
+    apply_window_state(window, plan);
+    // What was not restored is not saved back either: the window's own size and place stand.
+    WindowState& kept = saved->second;
+    if (!plan.resize) gtk_window_get_size(window, &kept.width, &kept.height);
+    if (!plan.move) gtk_window_get_position(window, &kept.x, &kept.y);
+  }
   auto& tracked = *tracked_.emplace_back(std::make_unique<Tracked>(Tracked{this, label, window, {}}));
   auto connect = [&](const char* signal, GCallback callback) {
     tracked.handlers.push_back(g_signal_connect(window, signal, callback, &tracked));
@@ -138,6 +152,7 @@ Status WindowStateTracker::save() {
     g_source_remove(pending_save_);
     pending_save_ = 0;
   }
+  if (!may_write_) return Error{"the unreadable " + file_.string() + " could not be kept, so it is not replaced"};
   return save_window_states(file_, states_);
 }
 

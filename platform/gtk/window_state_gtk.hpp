@@ -40,6 +40,7 @@ class WindowStateTracker {
   WindowStates states_;
   std::vector<std::unique_ptr<Tracked>> tracked_;
   guint pending_save_ = 0;
+  bool may_write_ = true;
 };
 
 }  // namespace qel::gtk

@@ -1,31 +1,24 @@
 #include "src/lib/menu_routing.hpp"
 
-#include <array>
 #include <utility>
+#include <variant>
+
+#include "src/lib/menu_bar.hpp"
 
 namespace qel {
 namespace {
 
+// The one item the shell acts on itself: it closes the window instead of sending an event.
 constexpr std::string_view kCloseId = "file-close";
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kEvents{{
-    {"file-new", "menu:file-new"},
-    {"file-open", "menu:file-open"},
-    {"file-open-url", "menu:file-open-url"},
-    {"file-save", "menu:file-save"},
-    {"file-save-as", "menu:file-save-as"},
-    {"view-zoom-in", "menu:zoom-in"},
-    {"view-zoom-out", "menu:zoom-out"},
-    {"view-fit", "menu:fit"},
-    {"view-toggle-panel", "menu:toggle-panel"},
-    {"app-check-updates", "menu:check-for-updates"},
-}};
 
 }  // namespace
 
 std::optional<std::string_view> menu_event_name(std::string_view id) {
-  for (const auto& [item, event] : kEvents)
-    if (item == id) return event;
+  static const MenuBar bar = shell_menu_bar();
+  for (const Submenu& submenu : bar.submenus)
+    for (const MenuEntry& entry : submenu.entries)
+      if (const auto* item = std::get_if<OwnItem>(&entry); item && item->id == id && !item->event.empty())
+        return item->event;
   return std::nullopt;
 }
 

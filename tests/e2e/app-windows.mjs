@@ -41,6 +41,19 @@ export function xWindow(label) {
   return null;
 }
 
+// A visible dialog of the program by its exact title, or null.
+export function dialogWindow(title) {
+  try {
+    return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function focusX(id) {
+  xdotool('windowfocus', '--sync', id);
+}
+
 export async function focusWindow(label) {
   const id = await waitFor(() => xWindow(label), { what: `the X window of ${label}` });
   xdotool('windowfocus', '--sync', id);
@@ -48,8 +61,8 @@ export async function focusWindow(label) {
 }
 
 // Types a key combination into whichever window has the keyboard focus.
-export function pressKeys(keys) {
-  xdotool('key', keys);
+export function pressKeys(...keys) {
+  xdotool('key', ...keys);
 }
 
 export function geometry(id) {

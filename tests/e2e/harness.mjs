@@ -96,6 +96,8 @@ export async function startApp(home, { args = [], binary = APP_BINARY } = {}) {
     });
     return {
       browser,
+      // Whether the program still runs.
+      running: () => childrenOf(driver.pid).length > 0,
       // Resolves once the program has ended by itself.
       ended: (timeout = 10000) =>
         waitFor(() => childrenOf(driver.pid).length === 0, { timeout, what: 'the program to end' }),

@@ -188,6 +188,22 @@ test('the main window’s size and place are restored on the next start', async 
     } finally {
       await app.stop();
     }
+
+    // A size larger than the screen, at a place off it, is not restored, nor saved back.
+    const oversize = { x: 5000, y: 4000, width: 60000, height: 60000 };
+    writeFileSync(stateFile, JSON.stringify({ main: { ...oversize, maximized: false, visible: true, decorated: true, fullscreen: false } }));
+    app = await startApp(home);
+    try {
+      const id = await waitFor(() => xWindow('main'), { what: 'the main window' });
+      await sleep(300);
+      const shown = geometry(id);
+      assert.ok(shown.x < 1600 && shown.y < 1000 && shown.width <= 1600 && shown.height <= 1000, JSON.stringify(shown));
+      assert.deepEqual(await app.browser.execute(() => innerWidth), 1280);
+    } finally {
+      await app.stop();
+    }
+    const saved = JSON.parse(readFileSync(stateFile, 'utf8')).main;
+    assert.ok(saved.width <= 1600 && saved.height <= 1000 && saved.x < 1600, JSON.stringify(saved));
   } finally {
     home.remove();
   }

@@ -1,5 +1,6 @@
 declare global {
   const __APP_VERSION__: string;
+  const __SIGNING_SERVICE_URL__: string;
   namespace App {}
 }
 export {};

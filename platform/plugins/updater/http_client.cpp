@@ -36,8 +36,7 @@ Error for_url(std::string_view what, const std::string& url) {
   return Error{std::string(what) + " for url (" + url + ")"};
 }
 
-// Parses the address and refuses anything but HTTPS.
-Status check_address(const std::string& url) {
+Result<std::string> parse_scheme(const std::string& url) {
   UrlHandle parsed(curl_url());
   if (!parsed) return for_url("builder error", url);
   if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
@@ -45,7 +44,14 @@ Status check_address(const std::string& url) {
   char* scheme_raw = nullptr;
   curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme_raw, 0);
   CurlString scheme(scheme_raw);
-  if (!scheme || std::string_view(scheme.get()) != "https") return for_url("address is not HTTPS", url);
+  return std::string(scheme ? scheme.get() : "");
+}
+
+// Parses the address and refuses anything but HTTPS.
+Status check_address(const std::string& url) {
+  auto scheme = parse_scheme(url);
+  if (!scheme) return Error{scheme.error()};
+  if (scheme.value() != "https") return for_url("the address does not use a secure protocol like `https`", url);
   return ok_status();
 }
 
@@ -95,6 +101,11 @@ Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, co
 }
 
 }  // namespace
+
+bool is_plain_address(const std::string& url) {
+  auto scheme = parse_scheme(url);
+  return scheme && scheme.value() != "https";
+}
 
 Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits) {
   if (auto address = check_address(request.url); !address) return Error{address.error()};

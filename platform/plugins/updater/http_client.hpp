@@ -31,6 +31,9 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
 };
 
+// True for an address that parses and names another scheme than HTTPS.
+bool is_plain_address(const std::string& url);
+
 // Errors read like "error sending request for url (https://…)".
 Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits);
 

@@ -37,6 +37,9 @@ Updater::Updater(UpdaterSettings settings, SemVer current_version, Target target
 
 Result<Updater> Updater::build(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install) {
   if (settings.endpoints.empty()) return Error{"Updater does not have any endpoints set."};
+  for (const std::string& endpoint : settings.endpoints)
+    if (is_plain_address(endpoint))
+      return Error{"The configured updater endpoint must use a secure protocol like `https`."};
   if (install.executable.empty() || !install.executable.has_parent_path())
     return Error{"Failed to determine updater package extract path."};
   if (settings.pubkey.empty())

@@ -1,5 +1,7 @@
 #include "platform/plugins/updater/windows_install.hpp"
 
+#include "platform/plugins/updater/zip_archive.hpp"
+
 #include <fstream>
 #include <system_error>
 
@@ -22,6 +24,26 @@ Status write_installer(const std::filesystem::path& file, std::span<const std::u
   return Error{"failed to write the installer " + file.string()};
 }
 
+using PlacedInstaller = std::pair<std::filesystem::path, PackageKind>;
+
+// An archive is extracted whole; its first top-level installer is the one to start.
+Result<PlacedInstaller> extract_installer(std::span<const std::uint8_t> package, const std::filesystem::path& folder) {
+  auto entries = read_zip_archive(package);
+  if (!entries) return Error{entries.error()};
+  if (auto extracted = extract_entries(entries.value(), folder); !extracted) return Error{extracted.error()};
+  auto found = find_installer_entry(top_level_files(entries.value()));
+  if (!found) return Error{"binary for the current target not found in the archive"};
+  return PlacedInstaller{folder / found->first, found->second};
+}
+
+Result<PlacedInstaller> place_installer(PackageKind kind, const UpdateRecord& record,
+                                        std::span<const std::uint8_t> package, const std::filesystem::path& folder) {
+  if (kind == PackageKind::zip) return extract_installer(package, folder);
+  const auto installer = folder / installer_file_name(record.install.package_name, record.version, kind);
+  if (auto written = write_installer(installer, package); !written) return Error{written.error()};
+  return PlacedInstaller{installer, kind};
+}
+
 }  // namespace
 
 Result<InstallerLaunch> prepare_installer(const UpdateRecord& record, std::span<const std::uint8_t> package,
@@ -31,17 +53,15 @@ Result<InstallerLaunch> prepare_installer(const UpdateRecord& record, std::span<
   if (!kind) return Error{kind.error()};
   auto folder = create_updater_folder(temp_dir, record.install.package_name, record.version, &random_folder_suffix);
   if (!folder) return Error{folder.error()};
-  // Unpacking an archive needs a ZIP reader, which this build does not carry.
-  if (kind.value() == PackageKind::zip) return Error{"ZIP update packages are not supported by this build"};
-
-  const auto installer = folder.value() / installer_file_name(record.install.package_name, record.version, kind.value());
-  if (auto written = write_installer(installer, package); !written) return Error{written.error()};
+  auto installer = place_installer(kind.value(), record, package, folder.value());
+  if (!installer) return Error{installer.error()};
 
   const auto& args = record.install.start_args;
   const std::vector<std::string> start_args(args.empty() ? args.end() : args.begin() + 1, args.end());
   const std::vector<std::string> extra_args;
-  if (kind.value() == PackageKind::exe) return executable_installer_launch(installer, start_args, extra_args);
-  return msi_installer_launch(installer, start_args, extra_args, system_root);
+  if (installer.value().second == PackageKind::exe)
+    return executable_installer_launch(installer.value().first, start_args, extra_args);
+  return msi_installer_launch(installer.value().first, start_args, extra_args, system_root);
 }
 
 #ifdef _WIN32

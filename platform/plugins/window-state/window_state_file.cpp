@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <optional>
 
 #include "platform/core/atomic_file_write.hpp"
 
@@ -37,6 +38,16 @@ std::optional<WindowState> read_state(const json& j) {
   return std::nullopt;
 }
 
+std::optional<std::string> read_whole(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 std::filesystem::path user_config_dir() {
@@ -50,13 +61,18 @@ std::filesystem::path window_state_file_path(const std::filesystem::path& config
   return config_dir / std::string(identifier) / kWindowStateFileName;
 }
 
-WindowStates parse_window_states(std::string_view text) {
-  WindowStates states;
+LoadedWindowStates parse_window_states(std::string_view text) {
+  LoadedWindowStates loaded;
   json root = json::parse(text, nullptr, false);
-  if (!root.is_object()) return states;
-  for (const auto& [label, value] : root.items())
-    if (auto state = read_state(value)) states.emplace(label, *state);
-  return states;
+  if (!root.is_object()) {
+    loaded.understood = false;
+    return loaded;
+  }
+  for (const auto& [label, value] : root.items()) {
+    if (auto state = read_state(value)) loaded.states.emplace(label, *state);
+    else loaded.understood = false;
+  }
+  return loaded;
 }
 
 std::string serialize_window_states(const WindowStates& states) {
@@ -73,13 +89,22 @@ std::string serialize_window_states(const WindowStates& states) {
   return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-WindowStates load_window_states(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return {};
-  return parse_window_states(text.str());
+LoadedWindowStates load_window_states(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && !ec) return {};
+  auto text = read_whole(file);
+  if (!text) return {{}, false};
+  return parse_window_states(*text);
+}
+
+std::filesystem::path window_state_backup_path(const std::filesystem::path& file) {
+  return file.parent_path() / (file.filename().string() + ".backup");
+}
+
+Status keep_window_state_backup(const std::filesystem::path& file) {
+  auto text = read_whole(file);
+  if (!text) return Error{"cannot read " + file.string()};
+  return write_file_atomically(window_state_backup_path(file), *text);
 }
 
 Status save_window_states(const std::filesystem::path& file, const WindowStates& states) {

@@ -36,12 +36,21 @@ using WindowStates = std::map<std::string, WindowState>;
 std::filesystem::path user_config_dir();
 std::filesystem::path window_state_file_path(const std::filesystem::path& config_dir, std::string_view identifier);
 
+struct LoadedWindowStates {
+  WindowStates states;
+  bool understood = true;  // false: the text, or one of its entries, does not read as window states
+};
+
 // Entries that do not read as a window state are left out.
-WindowStates parse_window_states(std::string_view json);
+LoadedWindowStates parse_window_states(std::string_view json);
 std::string serialize_window_states(const WindowStates& states);
 
-// A missing or unreadable file gives no states.
-WindowStates load_window_states(const std::filesystem::path& file);
+// A missing file gives no states and counts as understood; one that cannot be read does not.
+LoadedWindowStates load_window_states(const std::filesystem::path& file);
+// Where a file that was not understood is kept before it is written anew.
+std::filesystem::path window_state_backup_path(const std::filesystem::path& file);
+// Copies the file beside itself, replacing an earlier copy.
+Status keep_window_state_backup(const std::filesystem::path& file);
 // Creates the folder when needed and replaces the file atomically.
 Status save_window_states(const std::filesystem::path& file, const WindowStates& states);
 

@@ -1,6 +1,7 @@
 // A modeler in jsdom: SVG geometry shims, a sized container, small diagrams and type lookups.
 import { installSvgShims } from '../setup/jsdom-svg';
-import type { TaskTypeLook, TypeLookups } from '$lib/canvas/canvas-bindings';
+import type { TypeDefinition } from '$lib/types/type-definition';
+import type { TypeLookups } from '$lib/types/type-registry';
 
 installSvgShims();
 
@@ -55,10 +56,18 @@ export function mountContainer(width = 1000, height = 600): HTMLElement {
   return container;
 }
 
-const look = (name: string, icon: string, fill: string, stroke: string, stepType?: string): TaskTypeLook => ({
+const look = (name: string, icon: string, fill: string, stroke: string, stepType?: string): TypeDefinition => ({
+  id: `test-${name.toLowerCase()}`,
+  version: '1.0.0',
   name,
+  description: '',
+  category: 'test',
   icon,
   colors: { fill, stroke },
+  bpmnType: 'bpmn:Task',
+  license: 'free',
+  form: [],
+  signature: '',
   ...(stepType === undefined ? {} : { stepType })
 });
 
@@ -66,7 +75,7 @@ export const plainTaskType = look('Task', '\u25A1', '#f8fafc', '#64748b');
 export const contextType = look('Context', '\u{1F4C4}', '#eff6ff', '#3b82f6', 'context');
 export const imageType = look('Image', '\u{1F5BC}', '#fdf4ff', '#a21caf', 'image');
 
-export function lookupsOver(types: TaskTypeLook[]): TypeLookups {
+export function lookupsOver(types: TypeDefinition[]): TypeLookups {
   return {
     getByStepType: (stepType) => types.find((t) => t.stepType === stepType),
     getByBpmnTypeAndEvent: (bpmnType, eventType) =>

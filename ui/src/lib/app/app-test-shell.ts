@@ -73,6 +73,7 @@ export function fakeCanvas(initialXml = '<diagram/>') {
     zoomOut: vi.fn(),
     fitViewport: vi.fn(),
     getService: vi.fn(),
+    handledKey: () => false,
     shown: () => shown
   };
   return editor;

@@ -1,7 +1,8 @@
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 
 interface Automation {
-  editor: CanvasEditor;
+  /** The canvas's handle at the moment it is read. */
+  readonly editor: CanvasEditor;
   /** True once the window's start-up has completed. */
   started: boolean;
 }
@@ -17,9 +18,14 @@ declare global {
  * the canvas's interface here, for what no control of the page offers yet. Gives the function
  * that marks the start-up as complete.
  */
-export function exposeToAutomation(editor: CanvasEditor): () => void {
+export function exposeToAutomation(editor: () => CanvasEditor): () => void {
   if (!navigator.webdriver) return () => {};
-  const automation: Automation = { editor, started: false };
+  const automation: Automation = {
+    get editor() {
+      return editor();
+    },
+    started: false
+  };
   window.qelAutomation = automation;
   return () => {
     automation.started = true;

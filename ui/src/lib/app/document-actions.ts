@@ -1,11 +1,12 @@
 import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import { newDocumentXml } from '$lib/document/new-document';
 import { openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
 import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
 import type { DocumentStore } from '$lib/state/document-store';
-import { closeQuestionName } from './document-names';
+import { closeQuestionName } from '$lib/state/document-names';
 import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
@@ -23,7 +24,14 @@ export interface DocumentActionsOptions {
   addRecentFile(path: string): void;
 }
 
+/** The one writer of the document store: the page's commands, its start-up and the canvas call these. */
 export interface DocumentActions {
+  /** Shows the new-document template, with no file and no unsaved changes. */
+  showTemplate(): Promise<void>;
+  /** Shows a text handed to the window (no file, unsaved, named `name` when given); false when not imported. */
+  showHandedOver(xml: string, name?: string | null): Promise<boolean>;
+  /** A change made on the canvas. */
+  markDirty(): void;
   newWindow(): Promise<void>;
   open(): Promise<void>;
   loadFile(path: string): Promise<void>;
@@ -35,7 +43,7 @@ export interface DocumentActions {
 
 const ignore = () => {};
 
-/** Everything the page does with its document that reaches beyond the page. */
+/** Everything the page does with its document, including what reaches beyond the page. */
 export function createDocumentActions({ editor, document, addRecentFile }: DocumentActionsOptions): DocumentActions {
   const state = () => get(document);
   let writes: Promise<unknown> = Promise.resolve();
@@ -109,6 +117,15 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     setWindowFile(path).catch(ignore);
   }
 
+  async function showHandedOver(xml: string, name: string | null = null): Promise<boolean> {
+    const { imported } = await editor().importXml(xml);
+    if (!imported) return false;
+    document.setFilePath(null);
+    document.setDisplayName(name);
+    document.markDirty();
+    return true;
+  }
+
   async function save(): Promise<void> {
     const taken = await takeXml();
     if (!taken) return;
@@ -118,6 +135,16 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
   }
 
   return {
+    async showTemplate() {
+      await editor().importXml(newDocumentXml('Untitled Workflow'));
+      document.setFilePath(null);
+      document.markClean();
+    },
+
+    showHandedOver,
+
+    markDirty: () => document.markDirty(),
+
     async newWindow() {
       const { x, y } = await newWindowPosition();
       await openNewWindow(x, y).catch(ignore);
@@ -140,11 +167,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
 
     async openDownloaded(xml, name) {
       if (isFree()) {
-        const { imported } = await editor().importXml(xml);
-        if (!imported) return;
-        document.setFilePath(null);
-        document.setDisplayName(name);
-        document.markDirty();
+        await showHandedOver(xml, name);
         return;
       }
       const { x, y } = await newWindowPosition();

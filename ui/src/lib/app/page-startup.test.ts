@@ -3,8 +3,11 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { FakeFailure } from '$lib/shell/fake-shell';
 import { createDocumentStore, type DocumentStore } from '$lib/state/document-store';
 import { fakeCanvas, pageTestShell } from './app-test-shell';
-import { createDocumentActions } from './document-actions';
-import { pageEventListeners, runPageStartup, type PageEventActions } from './page-startup';
+import { createDocumentActions, type DocumentActions } from './document-actions';
+import type { CommandContext } from './page-commands';
+import { pageEventListeners, runPageStartup } from './page-startup';
+import type { AppStore } from '$lib/state/app-store';
+import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 
 let document: DocumentStore;
 let canvas: ReturnType<typeof fakeCanvas>;
@@ -17,21 +20,15 @@ beforeEach(() => {
 });
 afterEach(() => vi.unstubAllGlobals());
 
-function eventActions(): PageEventActions {
-  const record = (name: string) => (payload?: unknown) => steps.push(payload === undefined ? name : `${name} ${payload}`);
+/** A command context whose every member records its name. */
+function recordingContext(): CommandContext {
+  const record = (name: string) => (payload?: unknown) => void steps.push(payload === undefined ? name : `${name} ${payload}`);
   return {
-    newWindow: record('new'),
-    open: record('open'),
-    showOpenByUrl: record('url'),
-    save: record('save'),
-    saveAs: record('saveAs'),
-    zoomIn: record('zoomIn'),
-    zoomOut: record('zoomOut'),
-    fitViewport: record('fit'),
-    togglePanel: record('togglePanel'),
-    checkForUpdates: record('check'),
-    updateReady: record('ready'),
-    updateError: record('error')
+    editor: { zoomIn: record('zoomIn'), zoomOut: record('zoomOut'), fitViewport: record('fit') } as unknown as CanvasEditor,
+    document: { newWindow: record('new'), open: record('open'), save: record('save'), saveAs: record('saveAs') } as unknown as DocumentActions,
+    app: { togglePanel: record('togglePanel') } as unknown as AppStore,
+    updates: { checkFromMenu: record('check'), askToRelaunch: record('ready'), showCheckError: record('error') },
+    view: { showOpenByUrl: record('url') }
   };
 }
 
@@ -50,12 +47,9 @@ async function start(pending: { file?: unknown; xml?: unknown }, files: Record<s
   const importXml = canvas.importXml;
   canvas.importXml = async (xml) => (steps.push(`import ${xml.includes('Untitled Workflow') ? 'template' : xml}`), importXml(xml));
   const removers = await runPageStartup({
-    editor: () => canvas,
-    document,
     initTypeRegistry: async () => void steps.push('types'),
-    loadFile: actions.loadFile,
-    closeRequested: actions.closeRequested,
-    listeners: pageEventListeners(eventActions())
+    document: actions,
+    listeners: pageEventListeners(recordingContext())
   });
   return { t, removers };
 }

@@ -1,9 +1,8 @@
-import type { CanvasEditor } from '$lib/canvas/canvas-editor';
-import { newDocumentXml } from '$lib/document/new-document';
 import { getPendingFile, getPendingXml } from '$lib/shell/commands';
 import { listen, TARGET_ANY, type ListenTarget, type UnlistenFn } from '$lib/shell/event';
-import { onCloseRequested, type CloseRequestedEvent } from '$lib/shell/window';
-import type { DocumentStore } from '$lib/state/document-store';
+import { onCloseRequested } from '$lib/shell/window';
+import type { DocumentActions } from './document-actions';
+import { PAGE_COMMANDS, type CommandContext, type PageCommand } from './page-commands';
 
 export interface EventListener {
   event: string;
@@ -13,12 +12,9 @@ export interface EventListener {
 }
 
 export interface PageStartupOptions {
-  editor(): CanvasEditor;
-  document: DocumentStore;
   initTypeRegistry(): Promise<void>;
-  loadFile(path: string): Promise<void>;
+  document: Pick<DocumentActions, 'showTemplate' | 'loadFile' | 'showHandedOver' | 'closeRequested'>;
   listeners: readonly EventListener[];
-  closeRequested(event: CloseRequestedEvent): Promise<void>;
 }
 
 const nothing = () => null;
@@ -28,65 +24,35 @@ const nothing = () => null;
  * shell's events and last the close handler. Gives the functions that remove what it installed.
  */
 export async function runPageStartup(options: PageStartupOptions): Promise<UnlistenFn[]> {
-  const { editor, document } = options;
+  const { document } = options;
   await options.initTypeRegistry();
-
-  await editor().importXml(newDocumentXml('Untitled Workflow'));
-  document.setFilePath(null);
-  document.markClean();
+  await document.showTemplate();
 
   const path = await getPendingFile().catch(nothing);
   if (typeof path === 'string' && path !== '') {
-    await options.loadFile(path);
+    await document.loadFile(path);
   } else {
     const xml = await getPendingXml().catch(nothing);
-    if (typeof xml === 'string') {
-      const { imported } = await editor().importXml(xml);
-      if (imported) {
-        document.setFilePath(null);
-        document.markDirty();
-      }
-    }
+    if (typeof xml === 'string') await document.showHandedOver(xml);
   }
 
   const registered = await Promise.allSettled(
     options.listeners.map(({ event, target, handle }) => listen(event, (e) => handle(e.payload), target ? { target } : {}))
   );
   const removers = registered.flatMap((r) => (r.status === 'fulfilled' ? [r.value] : []));
-  removers.push(await onCloseRequested(options.closeRequested));
+  removers.push(await onCloseRequested(document.closeRequested));
   return removers;
 }
 
-export interface PageEventActions {
-  newWindow(): void;
-  open(): void;
-  showOpenByUrl(): void;
-  save(): void;
-  saveAs(): void;
-  zoomIn(): void;
-  zoomOut(): void;
-  fitViewport(): void;
-  togglePanel(): void;
-  checkForUpdates(): void;
-  updateReady(version: string): void;
-  updateError(text: string): void;
-}
-
-/** The twelve events the page hears: the menu's, addressed to this window, and the updater's, from anywhere. */
-export function pageEventListeners(actions: PageEventActions): EventListener[] {
-  const menu = (event: string, handle: () => void): EventListener => ({ event, handle: () => handle() });
+/**
+ * The events the page hears: each command's menu event, addressed to this window, and the
+ * updater's two, from anywhere.
+ */
+export function pageEventListeners(context: CommandContext, commands: readonly PageCommand[] = PAGE_COMMANDS): EventListener[] {
+  const menu = commands.flatMap(({ menuEvent, run }) => (menuEvent ? [{ event: menuEvent, handle: () => void run(context) }] : []));
   return [
-    menu('menu:file-new', actions.newWindow),
-    menu('menu:file-open', actions.open),
-    menu('menu:file-open-url', actions.showOpenByUrl),
-    menu('menu:file-save', actions.save),
-    menu('menu:file-save-as', actions.saveAs),
-    menu('menu:zoom-in', actions.zoomIn),
-    menu('menu:zoom-out', actions.zoomOut),
-    menu('menu:fit', actions.fitViewport),
-    menu('menu:toggle-panel', actions.togglePanel),
-    menu('menu:check-for-updates', actions.checkForUpdates),
-    { event: 'update:ready', target: TARGET_ANY, handle: (payload) => actions.updateReady(String(payload)) },
-    { event: 'update:error', target: TARGET_ANY, handle: (payload) => actions.updateError(String(payload)) }
+    ...menu,
+    { event: 'update:ready', target: TARGET_ANY, handle: (payload) => context.updates.askToRelaunch(String(payload)) },
+    { event: 'update:error', target: TARGET_ANY, handle: (payload) => context.updates.showCheckError(String(payload)) }
   ];
 }

@@ -1,33 +1,10 @@
-export type ShortcutAction =
-  | 'undo'
-  | 'redo'
-  | 'zoomIn'
-  | 'zoomOut'
-  | 'fitViewport'
-  | 'togglePanel'
-  | 'toggleLibrary'
-  | 'save'
-  | 'saveAs'
-  | 'open'
-  | 'new';
+import { commandForKey } from './page-commands';
 
 type KeyPress = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>;
 
-/** The page's action for a key press, if any: Ctrl or Cmd held, the key value compared exactly. */
-export function shortcutAction({ key, ctrlKey, metaKey, shiftKey }: KeyPress): ShortcutAction | null {
-  if (!ctrlKey && !metaKey) return null;
-  if (key === 'z' && !shiftKey) return 'undo';
-  if (key === 'Z' || (key === 'z' && shiftKey)) return 'redo';
-  if (key === '=') return 'zoomIn';
-  if (key === '-') return 'zoomOut';
-  if (key === '0') return 'fitViewport';
-  if (key === '\\') return 'togglePanel';
-  if (key === 'L' && shiftKey) return 'toggleLibrary';
-  if (key === 's' && !shiftKey) return 'save';
-  if (key === 'S' && shiftKey) return 'saveAs';
-  if (key === 'o') return 'open';
-  if (key === 'n') return 'new';
-  return null;
+/** The id of the page command for a key press, if any (see `PAGE_COMMANDS`). */
+export function shortcutAction(press: KeyPress): string | null {
+  return commandForKey(press)?.id ?? null;
 }
 
 /**
@@ -37,7 +14,7 @@ export function shortcutAction({ key, ctrlKey, metaKey, shiftKey }: KeyPress): S
  */
 export function installShortcuts(
   target: Window,
-  act: (action: ShortcutAction) => void,
+  act: (commandId: string) => void,
   handledByCanvas: (event: KeyboardEvent) => boolean
 ): () => void {
   const onKeyDown = (event: KeyboardEvent) => {

@@ -35,3 +35,16 @@ export async function checkForUpdatesFromMenu(): Promise<void> {
   if (typeof version === 'string' && version !== '') await askToRelaunch(version);
   else await message('QEL Studio is up to date.', { title: 'No Updates Available', kind: 'info' });
 }
+
+/** The update questions and messages, as the page's commands and the update events reach them. */
+export interface UpdatePrompts {
+  checkFromMenu(): void;
+  askToRelaunch(version: string): void;
+  showCheckError(text: string): void;
+}
+
+export const updatePrompts: UpdatePrompts = {
+  checkFromMenu: checkForUpdatesFromMenu,
+  askToRelaunch,
+  showCheckError: showUpdateCheckError
+};

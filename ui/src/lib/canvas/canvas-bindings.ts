@@ -1,17 +1,8 @@
 // What the canvas needs of the rest of the page: the type lookups, the task-type entry
-// functions and the two stores it feeds. The page hands in the real ones; tests hand in fakes.
+// functions, the selection it feeds and the document it reports changes to. The page hands in
+// the real ones; tests hand in fakes.
 
-export interface TaskTypeLook {
-  name: string;
-  icon: string;
-  colors: { fill: string; stroke: string };
-  stepType?: string;
-}
-
-export interface TypeLookups {
-  getByStepType(stepType: string): TaskTypeLook | undefined;
-  getByBpmnTypeAndEvent(bpmnType: string, eventDefinitionType?: string): TaskTypeLook | undefined;
-}
+import type { TypeLookups } from '$lib/types/type-registry';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Model = any;
@@ -28,6 +19,7 @@ export interface SelectionSink {
   setModeler(modeler: Model): void;
 }
 
+/** Told of every change made on the canvas. */
 export interface DocumentSink {
   markDirty(): void;
 }

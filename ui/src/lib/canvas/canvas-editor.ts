@@ -1,4 +1,5 @@
 import Modeler from 'bpmn-js/lib/Modeler';
+import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import { createEntryUpkeep } from './entry-upkeep';
@@ -12,7 +13,10 @@ export interface ImportResult {
   migrated: boolean;
 }
 
-/** The interface the page hands to the panels and bars as `editor`. */
+/**
+ * The canvas's one handle: `EditorCanvas` hands it to the page, which passes it to the panels
+ * and bars as their `editor` property.
+ */
 export interface CanvasEditor {
   importXml(xml: string): Promise<ImportResult>;
   getXml(): Promise<string | null>;
@@ -22,6 +26,8 @@ export interface CanvasEditor {
   zoomOut(): void;
   fitViewport(): void;
   getService<T = any>(name: string): T;
+  /** Whether the canvas's own key bindings already acted on this press. */
+  handledKey(event: KeyboardEvent): boolean;
 }
 
 export interface MountedCanvasEditor extends CanvasEditor {
@@ -41,13 +47,9 @@ export const detachedEditor: CanvasEditor = {
   zoomIn() {},
   zoomOut() {},
   fitViewport() {},
-  getService: () => undefined as any
+  getService: () => undefined as any,
+  handledKey: () => false
 };
-
-function stepTypeOf(element: any): string {
-  const stepType = element?.businessObject?.stepType;
-  return typeof stepType === 'string' ? stepType : '';
-}
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
@@ -86,7 +88,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     selection.setElement(newSelection[0] ?? rootElement());
   });
   eventBus.on('commandStack.changed', () => {
-    selection.setStepType(stepTypeOf(get('selection').get()[0] ?? rootElement()));
+    selection.setStepType(stepTypeOf((get('selection').get()[0] ?? rootElement())?.businessObject));
     documentState.markDirty();
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
@@ -123,6 +125,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     zoomOut: () => get('zoomScroll').zoom(-ZOOM_STEP, TOP_LEFT),
     fitViewport: () => canvas.zoom('fit-viewport', 'auto'),
     getService: get,
+    handledKey: (event) => event.defaultPrevented && event.target instanceof Node && container.contains(event.target),
 
     destroy() {
       upkeep.cancel();

@@ -2,7 +2,7 @@ import ContextPadTrimmer from './context-pad-trimmer';
 import PaletteEmptier from './palette-emptier';
 import TaskRenderer from './task-renderer';
 import TaskResizeRule from './task-resize-rule';
-import type { TypeLookups } from './canvas-bindings';
+import type { TypeLookups } from '$lib/types/type-registry';
 
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {

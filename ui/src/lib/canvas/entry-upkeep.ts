@@ -1,4 +1,5 @@
-import type { TaskTypeEntryFunctions, TypeLookups } from './canvas-bindings';
+import type { TypeLookups } from '$lib/types/type-registry';
+import type { TaskTypeEntryFunctions } from './canvas-bindings';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 

@@ -1,4 +1,6 @@
-import type { TaskTypeLook, TypeLookups } from './canvas-bindings';
+import { stepTypeOf } from '$lib/document/step-type';
+import type { TypeDefinition } from '$lib/types/type-definition';
+import type { TypeLookups } from '$lib/types/type-registry';
 
 export const DEFAULT_TASK_LOOK = {
   fill: '#F8FAFC',
@@ -15,11 +17,10 @@ export interface ResolvedTaskLook {
   isImage: boolean;
 }
 
-function findType(businessObject: { stepType?: unknown } | undefined, lookups: TypeLookups): TaskTypeLook | undefined {
+function findType(businessObject: { stepType?: unknown } | undefined, lookups: TypeLookups): TypeDefinition | undefined {
   if (!businessObject) return undefined;
   try {
-    const stepType = typeof businessObject.stepType === 'string' ? businessObject.stepType : '';
-    return lookups.getByStepType(stepType) ?? lookups.getByBpmnTypeAndEvent('bpmn:Task', undefined);
+    return lookups.getByStepType(stepTypeOf(businessObject)) ?? lookups.getByBpmnTypeAndEvent('bpmn:Task', undefined);
   } catch {
     return undefined;
   }

@@ -10,7 +10,7 @@ import {
   qelTestPackage
 } from '../../../tests/canvas/canvas-fixture';
 import { canvasModule } from './canvas-module';
-import type { TypeLookups } from './canvas-bindings';
+import type { TypeLookups } from '$lib/types/type-registry';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;

@@ -1,6 +1,6 @@
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import { append as svgAppend, attr as svgAttr, create as svgCreate, remove as svgRemove } from 'tiny-svg';
-import type { TypeLookups } from './canvas-bindings';
+import type { TypeLookups } from '$lib/types/type-registry';
 import { resolveTaskLook } from './task-look';
 
 const PRIORITY = 1500;

@@ -5,14 +5,11 @@ import type { TypeLookups } from '$lib/types/type-registry';
 import { ensureExtensionElements } from './extension-elements';
 import type { DiagramElement, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
 import { WORKFLOW_META_DEFAULTS } from './new-document';
+import { stepTypeOf } from './step-type';
 
 const WORKFLOW_META = 'qel:WorkflowMeta';
 const TASK_TYPE_ENTRY = 'qel:TaskTypeEntry';
 const TASK = 'bpmn:Task';
-
-function stepTypeOf(object: ModdleElement | undefined): string {
-  return object?.stepType ?? '';
-}
 
 function tasksOf(elementRegistry: ElementRegistry): DiagramElement[] {
   return elementRegistry.filter((element) => element.type === TASK);

@@ -7,7 +7,7 @@ import {
   type KeyValueStorage,
   type StoredReading
 } from '$lib/storage/stored-json';
-import { baseName } from './base-name';
+import { baseName } from './document-names';
 
 export const APP_STATE_KEY = 'diagram-app-state';
 const MAX_RECENT_FILES = 10;

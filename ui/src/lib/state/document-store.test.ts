@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, test } from 'vitest';
-import { baseName } from './base-name';
-import { createDocumentStore, documentTitle, windowTitle, documentStore } from './document-store';
+import { baseName, documentTitle } from './document-names';
+import { createDocumentStore, windowTitle, documentStore } from './document-store';
 import { createSelectionStore } from './selection-store';
 
 describe('documentStore', () => {

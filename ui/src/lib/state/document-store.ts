@@ -1,5 +1,5 @@
 import { derived, writable, type Readable } from 'svelte/store';
-import { baseName } from './base-name';
+import { documentTitle } from './document-names';
 
 export interface DocumentState {
   /** The file the document was opened from or last saved to. */
@@ -43,13 +43,6 @@ export function createDocumentStore(): DocumentStore {
     setError: (error) => update((s) => ({ ...s, error })),
     reset: () => set(initialDocument())
   };
-}
-
-/** The document's name: its display name, else its file's base name, else "Untitled". */
-export function documentTitle({ displayName, filePath }: DocumentState): string {
-  if (displayName) return displayName;
-  if (filePath) return baseName(filePath);
-  return 'Untitled';
 }
 
 export const documentStore = createDocumentStore();

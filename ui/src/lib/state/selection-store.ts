@@ -1,5 +1,6 @@
 import { writable, type Readable } from 'svelte/store';
 import type { DiagramElement } from '$lib/document/model-types';
+import { stepTypeOf } from '$lib/document/step-type';
 
 export interface SelectionState<Modeler = unknown> {
   /** The selected element; the root element when nothing is selected. */
@@ -21,7 +22,7 @@ export function createSelectionStore(): SelectionStore {
   return {
     subscribe,
     setElement: (element) =>
-      update((s) => ({ ...s, element, stepType: element?.businessObject?.stepType ?? '' })),
+      update((s) => ({ ...s, element, stepType: stepTypeOf(element?.businessObject) })),
     setStepType: (stepType) => update((s) => ({ ...s, stepType })),
     setModeler: (modeler) => update((s) => ({ ...s, modeler })),
     clear: () => update((s) => ({ ...s, element: null, stepType: '' }))
