@@ -17,3 +17,6 @@ node --test tools/signing-service/
 
 echo "== End to end"
 xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/
+
+echo "== Benchmark smoke runs"
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1

@@ -10,7 +10,7 @@ using nlohmann::json;
 namespace {
 
 const AccessControl& compiled() {
-  static const AppContext context = build_app_context(interface_asset_table());
+  static const AppContext context = build_app_context(AssetTable({}, {}));
   return context.access;
 }
 

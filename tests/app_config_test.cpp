@@ -6,7 +6,7 @@
 using namespace qel;
 
 TEST(CompiledConfiguration, DefinesTheApplicationAndItsOneWindow) {
-  AppContext context = build_app_context(interface_asset_table());
+  AppContext context = build_app_context(AssetTable({}, {}));
   const AppConfig& c = context.config;
   EXPECT_EQ(c.identifier, "studio.qel.qel-studio");
   EXPECT_EQ(c.identifier.size(), 21u);

@@ -25,3 +25,14 @@ TEST(AppOrigin, AWindowNavigatesOnlyWithinTheAppOrigin) {
                                          {"", false}})
     EXPECT_EQ(navigation_allowed(c.url), c.allowed) << c.url;
 }
+
+TEST(AppOrigin, ANewBrowsingWindowIsHandedOutsideWhateverItsAddress) {
+  using D = NavigationDecision;
+  using R = NavigationRequest;
+  EXPECT_EQ(decide_navigation(R::navigate, "qel://localhost/index.html"), D::allow);
+  EXPECT_EQ(decide_navigation(R::navigate, "about:srcdoc"), D::allow);
+  EXPECT_EQ(decide_navigation(R::navigate, "https://example.org/"), D::refuse);
+  EXPECT_EQ(decide_navigation(R::navigate, ""), D::refuse);
+  EXPECT_EQ(decide_navigation(R::new_window, "https://example.org/"), D::hand_outside);
+  EXPECT_EQ(decide_navigation(R::new_window, "qel://localhost/"), D::hand_outside);
+}

@@ -1,9 +1,13 @@
 #include "tests/fake_app.hpp"
 
+#include "platform/plugins/event/event_module.hpp"
+#include "platform/plugins/window/window_module.hpp"
+
 namespace qel::testing {
 
 TestApp make_test_app(std::vector<Plugin> plugins, CommandDispatcher dispatcher, std::vector<std::string> windows) {
   AppBuilder builder;
+  builder.plugin(event_module()).plugin(window_module());
   for (Plugin& p : plugins) builder.plugin(std::move(p));
   builder.command_handler(std::move(dispatcher));
   FakeRuntime* runtime = nullptr;

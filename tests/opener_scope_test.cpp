@@ -6,7 +6,7 @@
 using namespace qel;
 
 TEST(OpenerScope, OpensWebMailAndTelephoneAddressesOnly) {
-  const AppContext context = build_app_context(interface_asset_table());
+  const AppContext context = build_app_context(AssetTable({}, {}));
   OpenerScope scope(context.access.facility_scope("opener"));
   struct Case {
     std::string url;

@@ -9,7 +9,7 @@ namespace {
 using namespace qel;
 
 TEST(UpdaterFacility, TakesTheFeedAndKeyFromTheCompiledConfiguration) {
-  AppContext context = build_app_context(interface_asset_table());
+  AppContext context = build_app_context(AssetTable({}, {}));
   auto facility = updater::UpdaterFacility::from_context(context, {"", {"qel-studio"}, "/opt/qel/qel-studio", {}});
   ASSERT_TRUE(facility) << facility.error();
   EXPECT_EQ(facility.value().settings().endpoints,

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/atomic_file_write.hpp"
 #include "platform/plugins/window-state/window_state_file.hpp"
 #include "platform/plugins/window-state/window_state_restore.hpp"
 
@@ -115,33 +114,6 @@ TEST(WindowStateFile, ASaveReplacesTheOldFileWhole) {
   ASSERT_TRUE(save_window_states(file, {{"main", {.width = 800, .height = 500}}}));
   EXPECT_NE(read(file), first);
   EXPECT_EQ(load_window_states(file).states.at("main").width, 800);
-}
-
-TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
-  TempDir dir;
-  fs::path file = dir.path() / "doc.qel";
-  write(file, "old");
-  chmod(file.c_str(), 0640);
-  ASSERT_TRUE(write_file_atomically(file, "new content"));
-  EXPECT_EQ(read(file), "new content");
-  struct stat st;
-  stat(file.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-  // A folder where nothing can be created: the old content stays and no temporary is left.
-  if (geteuid() != 0) {
-    chmod(dir.path().c_str(), 0500);
-    EXPECT_FALSE(write_file_atomically(file, "lost"));
-    chmod(dir.path().c_str(), 0700);
-    EXPECT_EQ(read(file), "new content");
-  }
-  // Replacing a folder fails after the temporary was written; it is removed again.
-  fs::create_directory(dir.path() / "folder");
-  fs::create_directory(dir.path() / "folder" / "inside");
-  auto status = write_file_atomically(dir.path() / "folder", "x");
-  EXPECT_FALSE(status);
-  EXPECT_NE(status.error().find("cannot replace"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(WindowStateRestore, RestoresOnlyWhatFitsTheWorkAreaWithTitleBarAndMenuOnScreen) {

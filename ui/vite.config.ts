@@ -14,6 +14,8 @@ export default defineConfig({
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
   },
   server: { port: 1420, strictPort: true },
+  // Component tests mount Svelte's browser build in jsdom.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   test: {
     environment: 'jsdom',
     // Signs the built-in catalogue (with a throwaway key when none is set) before any test loads it.

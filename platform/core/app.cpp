@@ -7,8 +7,6 @@
 #include "platform/core/command_args.hpp"
 #include "platform/core/fatal.hpp"
 #include "platform/core/opener_scope.hpp"
-#include "platform/plugins/event/event_module.hpp"
-#include "platform/plugins/window/window_module.hpp"
 
 namespace qel {
 namespace {
@@ -92,6 +90,10 @@ void App::menu_item_selected(const std::string& id) {
   run_event(RunEvent{RunEvent::Kind::menu, {}, id});
 }
 
+void App::quit_requested() {
+  for (const std::string& label : runtime_->window_labels()) runtime_->request_close(label);
+}
+
 void App::new_window_requested(const std::string&, const std::string& url) {
   if (OpenerScope(context_.access.facility_scope("opener")).allows(url))
     runtime_->open_external(url, [](Status) {});
@@ -169,9 +171,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context, const Runtime
   app->runtime_ = make_runtime(app->context_);
   if (!app->runtime_) return Error{"no display is available"};
   app->runtime_->set_host(*app);
-  std::vector<Plugin> plugins{event_module(), window_module()};
-  plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
-  for (Plugin& plugin : plugins) {
+  for (Plugin plugin : plugins_) {
     if (auto status = app->add_plugin(std::move(plugin)); !status) return Error{status.error()};
   }
   return app;

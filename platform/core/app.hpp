@@ -93,6 +93,9 @@ class App final : public RuntimeHost {
   void page_reset(const std::string& label) override;
   void new_window_requested(const std::string& label, const std::string& url) override;
   void menu_item_selected(const std::string& id) override;
+  // Quit asks every window to close, as its close button does, so that each page may keep
+  // its window.
+  void quit_requested() override;
 
  private:
   friend class AppBuilder;

@@ -22,4 +22,18 @@ inline bool navigation_allowed(std::string_view url) {
   return is_app_page(url) || url == "about:blank" || url == "about:srcdoc";
 }
 
+// What a window does with a navigation its page starts: a window's page never leaves the app
+// origin; a new browsing window opens, if at all, in the system's browser.
+enum class NavigationRequest { navigate, new_window };
+enum class NavigationDecision {
+  allow,         // the web view goes on
+  refuse,        // it stays where it is
+  hand_outside,  // it stays, and the address goes to the host to open outside
+};
+
+inline NavigationDecision decide_navigation(NavigationRequest request, std::string_view url) {
+  if (request == NavigationRequest::new_window) return NavigationDecision::hand_outside;
+  return navigation_allowed(url) ? NavigationDecision::allow : NavigationDecision::refuse;
+}
+
 }  // namespace qel

@@ -43,6 +43,8 @@ class RuntimeHost {
   virtual void new_window_requested(const std::string& label, const std::string& url) = 0;
   // One of the menu bar's own items was picked, in any window.
   virtual void menu_item_selected(const std::string& id) = 0;
+  // The user asked to quit (the menu's Quit item).
+  virtual void quit_requested() = 0;
 };
 
 class Runtime {

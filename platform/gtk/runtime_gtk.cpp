@@ -6,18 +6,15 @@
 
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
-#include "platform/core/process_arguments.hpp"
 #include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
-#include "platform/gtk/scripted_dialogs_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
 
-constexpr std::string_view kDialogScriptArgument = "--dialog-script=";
 // How long a page may take to answer its window's close request, and then to run a trivial
 // script, before the user is asked whether to close its window anyway.
 constexpr std::chrono::milliseconds kCloseAnswerGrace{3000};
@@ -71,8 +68,6 @@ struct GtkRuntime::Callbacks {
     ref->runtime->forget(ref->label);
   }
 
-  // A window's page never leaves the app origin; a new browsing window opens, if at all,
-  // in the system's browser.
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
@@ -82,10 +77,12 @@ struct GtkRuntime::Callbacks {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string address = uri ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && navigation_allowed(address)) return FALSE;
+    const auto request = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationRequest::new_window
+                                                                                : NavigationRequest::navigate;
+    const NavigationDecision decided = decide_navigation(request, address);
+    if (decided == NavigationDecision::allow) return FALSE;
     webkit_policy_decision_ignore(decision);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-      ref->runtime->host_->new_window_requested(ref->label, address);
+    if (decided == NavigationDecision::hand_outside) ref->runtime->host_->new_window_requested(ref->label, address);
     return TRUE;
   }
 
@@ -130,18 +127,27 @@ struct GtkRuntime::Callbacks {
   }
 };
 
-GtkRuntime::GtkRuntime(const AppContext& context, const BuildSettings& settings,
+GtkRuntime::GtkRuntime(const AppContext& context, const GtkRuntimeOptions& options,
                        std::unique_ptr<DialogPresenter> dialogs)
     : app_(context),
-      settings_(settings),
+      allow_automation_(options.allow_automation),
       main_thread_(std::this_thread::get_id()),
       web_context_(context),
       ipc_([this](std::function<void()> task) { post(std::move(task)); }, [this] { return on_main_thread(); }),
       dialogs_(std::move(dialogs)),
       unanswered_closes_(kCloseAnswerGrace, kProbeAnswerTime, [this](const std::string& label) { ask_to_close_unresponsive(label); }),
-      mount_probe_(settings.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0) {
+      mount_probe_(options.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0),
+      // One idle source runs what was posted, in order.
+      main_queue_([this]() -> std::uintptr_t {
+        return g_idle_add(
+            [](gpointer self) -> gboolean {
+              static_cast<GtkRuntime*>(self)->main_queue_.run_all();
+              return G_SOURCE_REMOVE;
+            },
+            this);
+      }) {
   web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
-  if (settings_.allow_automation) {
+  if (allow_automation_) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
     g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&Callbacks::on_automation_started),
                      this);
@@ -155,7 +161,7 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   if (mount_probe_) install_mount_probe(scripts.get());
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                       "user-content-manager", scripts.get(),
-                                      "is-controlled-by-automation", settings_.allow_automation, nullptr));
+                                      "is-controlled-by-automation", allow_automation_, nullptr));
 }
 
 const GtkRuntime::Window* GtkRuntime::find(const std::string& label) const {
@@ -241,7 +247,7 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   GtkWindow* window = w.window;
   MenuBarHandlers handlers{
       [this](const std::string& id) { host_->menu_item_selected(id); },
-      [this, window](PredefinedKind kind) { carry_out_predefined(kind, window, [this] { request_close_all(); }); }};
+      [this, window](PredefinedKind kind) { carry_out_predefined(kind, window, [this] { host_->quit_requested(); }); }};
   GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));
   gtk_box_pack_start(w.layout, bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
@@ -332,10 +338,6 @@ void GtkRuntime::dialog_ended(const std::string& label) {
   });
 }
 
-void GtkRuntime::request_close_all() {
-  for (const std::string& label : window_labels()) request_close(label);
-}
-
 Status GtkRuntime::set_position(const std::string& label, Position physical) {
   const Window* w = find(label);
   if (!w) return Error{"no window \"" + label + "\""};
@@ -387,44 +389,12 @@ void GtkRuntime::open_external(const std::string& url, std::function<void(Status
                                           new std::function<void(Status)>(std::move(done)));
 }
 
-GtkRuntime::~GtkRuntime() {
-  close_main_queue();
-  std::lock_guard lock(posted_mutex_);
-  if (pump_source_) g_source_remove(pump_source_);
-}
+GtkRuntime::~GtkRuntime() { close_main_queue(); }
 
-// One idle source runs what was posted, in order.
-void GtkRuntime::post(std::function<void()> task) {
-  std::unique_lock lock(posted_mutex_);
-  if (posted_closed_) {
-    lock.unlock();
-    return;  // dropped here, outside the lock
-  }
-  posted_.push_back(std::move(task));
-  if (pump_source_) return;
-  pump_source_ = g_idle_add(
-      [](gpointer self) -> gboolean {
-        static_cast<GtkRuntime*>(self)->run_posted();
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
-
-void GtkRuntime::run_posted() {
-  std::deque<std::function<void()>> tasks;
-  {
-    std::lock_guard lock(posted_mutex_);
-    pump_source_ = 0;
-    tasks.swap(posted_);
-  }
-  for (auto& task : tasks) task();
-}
+void GtkRuntime::post(std::function<void()> task) { main_queue_.post(std::move(task)); }
 
 void GtkRuntime::close_main_queue() {
-  std::deque<std::function<void()>> dropped;
-  std::lock_guard lock(posted_mutex_);
-  posted_closed_ = true;
-  dropped.swap(posted_);
+  if (auto pending = main_queue_.close()) g_source_remove(static_cast<guint>(pending));
 }
 
 void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
@@ -452,15 +422,11 @@ void GtkRuntime::run_loop() {
   running_ = false;
 }
 
-std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings) {
+std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const GtkRuntimeOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  std::unique_ptr<DialogPresenter> dialogs;
-  if (settings.scripted_dialogs) {
-    for (const std::string& arg : process_arguments())
-      if (arg.starts_with(kDialogScriptArgument)) dialogs = scripted_dialogs(arg.substr(kDialogScriptArgument.size()));
-  }
+  std::unique_ptr<DialogPresenter> dialogs = options.dialogs ? options.dialogs() : nullptr;
   if (!dialogs) dialogs = native_dialogs();
-  return std::make_unique<GtkRuntime>(context, settings, std::move(dialogs));
+  return std::make_unique<GtkRuntime>(context, options, std::move(dialogs));
 }
 
 }  // namespace qel::gtk

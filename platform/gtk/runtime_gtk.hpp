@@ -4,17 +4,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/core/build_settings.hpp"
+#include "platform/core/main_queue.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -25,9 +23,16 @@
 
 namespace qel::gtk {
 
+struct GtkRuntimeOptions {
+  bool allow_automation = false;  // WebDriver may drive the web views
+  bool mount_probe = false;       // QEL_REPORT_PAGE_MOUNT=1 reports page mounts on stdout
+  // Makes the dialogs' presenter once the display is open; none, or none made: the native dialogs.
+  std::unique_ptr<DialogPresenter> (*dialogs)() = nullptr;
+};
+
 class GtkRuntime final : public Runtime {
  public:
-  GtkRuntime(const AppContext& context, const BuildSettings& settings, std::unique_ptr<DialogPresenter> dialogs);
+  GtkRuntime(const AppContext& context, const GtkRuntimeOptions& options, std::unique_ptr<DialogPresenter> dialogs);
 
   void set_host(RuntimeHost& host) override { host_ = &host; }
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
@@ -73,14 +78,12 @@ class GtkRuntime final : public Runtime {
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
-  void request_close_all();
   void dialog_ended(const std::string& label);
   void close_held(const std::string& label);
   void ask_to_close_unresponsive(const std::string& label);
-  void run_posted();
 
   const AppContext& app_;
-  const BuildSettings& settings_;
+  const bool allow_automation_;
   const std::thread::id main_thread_;
   WebContext web_context_;
   IpcChannel ipc_;
@@ -97,13 +100,10 @@ class GtkRuntime final : public Runtime {
   std::set<std::string> deferred_closes_;
   bool running_ = false;
 
-  std::mutex posted_mutex_;  // guards the four below
-  std::deque<std::function<void()>> posted_;
-  bool posted_closed_ = false;
-  guint pump_source_ = 0;
-
+  MainQueue main_queue_;
 };
 
-std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const BuildSettings& settings);
+// Opens the display; none when there is no display.
+std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const GtkRuntimeOptions& options);
 
 }  // namespace qel::gtk

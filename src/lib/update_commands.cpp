@@ -2,8 +2,9 @@
 
 #include <optional>
 
-#include "platform/core/build_settings.hpp"
+#include "src/lib/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
+#include "platform/core/running_executable.hpp"
 #include "platform/plugins/updater/updater_facility.hpp"
 #include "src/lib/shell_update_host.hpp"
 #include "src/lib/update_service.hpp"
@@ -21,7 +22,9 @@ std::optional<ShellUpdateHost> update_host(App& app) {
 }
 
 Status register_updater(App& app) {
-  updater::InstallInfo install{{}, process_arguments(), updater::running_executable(), nullptr};
+  auto executable = running_executable();
+  updater::InstallInfo install{{}, process_arguments(), executable ? executable.take() : std::filesystem::path{},
+                               nullptr};
   auto facility = updater::UpdaterFacility::from_context(app.context(), std::move(install));
   if (!facility) return Error{facility.error()};
   if (auto* replace = build_settings().updater_settings) {

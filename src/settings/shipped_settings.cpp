@@ -1,4 +1,4 @@
-#include "platform/core/build_settings.hpp"
+#include "src/lib/build_settings.hpp"
 
 namespace qel {
 

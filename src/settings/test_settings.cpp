@@ -1,7 +1,8 @@
 // Settings of the test build: the same program, open to WebDriver automation, able to
 // report when its page has mounted, with its dialogs answered from a script and a few
 // commands for driving it, and its updater pointed at a feed of the test's choosing.
-#include "platform/core/build_settings.hpp"
+#include "src/lib/build_settings.hpp"
+#include "src/settings/scripted_dialogs_gtk.hpp"
 #include "src/settings/test_commands.hpp"
 #include "src/settings/test_updater_settings.hpp"
 
@@ -10,7 +11,7 @@ namespace qel {
 const BuildSettings& build_settings() {
   static const BuildSettings settings{.allow_automation = true,
                                       .mount_probe = true,
-                                      .scripted_dialogs = true,
+                                      .dialogs = &scripted_dialogs_from_arguments,
                                       .test_commands = &dispatch_test_command,
                                       .updater_settings = &updater_settings_from_arguments};
   return settings;

@@ -16,7 +16,7 @@ test('the test build answers dialogs from the script and records what each showe
     JSON.stringify({
       record,
       answers: [
-        { dialog: 'ask', button: 0, after_ms: 200 },
+        { dialog: 'ask', button: 0, after_ms: 1500 },
         { dialog: 'ask', button: 1 },
         { dialog: 'message' },
         { dialog: 'save', path: saved },

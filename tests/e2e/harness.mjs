@@ -61,8 +61,18 @@ function childrenOf(pid) {
   }
 }
 
-// Starts the program (by default the test build) in `home` and connects to its main window.
-export async function startApp(home, { args = [], binary = APP_BINARY } = {}) {
+// Closes the getting-started guide that a fresh home shows, as a user would with Escape, so
+// that it stays out of the tests' way; closing it stores the flag for later windows.
+function closeGuide(browser) {
+  return browser.execute(() => {
+    if (document.querySelector('[aria-label="Getting started guide"]'))
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+  });
+}
+
+// Starts the program (by default the test build) in `home` and connects to its main window;
+// with `guide` the getting-started guide stays as the page shows it.
+export async function startApp(home, { args = [], binary = APP_BINARY, guide = false } = {}) {
   const port = await freePort();
   // Its own process group, so that the program it starts goes with it.
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
@@ -94,6 +104,7 @@ export async function startApp(home, { args = [], binary = APP_BINARY } = {}) {
     await waitFor(() => browser.execute(() => document.querySelector('[data-app-page]') !== null), {
       what: 'the application page'
     });
+    if (!guide) await closeGuide(browser);
     return {
       browser,
       // Whether the program still runs.

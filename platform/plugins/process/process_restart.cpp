@@ -3,13 +3,14 @@
 #include <filesystem>
 
 #include "platform/core/process_arguments.hpp"
+#include "platform/core/running_executable.hpp"
 
 namespace qel {
 
 Result<ProgramStart> this_program() {
-  std::error_code ec;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return Error{"cannot find the running program: " + ec.message()};
+  auto found = running_executable();
+  if (!found) return Error{found.error()};
+  const std::filesystem::path program = found.take();
   std::vector<std::string> arguments = raw_process_arguments();
   if (arguments.empty()) arguments.push_back(program.string());
   return ProgramStart{program.string(), std::move(arguments)};

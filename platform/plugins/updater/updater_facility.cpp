@@ -22,14 +22,4 @@ Result<Updater> UpdaterFacility::updater() const {
   return Updater::build(settings_, current_version_, target_, install_);
 }
 
-std::filesystem::path running_executable() {
-#ifdef _WIN32
-  return {};
-#else
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path{} : path;
-#endif
-}
-
 }  // namespace qel::updater

@@ -28,7 +28,4 @@ class UpdaterFacility {
   InstallInfo install_;
 };
 
-// The running executable's path as the system knows it; empty when it cannot be told.
-std::filesystem::path running_executable();
-
 }  // namespace qel::updater

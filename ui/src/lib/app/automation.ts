@@ -1,10 +1,13 @@
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import type { CodeHosting } from '$lib/dialogs/open-url';
 
 interface Automation {
   /** The canvas's handle at the moment it is read. */
   readonly editor: CanvasEditor;
   /** True once the window's start-up has completed. */
   started: boolean;
+  /** Overrides the code-hosting settings of the Open by URL dialog. */
+  codeHosting?: CodeHosting;
 }
 
 declare global {

@@ -1,7 +1,7 @@
-import Modeler from 'bpmn-js/lib/Modeler';
 import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
+import CheckedModeler from './checked-modeler';
 import { createEntryUpkeep } from './entry-upkeep';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -53,7 +53,7 @@ export const detachedEditor: CanvasEditor = {
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
-  const modeler: any = new Modeler({
+  const modeler: any = new CheckedModeler({
     container,
     additionalModules: [canvasModule(lookups)],
     moddleExtensions: bindings.moddleExtensions

@@ -1,5 +1,6 @@
 import ContextPadTrimmer from './context-pad-trimmer';
 import PaletteEmptier from './palette-emptier';
+import ShortLabelTextRenderer from './short-label-text';
 import TaskRenderer from './task-renderer';
 import TaskResizeRule from './task-resize-rule';
 import type { TypeLookups } from '$lib/types/type-registry';
@@ -12,6 +13,7 @@ export function canvasModule(lookups: TypeLookups) {
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
     customRules: ['type', TaskResizeRule],
-    typeLookups: ['value', lookups]
+    typeLookups: ['value', lookups],
+    textRenderer: ['type', ShortLabelTextRenderer]
   };
 }

@@ -122,3 +122,36 @@ export function removeTaskTypeEntry(
   recordChange(modeling, rootElement, rootObject);
   return true;
 }
+
+/** Sets, in place, the description of a step type's entry (made when missing), then records it as one command. */
+export function setTaskTypeDescription(
+  rootObject: ModdleElement,
+  moddle: Moddle,
+  modeling: Modeling,
+  rootElement: DiagramElement,
+  stepType: string,
+  description: string
+): void {
+  const meta = workflowMetaOf(rootObject, moddle);
+  const entries = meta.taskTypeEntries as ModdleElement[];
+  const entry = entries.find((candidate) => stepTypeOf(candidate) === stepType);
+  if (entry) entry.description = description;
+  else {
+    const made = moddle.create(TASK_TYPE_ENTRY, { stepType, description });
+    made.$parent = meta;
+    entries.push(made);
+  }
+  recordChange(modeling, rootElement, rootObject);
+}
+
+/** The descriptions of the root's task-type entries by step type ("" for none); empty without a WorkflowMeta. */
+export function taskTypeDescriptions(rootObject: ModdleElement | null | undefined): Map<string, string> {
+  const values = rootObject?.extensionElements?.values as ModdleElement[] | undefined;
+  const meta = values?.find((value) => value.$type === WORKFLOW_META);
+  const descriptions = new Map<string, string>();
+  for (const entry of (meta?.taskTypeEntries as ModdleElement[] | undefined) ?? []) {
+    const stepType = stepTypeOf(entry);
+    if (!descriptions.has(stepType)) descriptions.set(stepType, typeof entry.description === 'string' ? entry.description : '');
+  }
+  return descriptions;
+}

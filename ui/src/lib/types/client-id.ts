@@ -3,7 +3,7 @@ import { pageStorage, type KeyValueStorage } from '$lib/storage/stored-json';
 
 export const CLIENT_ID_KEY = 'qel-client-id';
 
-export function createClientIdSource(storage: () => KeyValueStorage | null = pageStorage, uuid = () => crypto.randomUUID()) {
+export function createClientIdSource(storage: () => KeyValueStorage | null = pageStorage, uuid: () => string = () => crypto.randomUUID()) {
   let id: string | undefined;
   return function clientId(): string {
     if (id !== undefined) return id;

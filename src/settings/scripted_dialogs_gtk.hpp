@@ -7,7 +7,7 @@
 
 #include "platform/gtk/dialogs_gtk.hpp"
 
-namespace qel::gtk {
+namespace qel {
 
 // The script is a JSON file read afresh for every dialog:
 //   {"record": "/path/shown.json",
@@ -17,6 +17,9 @@ namespace qel::gtk {
 // the list of every dialog shown so far: its kind, window, title, message, buttons, level,
 // filters, default name, and whether it is modal and can be dismissed. Without an answer
 // a file dialog counts as cancelled, a message as dismissed, and a question stays open.
-std::unique_ptr<DialogPresenter> scripted_dialogs(std::string script_path);
+std::unique_ptr<gtk::DialogPresenter> scripted_dialogs(std::string script_path);
 
-}  // namespace qel::gtk
+// The scripted dialogs of the argument --dialog-script=PATH; none without it.
+std::unique_ptr<gtk::DialogPresenter> scripted_dialogs_from_arguments();
+
+}  // namespace qel

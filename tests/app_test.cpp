@@ -205,3 +205,18 @@ TEST(AppTeardown, EndsWithoutWaitingOnTasksThatWaitForTheMainThreadAndDropsTasks
   EXPECT_TRUE(released);
   EXPECT_EQ(describe(reply->wait()), "error:the command ended without a reply");
 }
+
+TEST(AppBridge, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
+  TestApp t = make_test_app({}, nullptr, {"main", "window-w1", "window-w2"});
+  ASSERT_EQ(describe(t.call("plugin:event|listen",
+                            {{"event", "window:close-requested"},
+                             {"target", {{"kind", "WebviewWindow"}, {"label", "window-w1"}}},
+                             {"handler", 5}},
+                            "window-w1")
+                         ->wait()),
+            "json:1");
+  t.app->quit_requested();
+  EXPECT_EQ(t.runtime->close_requests, (std::vector<std::string>{"main", "window-w1", "window-w2"}));
+  EXPECT_EQ(t.runtime->destroyed, (std::vector<std::string>{"main", "window-w2"}));
+  EXPECT_EQ(t.runtime->windows, std::set<std::string>{"window-w1"});
+}

@@ -1,13 +1,18 @@
-#include "platform/gtk/scripted_dialogs_gtk.hpp"
+#include "src/settings/scripted_dialogs_gtk.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <vector>
 
+#include "platform/core/process_arguments.hpp"
 #include "platform/gtk/main_loop_gtk.hpp"
 
-namespace qel::gtk {
+namespace qel {
 namespace {
+
+using namespace gtk;
+
+constexpr std::string_view kDialogScriptArgument = "--dialog-script=";
 
 using nlohmann::json;
 
@@ -182,4 +187,10 @@ std::unique_ptr<DialogPresenter> scripted_dialogs(std::string script_path) {
   return std::make_unique<ScriptedDialogs>(std::move(script_path));
 }
 
-}  // namespace qel::gtk
+std::unique_ptr<DialogPresenter> scripted_dialogs_from_arguments() {
+  for (const std::string& arg : process_arguments())
+    if (arg.starts_with(kDialogScriptArgument)) return scripted_dialogs(arg.substr(kDialogScriptArgument.size()));
+  return nullptr;
+}
+
+}  // namespace qel

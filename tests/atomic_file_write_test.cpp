@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/atomic_file_write.hpp"
+
+using namespace qel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qel-atomic-write-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+}  // namespace
+
+TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
+  TempDir dir;
+  fs::path file = dir.path() / "doc.qel";
+  write(file, "old");
+  chmod(file.c_str(), 0640);
+  ASSERT_TRUE(write_file_atomically(file, "new content"));
+  EXPECT_EQ(read(file), "new content");
+  struct stat st;
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A folder where nothing can be created: the old content stays and no temporary is left.
+  if (geteuid() != 0) {
+    chmod(dir.path().c_str(), 0500);
+    EXPECT_FALSE(write_file_atomically(file, "lost"));
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(read(file), "new content");
+  }
+  // Replacing a folder fails after the temporary was written; it is removed again.
+  fs::create_directory(dir.path() / "folder");
+  fs::create_directory(dir.path() / "folder" / "inside");
+  auto status = write_file_atomically(dir.path() / "folder", "x");
+  EXPECT_FALSE(status);
+  EXPECT_NE(status.error().find("cannot replace"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}

@@ -1,0 +1,142 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+
+const SECOND = 'window-w0000000000000000';
+const SHOTS = join(ROOT, 'build', 'e2e-screens');
+const DIAGRAM = oneTaskDiagram('Fetched task');
+
+// What the local server answers, by path; `cors` false leaves out the header that lets the page read it.
+const ROUTES = {
+  '/flows/review.qel': { status: 200, body: DIAGRAM },
+  '/flows/second.qel': { status: 200, body: oneTaskDiagram('Second fetched task') },
+  '/missing.qel': { status: 404, body: 'no such file' },
+  '/empty.qel': { status: 200, body: '' },
+  '/data.json': { status: 200, body: '{"definitions": "<bpmn/>"}' },
+  '/private/review.qel': { status: 200, body: DIAGRAM, cors: false }
+};
+
+function startServer() {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push({ url: request.url });
+    const route = ROUTES[new URL(request.url, 'http://127.0.0.1').pathname] ?? { status: 404, body: '' };
+    const headers = { 'Content-Type': 'text/plain; charset=utf-8' };
+    if (route.cors !== false) headers['Access-Control-Allow-Origin'] = '*';
+    response.writeHead(route.status, headers);
+    response.end(route.body);
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () => {
+      const base = `http://127.0.0.1:${server.address().port}`;
+      resolve({ base, requests, stop: () => new Promise((r) => server.close(r)) });
+    })
+  );
+}
+
+const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '15', text]);
+const dialogShown = (browser) => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
+const errorShown = (browser) => browser.execute(() => document.querySelector('.error-msg')?.textContent ?? null);
+const titled = (title) => waitFor(() => windowNames().includes(title), { what: `the window title "${title}"` });
+
+/** File › Open by URL… through the native menu bar, with the keyboard. */
+async function openByUrlFromMenu(browser, label) {
+  await focusWindow(label);
+  pressKeys('F10');
+  await sleep(300);
+  pressKeys('Right');
+  await sleep(200);
+  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
+  await waitFor(() => dialogShown(browser), { what: 'the Open by URL dialog' });
+  await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the focused field' });
+}
+
+async function fetchAddress(browser, label, address) {
+  await openByUrlFromMenu(browser, label);
+  typeText(address);
+  pressKeys('Return');
+}
+
+test('Open by URL: a fetched diagram opens in a free window, then in a new one; each refusal shows its message', async () => {
+  const home = makeHome();
+  const server = await startServer();
+  const app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
+  const { browser } = app;
+  try {
+    await pageStarted(browser);
+    // Code-hosting file pages on the local server would go to a raw host; these addresses are not such pages.
+    await browser.execute(() => (window.qelAutomation.codeHosting = { host: '127.0.0.1', rawHost: '127.0.0.1:1' }));
+
+    // Escape closes the dialog without fetching anything.
+    await openByUrlFromMenu(browser, 'main');
+    pressKeys('Escape');
+    await waitFor(async () => !(await dialogShown(browser)), { what: 'the dialog to close' });
+
+    const refusals = [
+      ['/missing.qel', 'Download failed: 404 Not Found'],
+      ['/empty.qel', 'The URL returned an empty response.'],
+      ['/data.json', 'The URL does not appear to contain a diagram file.'],
+      ['/private/review.qel', /^Could not fetch URL: \S/]
+    ];
+    await openByUrlFromMenu(browser, 'main');
+    for (const [index, [path, message]] of refusals.entries()) {
+      await focusWindow('main');
+      pressKeys('ctrl+a');
+      typeText(`  ${server.base}${path} `);
+      pressKeys('Return');
+      await waitFor(() => server.requests.length === index + 1, { what: `the request for ${path}` });
+      const shown = await waitFor(
+        async () => !(await browser.execute(() => document.querySelector('#url-input').disabled)) && errorShown(browser),
+        { what: `the message for ${path}` }
+      );
+      if (message instanceof RegExp) assert.match(shown, message);
+      else assert.equal(shown, message);
+    }
+    assert.deepEqual(
+      server.requests.map((r) => r.url),
+      refusals.map(([path]) => path)
+    );
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
+    mkdirSync(SHOTS, { recursive: true });
+    await browser.saveScreenshot(join(SHOTS, 'open-url-refused.png'));
+    pressKeys('Escape');
+    await waitFor(async () => !(await dialogShown(browser)), { what: 'the dialog to close' });
+
+    // A diagram: it opens here, named after the address, with unsaved changes.
+    await fetchAddress(browser, 'main', `${server.base}/flows/review.qel?v=2`);
+    await titled('QEL Studio 0.5.3 \u2014 review.qel');
+    assert.equal(await dialogShown(browser), false);
+    assert.deepEqual(await status(browser), { path: 'review.qel', indicator: 'Unsaved changes' });
+    const names = () =>
+      browser.execute(() =>
+        window.qelAutomation.editor
+          .getService('elementRegistry')
+          .filter((e) => e.type === 'bpmn:Task')
+          .map((e) => e.businessObject.name)
+      );
+    assert.deepEqual(await names(), ['Fetched task']);
+
+    // This window now holds a document: the next one opens in a new, untitled window.
+    await fetchAddress(browser, 'main', `${server.base}/flows/second.qel`);
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    await waitFor(() => xWindow(SECOND), { what: 'the new window' });
+    assert.deepEqual(await names(), ['Second fetched task']);
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+    await titled('QEL Studio 0.5.3');
+    await switchToWindow(browser, 'main');
+    assert.deepEqual(await names(), ['Fetched task']);
+    assert.deepEqual(await status(browser), { path: 'review.qel', indicator: 'Unsaved changes' });
+  } finally {
+    await app.stop();
+    await server.stop();
+    home.remove();
+  }
+});

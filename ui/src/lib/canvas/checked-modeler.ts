@@ -1,0 +1,54 @@
+import Modeler from 'bpmn-js/lib/Modeler';
+import { whyNotDrawable } from './drawable-check';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+type Definitions = any;
+
+// Above the modeler's own listener, which replaces its record of the ids in use.
+const CHECK_PRIORITY = 1500;
+
+/**
+ * The toolkit's modeler, importing only what it can draw. A refused document leaves the
+ * diagram shown, its selection, its command stack and the ids in use as they were. The
+ * toolkit clears the canvas before it knows whether drawing will work; should it still fail
+ * after that, the document shown before is drawn again (its command stack cannot come back).
+ */
+export default class CheckedModeler extends Modeler {
+  #refusals = new WeakMap<Definitions, string>();
+
+  constructor(options: any) {
+    super(options);
+    this.on('import.parse.complete', CHECK_PRIORITY, (event: any) => {
+      const refusal = event.error ? null : whyNotDrawable(event.definitions);
+      if (!refusal) return;
+      this.#refusals.set(event.definitions, refusal);
+      event.stopPropagation();
+    });
+  }
+
+  async importXML(xml: string, diagram?: any): Promise<any> {
+    const previous = this.getDefinitions();
+    try {
+      return await super.importXML(xml, diagram);
+    } catch (error) {
+      if (previous && this.getDefinitions() !== previous) await this.#drawAgain(previous);
+      throw error;
+    }
+  }
+
+  importDefinitions(definitions: Definitions, diagram?: any): Promise<any> {
+    const refusal = this.#refusals.get(definitions);
+    if (refusal) return Promise.reject(new Error(refusal));
+    return super.importDefinitions(definitions, diagram);
+  }
+
+  async #drawAgain(definitions: Definitions): Promise<void> {
+    try {
+      // Through the text, so that the modeler knows the ids in use again.
+      const { xml } = await this.get<any>('moddle').toXML(definitions);
+      await super.importXML(xml);
+    } catch (error) {
+      console.error('Failed to draw the previous diagram again:', error);
+    }
+  }
+}

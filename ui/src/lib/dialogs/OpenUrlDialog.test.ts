@@ -1,0 +1,190 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { flushSync, mount, unmount } from 'svelte';
+import OpenUrlDialog from './OpenUrlDialog.svelte';
+
+const DIAGRAM = '<?xml version="1.0"?><bpmn:definitions/>';
+
+let shown: Record<string, unknown> | null = null;
+afterEach(() => {
+  if (shown) unmount(shown);
+  shown = null;
+  document.body.innerHTML = '';
+  vi.unstubAllGlobals();
+  delete window.qelAutomation;
+});
+
+/** A fetch that answers only when the test lets it. */
+function heldFetch() {
+  const waiting: ((response: Response) => void)[] = [];
+  const fetch = vi.fn(() => new Promise<Response>((resolve) => waiting.push(resolve)));
+  vi.stubGlobal('fetch', fetch);
+  return { fetch, answer: (body: string, init?: ResponseInit) => waiting.shift()!(new Response(body, init)) };
+}
+
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((r) => setTimeout(r, 0));
+  flushSync();
+};
+
+function show(onOpen = vi.fn()) {
+  const onClose = vi.fn();
+  shown = mount(OpenUrlDialog, { target: document.body, props: { onOpen, onClose } });
+  flushSync();
+  const $ = <T extends HTMLElement>(selector: string) => document.querySelector<T>(selector)!;
+  const field = $<HTMLInputElement>('#url-input');
+  const openButton = $<HTMLButtonElement>('.btn-open');
+  const cancel = $<HTMLButtonElement>('.btn-cancel');
+  const type = (text: string) => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    flushSync();
+  };
+  const press = (key: string, target: EventTarget = field) => {
+    target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    flushSync();
+  };
+  const message = () => document.querySelector('.error-msg')?.textContent ?? null;
+  const hint = () => document.querySelector('.hint')?.textContent ?? null;
+  return { onOpen, onClose, $, field, openButton, cancel, type, press, message, hint };
+}
+
+describe('showing', () => {
+  test('the field has the focus, the hint shows and Open waits for an address', () => {
+    const { $, field, openButton, cancel, hint, message, type } = show();
+    const backdrop = $('.backdrop');
+    expect([backdrop.getAttribute('role'), backdrop.getAttribute('aria-modal'), backdrop.getAttribute('aria-label')]).toEqual([
+      'dialog',
+      'true',
+      'Open by URL'
+    ]);
+    expect(document.activeElement).toBe(field);
+    expect([field.type, field.getAttribute('spellcheck'), field.autocomplete]).toEqual(['url', 'false', 'off']);
+    expect(field.placeholder).toMatch(/^https:\/\/example\.\w+\/.*\/workflow\.qel$/);
+    expect($('.field-label').textContent).toBe('URL');
+    expect(hint()).toBe('Downloads the file and opens it as an unsaved diagram.');
+    expect(message()).toBeNull();
+    expect([cancel.textContent!.trim(), openButton.textContent!.trim()]).toEqual(['Cancel', 'Open']);
+    expect(openButton.disabled).toBe(true);
+    type('   ');
+    expect(openButton.disabled).toBe(true);
+    type(' https://example.com/a.qel ');
+    expect(openButton.disabled).toBe(false);
+  });
+});
+
+describe('refused addresses', () => {
+  test.each([
+    ['Enter on an empty field', '', 'Please enter a URL.'],
+    ['Enter on blanks', '  \t ', 'Please enter a URL.'],
+    ['another scheme', 'ftp://files.example/a.qel', 'URL must start with http:// or https://']
+  ])('%s: the message replaces the hint, the address stays and nothing is fetched', (_case, address, expected) => {
+    const fetch = vi.fn();
+    vi.stubGlobal('fetch', fetch);
+    const { field, type, press, message, hint } = show();
+    type(address);
+    press('Enter');
+    expect(message()).toBe(expected);
+    expect(hint()).toBeNull();
+    expect(field.classList.contains('error')).toBe(true);
+    expect(field.value).toBe(address.trim());
+    expect(fetch).not.toHaveBeenCalled();
+  });
+});
+
+describe('downloading', () => {
+  test('busy while it runs, then hands over the text as received and the name from the trimmed address', async () => {
+    const { fetch, answer } = heldFetch();
+    const { onOpen, field, openButton, cancel, type, press } = show();
+    type('  https://example.com/flows/review.qel  ');
+    openButton.click();
+    flushSync();
+    expect(fetch).toHaveBeenCalledWith('https://example.com/flows/review.qel');
+    expect(openButton.textContent!.trim()).toBe('Downloading…');
+    expect(openButton.querySelector('.spinner')).not.toBeNull();
+    expect([field.disabled, cancel.disabled, openButton.disabled]).toEqual([true, true, true]);
+    press('Enter');
+    expect(fetch).toHaveBeenCalledTimes(1);
+
+    answer(`\n${DIAGRAM}`);
+    await settle();
+    expect(onOpen).toHaveBeenCalledExactlyOnceWith(`\n${DIAGRAM}`, 'review.qel');
+  });
+
+  test('a failure leaves the dialog open with its message, the address and enabled controls; a retry clears it', async () => {
+    const { answer } = heldFetch();
+    const { onOpen, field, openButton, cancel, type, press, message, hint } = show();
+    type('https://example.com/missing.qel');
+    press('Enter');
+    answer('', { status: 404, statusText: 'Not Found' });
+    await settle();
+    expect(message()).toBe('Download failed: 404 Not Found');
+    expect([field.disabled, cancel.disabled, openButton.disabled]).toEqual([false, false, false]);
+    expect(field.value).toBe('https://example.com/missing.qel');
+    expect(onOpen).not.toHaveBeenCalled();
+
+    press('Enter');
+    expect(message()).toBeNull();
+    expect(hint()).not.toBeNull();
+    answer(DIAGRAM);
+    await settle();
+    expect(onOpen).toHaveBeenCalledOnce();
+  });
+
+  test('the code-hosting settings come from automation when it sets them', async () => {
+    const { fetch, answer } = heldFetch();
+    window.qelAutomation = { codeHosting: { host: '127.0.0.1', rawHost: 'raw.test' } } as typeof window.qelAutomation;
+    const { onOpen, type, press } = show();
+    type('http://127.0.0.1:8000/me/flows/blob/main/a.qel');
+    press('Enter');
+    expect(fetch).toHaveBeenCalledWith('https://raw.test/me/flows/refs/heads/main/a.qel');
+    answer(DIAGRAM);
+    await settle();
+    expect(onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel');
+  });
+
+  test('a failure of the hand-over shows as a fetch failure', async () => {
+    const { answer } = heldFetch();
+    const { type, press, message } = show(
+      vi.fn(() => {
+        throw new Error('no canvas');
+      })
+    );
+    type('https://example.com/a.qel');
+    press('Enter');
+    answer(DIAGRAM);
+    await settle();
+    expect(message()).toBe('Could not fetch URL: no canvas');
+  });
+});
+
+describe('closing', () => {
+  test.each([
+    ['Escape in the field', (d: ReturnType<typeof show>) => d.press('Escape')],
+    ['Escape elsewhere in the window', (d: ReturnType<typeof show>) => d.press('Escape', document.body)],
+    ['a click on the backdrop', (d: ReturnType<typeof show>) => d.$('.backdrop').click()],
+    ['Cancel', (d: ReturnType<typeof show>) => d.cancel.click()]
+  ])('%s closes', (_case, act) => {
+    const dialog = show();
+    act(dialog);
+    expect(dialog.onClose).toHaveBeenCalledOnce();
+  });
+
+  test('a click inside the dialog does not close it', () => {
+    const { $, onClose } = show();
+    for (const selector of ['.dialog', '.dialog-header', '.dialog-body', '.dialog-footer', '#url-input']) $(selector).click();
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  test('Escape and the backdrop close while a download runs, and its result still arrives', async () => {
+    const { answer } = heldFetch();
+    const dialog = show();
+    dialog.type('https://example.com/a.qel');
+    dialog.press('Enter');
+    dialog.press('Escape');
+    dialog.$('.backdrop').click();
+    expect(dialog.onClose).toHaveBeenCalledTimes(2);
+    answer(DIAGRAM);
+    await settle();
+    expect(dialog.onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel');
+  });
+});

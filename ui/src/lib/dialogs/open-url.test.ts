@@ -1,0 +1,134 @@
+import { describe, expect, test, vi } from 'vitest';
+import { addressError, documentName, download, rawContentAddress, type CodeHosting } from './open-url';
+
+const hosting: CodeHosting = { host: 'code.example', rawHost: 'raw.code.example' };
+
+describe('address check', () => {
+  test.each([
+    ['', 'Please enter a URL.'],
+    ['ftp://files.example/flow.qel', 'URL must start with http:// or https://'],
+    ['file:///home/me/flow.qel', 'URL must start with http:// or https://'],
+    ['www.example.com/flow.qel', 'URL must start with http:// or https://'],
+    ['http:/example.com/flow.qel', 'URL must start with http:// or https://'],
+    ['https://example.com/flow.qel', null],
+    ['HTTPS://EXAMPLE.COM/flow.qel', null],
+    ['Http://example.com/flow.qel', null]
+  ])('%j: %s', (address, message) => {
+    expect(addressError(address)).toBe(message);
+  });
+});
+
+describe('code-hosting rewrite', () => {
+  test.each([
+    ['https://code.example/me/flows/blob/main/review.qel', 'https://raw.code.example/me/flows/refs/heads/main/review.qel'],
+    ['http://code.example/me/flows/blob/main/review.qel', 'https://raw.code.example/me/flows/refs/heads/main/review.qel'],
+    ['https://code.example/me/flows/blob/main/review.qel?raw=1#L3', 'https://raw.code.example/me/flows/refs/heads/main/review.qel'],
+    // A branch with "/" splits at the first "/" after blob: the rest is the remainder.
+    ['https://code.example/me/flows/blob/feature/x/docs/a.qel', 'https://raw.code.example/me/flows/refs/heads/feature/x/docs/a.qel'],
+    ['https://code.example/me/flows/blob/main/my%20flow.qel', 'https://raw.code.example/me/flows/refs/heads/main/my%20flow.qel'],
+    ['https://CODE.example/me/flows/blob/main/a.qel', 'https://raw.code.example/me/flows/refs/heads/main/a.qel']
+  ])('%s -> %s', (address, fetched) => {
+    expect(rawContentAddress(address, hosting)).toBe(fetched);
+  });
+
+  test.each([
+    ['another host', 'https://other.example/me/flows/blob/main/review.qel'],
+    ['a host ending in the code-hosting host', 'https://www.code.example/me/flows/blob/main/review.qel'],
+    ['the repository page', 'https://code.example/me/flows'],
+    ['a tree page', 'https://code.example/me/flows/tree/main/review.qel'],
+    ['no remainder after the branch', 'https://code.example/me/flows/blob/main/'],
+    ['no branch', 'https://code.example/me/flows/blob/'],
+    ['an extra segment before blob', 'https://code.example/me/flows/x/blob/main/a.qel'],
+    ['an address that does not parse', 'https://code.example:99999/me/flows/blob/main/a.qel'],
+    ['the raw host itself', 'https://raw.code.example/me/flows/refs/heads/main/a.qel']
+  ])('%s is fetched unchanged', (_case, address) => {
+    expect(rawContentAddress(address, hosting)).toBe(address);
+  });
+});
+
+describe('document name', () => {
+  test.each([
+    ['https://example.com/diagrams/workflow.qel', 'workflow.qel'],
+    ['https://example.com/diagrams/workflow.qel?x=1#top', 'workflow.qel'],
+    ['https://example.com/diagrams/', 'diagrams'],
+    ['https://example.com/a//b//', 'b'],
+    ['https://example.com', 'diagram.qel'],
+    ['https://example.com/', 'diagram.qel'],
+    ['https://example.com/my%20flow.qel', 'my%20flow.qel'],
+    ['https://example.com/my flow.qel', 'my%20flow.qel'],
+    ['https://exa mple.com/flow.qel', 'diagram.qel']
+  ])('%s: %s', (address, name) => {
+    expect(documentName(address)).toBe(name);
+  });
+});
+
+function answer(body: string, init: ResponseInit = {}) {
+  return vi.fn(async () => new Response(body, init)) as unknown as typeof fetch & ReturnType<typeof vi.fn>;
+}
+
+describe('download', () => {
+  const xml = '\n  <?xml version="1.0"?><bpmn:definitions/>';
+
+  test('a document is handed over as received, named from the typed address', async () => {
+    const fetchText = answer(xml);
+    const typed = 'https://code.example/me/flows/blob/main/review.qel?x=1';
+    expect(await download(typed, hosting, fetchText)).toEqual({ ok: true, text: xml, name: 'review.qel' });
+    expect(fetchText).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel');
+  });
+
+  test('an HTML page passes, since it begins with "<"', async () => {
+    expect(await download('https://example.com/', hosting, answer('<!doctype html><p>hi'))).toMatchObject({ ok: true });
+  });
+
+  test.each([
+    ['a 404', answer('<missing/>', { status: 404, statusText: 'Not Found' }), 'Download failed: 404 Not Found'],
+    ['a status without reason phrase', answer('', { status: 503 }), 'Download failed: 503 '],
+    ['a status just past the 2xx range', answer('x', { status: 300, statusText: 'Multiple Choices' }), 'Download failed: 300 Multiple Choices'],
+    ['an empty body', answer(''), 'The URL returned an empty response.'],
+    ['a blank body', answer(' \n\t '), 'The URL returned an empty response.'],
+    ['a JSON body', answer('{"bpmn": "<x/>"}'), 'The URL does not appear to contain a diagram file.'],
+    ['plain text', answer('hello <x/>'), 'The URL does not appear to contain a diagram file.'],
+    ['a network failure', vi.fn(async () => Promise.reject(new TypeError('Load failed'))), 'Could not fetch URL: Load failed'],
+    ['a thrown non-error', vi.fn(async () => Promise.reject('refused')), 'Could not fetch URL: refused'],
+    [
+      'a body that cannot be read',
+      vi.fn(async () => ({ ok: true, status: 200, text: () => Promise.reject(new Error('stream broke')) })),
+      'Could not fetch URL: stream broke'
+    ]
+  ])('%s: %s', async (_case, fetchText, error) => {
+    expect(await download('https://example.com/flow.qel', hosting, fetchText as unknown as typeof fetch)).toEqual({
+      ok: false,
+      error
+    });
+  });
+});
+
+describe('seeded fuzz: any typed address and any answer', () => {
+  // mulberry32: the same sequence on every run.
+  function random(seed: number) {
+    return () => {
+      seed = (seed + 0x6d2b79f5) | 0;
+      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+  }
+  const pieces = ['https://', 'HTTP://', 'code.example', 'raw.code.example', '/', 'blob', 'me', '%20', '%', '?', '#', ':', '..', ' ', '\t', '<', '{', 'é', '\u0000', 'x'];
+
+  test('no address throws; a rewrite is unchanged or an https address on the raw host; a name is never empty', async () => {
+    const next = random(1151);
+    for (let run = 0; run < 2000; run++) {
+      const address = Array.from({ length: 1 + Math.floor(next() * 12) }, () => pieces[Math.floor(next() * pieces.length)]).join('');
+      const fetched = rawContentAddress(address, hosting);
+      if (fetched !== address) expect(fetched.startsWith('https://raw.code.example/')).toBe(true);
+      expect(documentName(address)).not.toBe('');
+      expect(documentName(address)).not.toContain('/');
+      addressError(address.trim());
+      const body = address.repeat(Math.floor(next() * 3));
+      const status = [200, 200, 404, 500][Math.floor(next() * 4)];
+      const result = await download(address, hosting, answer(body, { status }));
+      if (result.ok) expect(result.text).toBe(body);
+      else expect(result.error).not.toBe('');
+    }
+  }, 30_000);
+});
