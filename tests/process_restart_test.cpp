@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 TEST(ProcessRestart, ReadsTheRawArgumentsOfThisProcess) {
   auto arguments = raw_process_arguments();
   ASSERT_FALSE(arguments.empty());
-  EXPECT_EQ(fs::path(arguments[0]).filename(), "qel_tests");
+  EXPECT_EQ(fs::path(arguments[0]).filename(), "qel_app_tests");
 }
 
 TEST(ProcessRestart, StartsTheProgramWithTheSameArgumentsUntouched) {
@@ -74,7 +74,7 @@ TEST(ProcessRestart, AsksEveryWindowToCloseAndStartsAnewOnlyOnceTheLastHasGone) 
   f.t.runtime->destroy_window("window-w1");  // its page's answer was "Don't Save"
   f.loop_ends();
   ASSERT_EQ(f.started->size(), 1u);
-  EXPECT_EQ(fs::path(f.started->at(0).program).filename(), "qel_tests");
+  EXPECT_EQ(fs::path(f.started->at(0).program).filename(), "qel_app_tests");
   EXPECT_EQ(f.started->at(0).arguments, raw_process_arguments());
 }
 
