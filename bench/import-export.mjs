@@ -5,15 +5,19 @@
 // that every import and export runs, the deferred entry upkeep after an import, and the handling
 // of one change (selection and document stores, status bar, title).
 //
-//   cmake --build build && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs [runs]
+//   cmake --build build && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs [runs] [--smoke]
+//
+// --smoke: one run of 100 tasks after the warm-up (the test script's check that the benchmark still works).
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, ROOT, startApp, waitFor } from '../tests/e2e/harness.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
 
-const runs = Number(process.argv[2] ?? 5);
-const sizes = [100, 1000, 5000];
+const smoke = process.argv.includes('--smoke');
+const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
+const runs = smoke ? 1 : Number(counts[0] ?? 5);
+const sizes = smoke ? [100] : [100, 1000, 5000];
 
 function plainModelerScript() {
   const ui = join(ROOT, 'ui');
@@ -168,13 +172,15 @@ for (const size of sizes) {
       `${ms(p.exportMs)} ${ms(t.exportMs)} |${ms(p.syncMs, 12)} ${ms(p.registryMs, 27)} ${ms(p.upkeepMs, 20)} |${ms(p.changeMs, 12)} ${ms(t.changeMs)}`
   );
 }
-const growth = (key) => (program[5000][key] / Math.max(program[1000][key], 0.1)).toFixed(1);
-console.log(
-  `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
-);
-const importMet = sizes.every((size) => program[size].importMs <= 1.3 * toolkit[size].importMs);
-console.log(
-  `Targets: import at most 1.3 times the toolkit at every size: ${importMet ? 'met' : 'not met'}; ` +
-    `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
-    `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms).`
-);
+if (!smoke) {
+  const growth = (key) => (program[5000][key] / Math.max(program[1000][key], 0.1)).toFixed(1);
+  console.log(
+    `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
+  );
+  const importMet = sizes.every((size) => program[size].importMs <= toolkit[size].importMs);
+  console.log(
+    `Targets: import at or below the toolkit at every size: ${importMet ? 'met' : 'not met'}; ` +
+      `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
+      `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms).`
+  );
+}

@@ -2,14 +2,20 @@
 // the memory (PSS) of the host with its web processes once the page has settled. Compares the
 // program's test build with bench/minimal_host.cpp loading the same page build the same way.
 //
-//   cmake --build build --target bench && xvfb-run -a node bench/startup.mjs [runs]
+// The two hosts take turns, so that both see the same load of the machine.
+//
+//   cmake --build build --target bench && xvfb-run -a node bench/startup.mjs [runs] [--smoke]
+//
+// --smoke: one run of each, no warm-up (the test script's check that the benchmark still works).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const root = resolve(import.meta.dirname, '..');
-const runs = Number(process.argv[2] ?? 7);
+const smoke = process.argv.includes('--smoke');
+const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
+const runs = smoke ? 1 : Number(counts[0] ?? 7);
 const settleMs = 1500;
 const hosts = [
   { name: 'qel-studio', binary: join(root, 'build/qel-studio-test') },
@@ -60,7 +66,7 @@ function once(host, home) {
                   XDG_CONFIG_HOME: join(home, 'config'), XDG_CACHE_HOME: join(home, 'cache') };
     const started = monotonicMicros();
     const child = spawn(host.binary, [], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-    const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error(`${host.name}: no mount in 30 s`)); }, 30000);
+    const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error(`${host.name}: no mount in 60 s`)); }, 60000);
     let out = '';
     child.stdout.on('data', (chunk) => {
       out += chunk;
@@ -71,7 +77,8 @@ function once(host, home) {
       setTimeout(() => {
         const pss = pssKiB(child.pid);
         clearTimeout(timer);
-        child.once('exit', () => done({ startupMs, pssMiB: pss / 1024 }));
+        const tree = descendants(child.pid);
+        child.once('exit', () => gone(tree).then(() => done({ startupMs, pssMiB: pss / 1024 })));
         child.kill('SIGTERM');
       }, settleMs);
     });
@@ -79,20 +86,29 @@ function once(host, home) {
   });
 }
 
+// Resolves once the processes are gone (web processes end a moment after their host).
+async function gone(pids) {
+  const alive = (p) => { try { process.kill(p, 0); return true; } catch { return false; } };
+  for (let i = 0; i < 50 && pids.some(alive); i++) await new Promise((r) => setTimeout(r, 100));
+}
+
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
-const results = [];
-for (const host of hosts) {
-  const home = mkdtempSync(join(tmpdir(), 'qel-bench-'));
-  try {
-    await once(host, home); // warm-up: fills the caches and the data folder
-    const samples = [];
-    for (let i = 0; i < runs; i++) samples.push(await once(host, home));
-    results.push({ host: host.name, startup: median(samples.map((s) => s.startupMs)), pss: median(samples.map((s) => s.pssMiB)) });
-  } finally {
-    rmSync(home, { recursive: true, force: true });
-  }
+const homes = hosts.map(() => mkdtempSync(join(tmpdir(), 'qel-bench-')));
+const samples = hosts.map(() => []);
+try {
+  // The warm-up fills the caches and the data folders.
+  if (!smoke) for (const [i, host] of hosts.entries()) await once(host, homes[i]);
+  for (let run = 0; run < runs; run++)
+    for (const [i, host] of hosts.entries()) samples[i].push(await once(host, homes[i]));
+} finally {
+  for (const home of homes) rmSync(home, { recursive: true, force: true });
 }
+const results = hosts.map((host, i) => ({
+  host: host.name,
+  startup: median(samples[i].map((s) => s.startupMs)),
+  pss: median(samples[i].map((s) => s.pssMiB))
+}));
 
 const [app, bare] = results;
 console.log(`start-up to mounted page and memory, median of ${runs} runs`);

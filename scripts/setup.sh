@@ -13,6 +13,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
+  # Glyphs of the panels and types: shapes, arrows and the bold 𝐓; emoji such as 📁 and 🖼.
+  fonts-dejavu-core fonts-noto-color-emoji
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -1,0 +1,193 @@
+// Memory benchmark: PSS of a host's whole process tree (host, web and network processes) once
+// its windows' pages have mounted and settled. The program's test build against the minimal
+// host showing the same page, for 1 and 3 windows, taking turns; then the minimal host with
+// its windows' views sharing one web process, for 1, 3 and 6 windows.
+// The program runs under WebKitWebDriver, which opens its further windows with the command that
+// File > New calls; the minimal host opens all its windows at once.
+//
+//   cmake --build build --target bench && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs [runs] [--smoke]
+//
+// --smoke: one run of 1 and 2 windows, no sharing (the test script's check that the benchmark still works).
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { makeHome, startApp } from '../tests/e2e/harness.mjs';
+import { call } from '../tests/e2e/bridge.mjs';
+
+const root = resolve(import.meta.dirname, '..');
+const smoke = process.argv.includes('--smoke');
+const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
+const runs = smoke ? 1 : Number(counts[0] ?? 3);
+const settleMs = 3000;
+const minimalHost = join(root, 'build/bench/minimal-host');
+
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const all = [];
+  const queue = [pid];
+  while (queue.length) {
+    const p = queue.shift();
+    all.push(p);
+    queue.push(...(children.get(p) ?? []));
+  }
+  return all;
+}
+
+// PSS in MiB: of the whole tree, of the host process alone, and the number of web processes.
+function pss(pid) {
+  const tree = descendants(pid);
+  const of = (p) => {
+    try {
+      const m = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+      return m ? Number(m[1]) / 1024 : 0;
+    } catch {
+      return 0;
+    }
+  };
+  const name = (p) => {
+    try {
+      return readFileSync(`/proc/${p}/comm`, 'utf8').trim();
+    } catch {
+      return '';
+    }
+  };
+  return {
+    total: tree.reduce((sum, p) => sum + of(p), 0),
+    host: of(pid),
+    webProcesses: tree.filter((p) => name(p).startsWith('WebKitWebProces')).length
+  };
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Starts the minimal host with `windows` windows, waits for their pages to mount and settle,
+// measures, and stops it.
+function measureMinimal(args, windows, home) {
+  return new Promise((done, fail) => {
+    const env = { ...process.env, QEL_REPORT_PAGE_MOUNT: '1', ...home.env };
+    const child = spawn(minimalHost, [`--windows=${windows}`, ...args], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+    const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error(`minimal host: ${windows} windows not mounted in 90 s`)); }, 90000);
+    let out = '';
+    let measured = false;
+    child.stdout.on('data', async (chunk) => {
+      out += chunk;
+      if (measured || (out.match(/page-mounted/g) ?? []).length < windows) return;
+      measured = true;
+      await sleep(settleMs);
+      const figures = pss(child.pid);
+      clearTimeout(timer);
+      const tree = descendants(child.pid);
+      child.once('exit', () => gone(tree).then(() => done(figures)));
+      child.kill('SIGTERM');
+    });
+    child.on('error', fail);
+  });
+}
+
+// The program's process: the test build that WebKitWebDriver started with this home.
+function programPid(home) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (!readFileSync(`/proc/${entry}/comm`, 'utf8').startsWith('qel-studio-tes')) continue;
+      if (readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0').includes(`HOME=${home.dir}`)) return Number(entry);
+    } catch {
+      // gone meanwhile, or not ours
+    }
+  }
+  return null;
+}
+
+async function measureProgram(windows, home) {
+  const app = await startApp(home);
+  let tree = [];
+  try {
+    const { browser } = app;
+    for (let i = 1; i < windows; i++) await call(browser, 'open_new_window', { x: 40 * i, y: 30 * i });
+    const deadline = Date.now() + 90000;
+    let handles = [];
+    while ((handles = await browser.getWindowHandles()).length < windows) {
+      if (Date.now() > deadline) throw new Error(`qel-studio: ${windows} windows not open in 90 s`);
+      await sleep(200);
+    }
+    for (const handle of handles) {
+      await browser.switchToWindow(handle);
+      while (!(await browser.execute(() => document.querySelector('[data-app-page]') !== null))) {
+        if (Date.now() > deadline) throw new Error(`qel-studio: ${windows} pages not mounted in 90 s`);
+        await sleep(200);
+      }
+    }
+    await sleep(settleMs);
+    const pid = programPid(home);
+    if (!pid) throw new Error('qel-studio: its process was not found');
+    tree = descendants(pid);
+    return pss(pid);
+  } finally {
+    await app.stop();
+    await gone(tree);
+  }
+}
+
+const measure = (config, home) => (config.program ? measureProgram(config.windows, home) : measureMinimal(config.args ?? [], config.windows, home));
+
+// Resolves once the processes are gone (web processes end a moment after their host).
+async function gone(pids) {
+  const alive = (p) => { try { process.kill(p, 0); return true; } catch { return false; } };
+  for (let i = 0; i < 50 && pids.some(alive); i++) await new Promise((r) => setTimeout(r, 100));
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+async function series(configs) {
+  const homes = configs.map(() => makeHome());
+  const samples = configs.map(() => []);
+  try {
+    if (!smoke) for (const [i, config] of configs.entries()) await measure(config, homes[i]);
+    for (let run = 0; run < runs; run++)
+      for (const [i, config] of configs.entries()) samples[i].push(await measure(config, homes[i]));
+  } finally {
+    for (const home of homes) home.remove();
+  }
+  return samples.map((list) => ({
+    total: median(list.map((s) => s.total)),
+    host: median(list.map((s) => s.host)),
+    webProcesses: median(list.map((s) => s.webProcesses))
+  }));
+}
+
+const mib = (value, width = 10) => value.toFixed(1).padStart(width);
+const windowCounts = smoke ? [1, 2] : [1, 3];
+console.log(`PSS once the pages have settled, median of ${runs} runs, MiB (tree = host + web + network processes)`);
+console.log(' windows |  program (tree  host)   minimal host (tree  host) | ratio | web processes');
+for (const windows of windowCounts) {
+  const [app, bare] = await series([
+    { program: true, windows },
+    { windows }
+  ]);
+  console.log(
+    `${String(windows).padStart(8)} |${mib(app.total, 15)}${mib(app.host, 6)}  ${mib(bare.total, 20)}${mib(bare.host, 6)} |` +
+      `${(app.total / bare.total).toFixed(2).padStart(6)} | ${app.webProcesses} / ${bare.webProcesses}`
+  );
+}
+if (!smoke) {
+  console.log('\nThe minimal host with its views sharing one web process');
+  console.log(' windows |  separate (tree)   shared (tree) | web processes');
+  for (const windows of [1, 3, 6]) {
+    const [separate, shared] = await series([
+      { windows },
+      { args: ['--shared'], windows }
+    ]);
+    console.log(`${String(windows).padStart(8)} |${mib(separate.total, 17)}${mib(shared.total, 16)} | ${separate.webProcesses} / ${shared.webProcesses}`);
+  }
+}

@@ -1,0 +1,178 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { pageStarted } from './page-document.mjs';
+
+const QEL_NS = 'https://qel.studio/schema/qel/1.0';
+
+const planXml = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" name="Draft" targetNamespace="https://qel.studio/workflow">
+  <bpmn:process id="Process_1" name="Draft" isExecutable="false">
+    <bpmn:task id="Context_1" name="Facts" qel:stepType="context" qel:source="file" />
+    <bpmn:task id="Task_1" name="Picture" />
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
+    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
+      <bpmndi:BPMNShape id="Context_1_di" bpmnElement="Context_1"><dc:Bounds x="200" y="200" width="100" height="80" /></bpmndi:BPMNShape>
+      <bpmndi:BPMNShape id="Task_1_di" bpmnElement="Task_1"><dc:Bounds x="400" y="200" width="100" height="80" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+
+/** A mouse click at a point of what `selector` finds: its middle, or (fx, fy) of its box. */
+async function clickOn(browser, selector, fx = 0.5, fy = 0.5) {
+  const { x, y } = await browser.execute(
+    (s, fx, fy) => {
+      const box = document.querySelector(s).getBoundingClientRect();
+      return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy) };
+    },
+    selector,
+    fx,
+    fy
+  );
+  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().perform();
+}
+
+const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
+const panelText = (browser, selector) =>
+  browser.execute((s) => document.querySelector(`.properties-panel ${s}`)?.textContent ?? null, selector);
+const headerIs = (browser, name) =>
+  waitFor(async () => (await panelText(browser, '.panel-type-name')) === name, { what: `the panel header "${name}"` });
+async function shoot(browser, name) {
+  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
+  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
+}
+async function saved(file, what, check) {
+  await waitFor(() => check(readFileSync(file, 'utf8')), { what }).catch((error) => {
+    throw new Error(`${error.message}; the file holds:\n${readFileSync(file, 'utf8')}`);
+  });
+}
+
+const boxHolds = (browser, label, text) =>
+  waitFor(
+    () => browser.execute((s) => document.querySelector(s).value, `.properties-panel [id="${label}"]`).then((v) => v === text),
+    { what: `"${text}" in "${label}"` }
+  );
+
+/** Clicks a box of the panel and waits until it has the keyboard focus. */
+async function clickBox(browser, label) {
+  const selector = `.properties-panel [id="${label}"]`;
+  await clickOn(browser, selector);
+  await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), selector), {
+    what: `the focus in "${label}"`
+  });
+  await focusWindow('main');
+}
+
+async function pickType(browser, name, screenshot) {
+  await clickOn(browser, '.type-switcher-btn');
+  if (screenshot) await shoot(browser, screenshot);
+  const index = await waitFor(
+    () =>
+      browser.execute((name) => {
+        const names = [...document.querySelectorAll('.switcher-item .switcher-name')].map((n) => n.textContent);
+        return names.indexOf(name) + 1;
+      }, name),
+    { what: `the popover item "${name}"` }
+  );
+  const item = `.switcher-item:nth-of-type(${index})`;
+  // The popover scrolls under the wheel until the item shows.
+  const hidden = () =>
+    browser.execute((s) => {
+      const box = document.querySelector(s).getBoundingClientRect();
+      const frame = document.querySelector('.type-switcher-popover').getBoundingClientRect();
+      return box.bottom > frame.bottom || box.top < frame.top;
+    }, item);
+  for (let turns = 0; (await hidden()) && turns < 20; turns++) {
+    const { x, y } = await browser.execute(() => {
+      const frame = document.querySelector('.type-switcher-popover').getBoundingClientRect();
+      return { x: Math.round(frame.x + frame.width / 2), y: Math.round(frame.y + frame.height / 2) };
+    });
+    await browser.action('wheel').scroll({ x, y, deltaY: 120, origin: 'viewport' }).perform();
+  }
+  await clickOn(browser, item);
+}
+
+test('the properties panel edits a task, switches its type, sets an image and renames the diagram', async () => {
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'plan.qel');
+  const picture = join(home.dir, 'documents', 'Logo.PNG');
+  writeFileSync(file, planXml);
+  copyFileSync(join(ROOT, 'icons/32x32.png'), picture);
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  try {
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Context_1')), {
+      what: 'the document'
+    });
+
+    // The panel comes with Ctrl+\ and shows the diagram while nothing is selected.
+    pressKeys('ctrl+backslash');
+    await headerIs(browser, 'Diagram');
+
+    // Type a Context task's content and save at once: the file holds all of it.
+    await clickOn(browser, '.djs-element[data-element-id="Context_1"]');
+    await headerIs(browser, 'Context');
+    await clickBox(browser, 'Content');
+    typeText('Quarterly numbers');
+    // Ctrl+S comes as a menu event, which can overtake key presses the page has not handled yet.
+    await boxHolds(browser, 'Content', 'Quarterly numbers');
+    pressKeys('ctrl+s');
+    await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
+
+    // The popover switches it to a plain task; Ctrl+Z brings back the type and its values.
+    await pickType(browser, 'Task', 'properties-switcher.png');
+    await headerIs(browser, 'Task');
+    assert.equal(await browser.execute(() => document.querySelector('.type-switcher-popover')), null);
+    pressKeys('ctrl+z');
+    await headerIs(browser, 'Context');
+    assert.equal(
+      await browser.execute(() => document.querySelector('.properties-panel [id="Content"]').value),
+      'Quarterly numbers'
+    );
+
+    // The plain task becomes an Image, whose picture comes from the open dialog as a data URI.
+    await clickOn(browser, '.djs-element[data-element-id="Task_1"]');
+    await headerIs(browser, 'Task');
+    await pickType(browser, 'Image');
+    await headerIs(browser, 'Image');
+    script.answer({ dialog: 'open', path: picture });
+    await clickOn(browser, '.properties-panel .file-btn');
+    const expected = `data:image/png;base64,${readFileSync(picture).toString('base64')}`;
+    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview')?.getAttribute('src')), {
+      what: 'the preview'
+    }).then((src) => assert.equal(src, expected));
+    const imageDialog = script.shown().at(-1);
+    assert.equal(imageDialog.title, 'Choose Image');
+    assert.deepEqual(imageDialog.filters.map((f) => f.name), ['Images']);
+    await focusWindow('main');
+    pressKeys('ctrl+s');
+    await saved(file, 'the image in the file', (xml) => xml.includes(`qel:imageSource="${expected}"`));
+    await shoot(browser, 'properties-panel.png');
+
+    // Nothing selected: the diagram form; its name becomes the definitions' name too.
+    await clickOn(browser, '.djs-container svg', 0.03, 0.05);
+    await headerIs(browser, 'Diagram');
+    await clickBox(browser, 'Name');
+    pressKeys('ctrl+a');
+    typeText('Roadmap');
+    await boxHolds(browser, 'Name', 'Roadmap');
+    pressKeys('ctrl+s');
+    await saved(file, 'the diagram name in the file', (xml) => /<bpmn:definitions [^>]*name="Roadmap"/.test(xml));
+    assert.match(readFileSync(file, 'utf8'), /<bpmn:process id="Process_1" name="Roadmap"/);
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});

@@ -1,0 +1,58 @@
+// The diagram's own name, version and description: the process's name (mirrored onto the
+// definitions element) and its first `qel:WorkflowMeta`.
+import { getOrCreateExtensionElement } from '$lib/document/extension-elements';
+import type { DiagramElement, ModdleElement } from '$lib/document/model-types';
+import type { Modeler } from './pending-write';
+
+export interface WorkflowValues {
+  name: string;
+  version: string;
+  description: string;
+}
+
+export type WorkflowKey = keyof WorkflowValues;
+
+const META = 'qel:WorkflowMeta';
+const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+function firstMeta(process: ModdleElement | undefined): ModdleElement | undefined {
+  const values = process?.extensionElements?.values;
+  return Array.isArray(values) ? values.find((value: ModdleElement) => value?.$type === META) : undefined;
+}
+
+export function readWorkflowValues(element: DiagramElement | null): WorkflowValues {
+  const process = element?.businessObject;
+  const meta = firstMeta(process);
+  return {
+    name: text(process?.name),
+    version: text(meta?.version) || '1.0',
+    description: text(meta?.description)
+  };
+}
+
+/**
+ * One write of the edited values. Only the name goes through the command stack; the definitions'
+ * name and the metadata (created with the shown values when missing) change directly.
+ */
+export function writeWorkflowValues(
+  element: DiagramElement,
+  modeler: Modeler,
+  edits: Partial<WorkflowValues>,
+  shown: WorkflowValues,
+  markDirty: () => void
+): void {
+  const process = element.businessObject;
+  if (!process) return;
+  if (edits.name !== undefined) {
+    modeler.get('modeling').updateProperties(element, { name: edits.name });
+    if (process.$parent?.$type === 'bpmn:Definitions') process.$parent.name = edits.name;
+  }
+  const meta = firstMeta(process) ??
+    getOrCreateExtensionElement(process, META, modeler.get('moddle'), {
+      description: shown.description,
+      version: shown.version
+    });
+  if (edits.description !== undefined) meta.description = edits.description;
+  if (edits.version !== undefined) meta.version = edits.version;
+  markDirty();
+}

@@ -1,0 +1,78 @@
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { flushSync } from 'svelte';
+import { flushPendingEdits } from '$lib/app/pending-edits';
+import { diagram, openModeler, render, typeInto, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../tests/forms/modeler-fixture';
+import WorkflowForm from './WorkflowForm.svelte';
+
+beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
+let m: TestModeler | undefined;
+let form: ReturnType<typeof render> | undefined;
+const changed = vi.fn();
+afterEach(() => {
+  flushPendingEdits();
+  form?.unmount();
+  vi.useRealTimers();
+  m?.destroy();
+  changed.mockReset();
+});
+
+async function open(body = '', meta = '') {
+  const extensions = meta ? `<bpmn:extensionElements>${meta}</bpmn:extensionElements>` : '';
+  m = await openModeler(diagram(extensions + body));
+  vi.useFakeTimers();
+  const root = m.get('canvas').getRootElement();
+  form = render(WorkflowForm, { element: root, modeler: m.modeler, onchange: changed });
+  return root.businessObject;
+}
+
+const box = (label: string) => form!.query<HTMLInputElement>(`[id="${label}"]`)!;
+const pause = () => vi.advanceTimersByTime(300);
+const metas = (process: any) => (process.extensionElements?.values ?? []).filter((v: any) => v.$type === 'qel:WorkflowMeta');
+
+describe('the diagram form', () => {
+  test('without metadata shows Version "1.0"; the first edit creates it with the shown values', async () => {
+    const process = await open();
+    expect([box('Name').value, box('Version').value, box('Description').value]).toEqual(['Old', '1.0', '']);
+    expect(box('Description').getAttribute('placeholder')).toBe('What is the goal of this diagram? The AI will use this to guide execution.');
+    typeInto(box('Name'), 'Renamed');
+    pause();
+    expect(metas(process).map((meta: any) => [meta.version, meta.description])).toEqual([['1.0', '']]);
+    expect(changed).toHaveBeenCalledOnce();
+  });
+
+  test('writes description and version to the first metadata element, directly', async () => {
+    const process = await open('', '<qel:workflowMeta version="2.0" description="old"/><qel:workflowMeta version="9"/>');
+    expect(box('Version').value).toBe('2.0');
+    typeInto(box('Description'), 'Goal');
+    typeInto(box('Version'), '');
+    pause();
+    expect(metas(process).map((meta: any) => [meta.version, meta.description])).toEqual([['', 'Goal'], ['9', undefined]]);
+    expect(m!.get('commandStack').canUndo()).toBe(false);
+  });
+
+  test('an emptied name is saved as an empty name, and the definitions follow the process name', async () => {
+    const process = await open();
+    typeInto(box('Name'), '');
+    pause();
+    expect(process.name).toBe('');
+    expect(process.$parent.name).toBe('');
+    const xml = await m!.xml();
+    expect(xml).toMatch(/<bpmn:definitions [^>]*name=""/);
+    expect(xml).toMatch(/<bpmn:process [^>]*name=""/);
+    typeInto(box('Name'), 'Plan');
+    flushPendingEdits();
+    expect([process.name, process.$parent.name]).toEqual(['Plan', 'Plan']);
+  });
+
+  test('an undone name shows in the box', async () => {
+    await open();
+    typeInto(box('Name'), 'New');
+    pause();
+    m!.undo();
+    flushSync();
+    expect(box('Name').value).toBe('Old');
+  });
+});

@@ -1,0 +1,68 @@
+// When the outline rebuilds its tree: at once when it is shown, its canvas changes or the types
+// change; 50 ms after the last of a burst of commands; after every import into the canvas.
+import { debounce } from '$lib/fields/debounce';
+import type { OutlineSource } from './outline-tree';
+
+export const COMMAND_REBUILD_DELAY_MS = 50;
+
+export interface OutlineRefresh {
+  /** Tells the visibility and the canvas, whenever either may have changed. */
+  update(visible: boolean, editor: OutlineSource | undefined): void;
+  /** The type registry changed. */
+  registryChanged(): void;
+  /** Removes the canvas listeners. */
+  dispose(): void;
+}
+
+interface EventBus {
+  on(event: string, listener: () => void): void;
+  off(event: string, listener: () => void): void;
+}
+
+export function createOutlineRefresh(
+  rebuild: (editor: OutlineSource) => void,
+  delayMs = COMMAND_REBUILD_DELAY_MS
+): OutlineRefresh {
+  let visible = false;
+  let editor: OutlineSource | undefined;
+  let detach = () => {};
+
+  function attach(to: OutlineSource): () => void {
+    const eventBus: EventBus | undefined = to.getService('eventBus');
+    if (!eventBus) return () => {};
+    // A rebuild that waits when the panel is hidden still runs.
+    const afterCommands = debounce(() => rebuild(to), delayMs);
+    const afterImport = () => rebuild(to);
+    eventBus.on('commandStack.changed', afterCommands);
+    eventBus.on('import.done', afterImport);
+    return () => {
+      eventBus.off('commandStack.changed', afterCommands);
+      eventBus.off('import.done', afterImport);
+    };
+  }
+
+  return {
+    update(nextVisible, nextEditor) {
+      const shownNow = nextVisible && nextEditor !== undefined;
+      const shownBefore = visible && editor !== undefined;
+      const changed = nextEditor !== editor;
+      visible = nextVisible;
+      editor = nextEditor;
+      if (shownBefore && (!shownNow || changed)) {
+        detach();
+        detach = () => {};
+      }
+      if (shownNow && (!shownBefore || changed)) {
+        rebuild(nextEditor);
+        detach = attach(nextEditor);
+      }
+    },
+    registryChanged() {
+      if (visible && editor) rebuild(editor);
+    },
+    dispose() {
+      detach();
+      detach = () => {};
+    }
+  };
+}
