@@ -71,6 +71,8 @@ int App::run(RunEventCallback on_event) {
 
 void App::run_event(const RunEvent& event) {
   if (event.kind == RunEvent::Kind::destroyed) events_.forget_window(event.label);
+  for (Plugin& plugin : plugins_)
+    if (plugin.on_event) plugin.on_event(*this, event);
   if (on_event_) on_event_(*this, event);
 }
 
