@@ -126,6 +126,23 @@ TEST(FsFacility, AWriteNeedsARawBodyAndAPercentEncodedPathHeader) {
   fs::remove_all(dir);
 }
 
+TEST(FsFacility, APathHoldingNulIsRefusedWhereverItComes) {
+  TestApp t = facilities_app();
+  char tmpl[] = "/tmp/qel-nul-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  std::ofstream(dir / "a.txt") << "a";
+  t.app->state<FsScope>()->add_picked((dir / "a.txt").string());
+  t.app->state<FsScope>()->add_picked((dir / "w10.txt").string());
+  const std::string encoded = "%2F" + dir.string().substr(1) + "%2Fw10.txt";
+  const std::string refused = "error:forbidden path: it holds a NUL byte";
+  EXPECT_EQ(describe(t.call_raw("plugin:fs|write_text_file", "x", {{"path", encoded + "%00.qel"}})->wait()), refused);
+  EXPECT_FALSE(fs::exists(dir / "w10.txt"));
+  const std::string nul_path = (dir / "a.txt").string() + std::string("\0/../../../etc/passwd", 21);
+  EXPECT_EQ(describe(t.call("plugin:fs|read_text_file", {{"path", nul_path}})->wait()), refused);
+  EXPECT_EQ(describe(t.call("plugin:fs|read_text_file", {{"path", (dir / "a.txt").string()}})->wait()), "bytes:a");
+  fs::remove_all(dir);
+}
+
 TEST(OpenerFacility, OpensOnlyAddressesInItsScopeAndGivesEveryPageTheLinkClickScript) {
   TestApp t = facilities_app();
   EXPECT_EQ(describe(t.call("plugin:opener|open_url", {{"url", "https://example.org/"}})->wait()), "json:null");

@@ -412,7 +412,7 @@ void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
     return IpcChannel::answer_status(request, 405, "command calls are POST requests");
   const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
   unanswered_closes_.answered(label);
-  host_->invoke(ipc_.receive(request, label));
+  ipc_.receive(request, label, [this](CommandCall call) { host_->invoke(std::move(call)); });
 }
 
 void GtkRuntime::forget(const std::string& label) {

@@ -109,6 +109,9 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
       browser,
       // Whether the program still runs.
       running: () => childrenOf(driver.pid).length > 0,
+      // Resolves once the program has ended by itself.
+      ended: (timeout = 10000) =>
+        waitFor(() => childrenOf(driver.pid).length === 0, { timeout, what: 'the program to end' }),
       // Ending the session closes the windows, and the program ends by itself.
       async stop() {
         await browser.deleteSession().catch(() => {});

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
+#include "platform/core/call_body.hpp"
 #include "platform/plugins/fs/link_free_open.hpp"
 
 namespace qel {
@@ -19,6 +21,7 @@ class FileDescriptor {
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
@@ -42,29 +45,84 @@ std::string temporary_name(const std::string& name) {
 }
 
 Status write_all(int fd, std::string_view bytes, const std::string& path) {
+  off_t offset = 0;
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure("write", path);
     bytes.remove_prefix(static_cast<size_t>(n));
+    offset += n;
   }
+  return ok_status();
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+Error not_regular(std::string_view what, const std::string& path, mode_t mode) {
+  return Error{"failed to " + std::string(what) + " " + path + ": it is " + kind_of(mode) + ", not a regular file"};
+}
+
+// Opens a regular file and nothing else, and never waits doing so: a pipe, socket or
+// device is refused on a look at it before the open, and on what the open reached.
+Result<FileDescriptor> open_regular_file(const std::string& path, int flags, std::string_view what) {
+  struct stat st {};
+  {
+    FileDescriptor probe(open_without_links(path, O_PATH));
+    if (!probe.valid() || ::fstat(probe.get(), &st) != 0) return failure("open", path);
+    if (!S_ISREG(st.st_mode)) return not_regular(what, path, st.st_mode);
+  }
+  FileDescriptor fd(open_without_links(path, flags | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return failure("open", path);
+  if (!S_ISREG(st.st_mode)) return not_regular(what, path, st.st_mode);
+  return fd;
+}
+
+// For a file the user may write but not replace (the folder is not theirs to change, or
+// the file belongs to someone else): the new content goes into the file itself.
+Status write_in_place(const std::string& path, std::string_view bytes) {
+  auto opened = open_regular_file(path, O_WRONLY, "write");
+  if (!opened) return Error{opened.error()};
+  FileDescriptor fd = opened.take();
+  // Room first, so that a full disk leaves the old content whole.
+  if (::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP && errno != EINVAL)
+    return failure("make room in", path);
+  if (auto written = write_all(fd.get(), bytes, path); !written) return written;
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return failure("write", path);
+  if (::fsync(fd.get()) != 0) return failure("flush", path);
+  if (fd.close() != 0) return failure("close", path);
   return ok_status();
 }
 
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path) {
-  FileDescriptor fd(open_without_links(path, O_RDONLY));
-  if (!fd.valid()) return failure("open", path);
-  std::string bytes;
-  char buffer[65536];
+  auto opened = open_regular_file(path, O_RDONLY, "read");
+  if (!opened) return Error{opened.error()};
+  FileDescriptor fd = opened.take();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failure("read", path);
+  const auto too_large = [&] { return Error{"failed to read " + path + ": " + reply_too_large("the file")}; };
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxReplyBody) return too_large();
+  // Room for what the file holds now and some more, so that the end is seen without a copy.
+  std::string bytes(static_cast<size_t>(st.st_size) + 65536, '\0');
+  size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure("read", path);
+    used += static_cast<size_t>(n);
+    if (used > kMaxReplyBody) return too_large();
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
   }
+  bytes.resize(used);
   return bytes;
 }
 
@@ -78,7 +136,13 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
 
   struct stat existing {};
   const bool exists = ::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) return Error{"failed to write " + path + ": not a regular file"};
+  if (exists) {
+    if (!S_ISREG(existing.st_mode)) return not_regular("write", path, existing.st_mode);
+    if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) return failure("write", path);
+    const bool replaceable =
+        existing.st_uid == ::geteuid() && ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    if (!replaceable) return write_in_place(path, bytes);
+  }
 
   std::string temporary;
   int raw = -1;
