@@ -20,8 +20,7 @@ namespace {
 TestApp facilities_app() { return make_test_app({fs_plugin(), dialog_plugin()}, nullptr, {"main", "window-w1"}); }
 
 Result<DialogRequest> request(DialogRequest::Kind kind, json args) {
-  CommandCall call;
-  call.command = "plugin:dialog|x";
+  CommandCall call = call_of("plugin:dialog|x");
   call.window = "main";
   call.body.json = std::move(args);
   return dialog_request(kind, call);

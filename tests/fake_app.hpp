@@ -176,8 +176,7 @@ struct TestApp {
   std::shared_ptr<ReplyBox> call(std::string command, nlohmann::json args = nlohmann::json::object(),
                                  std::string window = "main", std::string origin = "qel://localhost") {
     auto box = std::make_shared<ReplyBox>();
-    CommandCall c;
-    c.command = std::move(command);
+    CommandCall c = call_of(std::move(command));
     c.window = std::move(window);
     c.origin = std::move(origin);
     c.body.json = std::move(args);
@@ -189,8 +188,7 @@ struct TestApp {
   std::shared_ptr<ReplyBox> call_raw(std::string command, std::string body, std::map<std::string, std::string> headers,
                                      std::string window = "main") {
     auto box = std::make_shared<ReplyBox>();
-    CommandCall c;
-    c.command = std::move(command);
+    CommandCall c = call_of(std::move(command));
     c.window = std::move(window);
     c.origin = "qel://localhost";
     c.body.is_raw = true;

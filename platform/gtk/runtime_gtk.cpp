@@ -407,12 +407,12 @@ void GtkRuntime::close_main_queue() {
 }
 
 void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!method || std::string_view(method) != "POST")
-    return IpcChannel::answer_status(request, 405, "command calls are POST requests");
-  const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
+  CallRequest read = read_call_request(request);
+  if (auto answer = not_a_call(read)) return IpcChannel::answer(request, std::move(*answer));
+  std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
   unanswered_closes_.answered(label);
-  ipc_.receive(request, label, [this](CommandCall call) { host_->invoke(std::move(call)); });
+  ipc_.receive(request, call_from(std::move(read), std::move(label)),
+               [this](CommandCall call) { host_->invoke(std::move(call)); });
 }
 
 void GtkRuntime::forget(const std::string& label) {
