@@ -64,3 +64,47 @@ test('restart asks a window with unsaved changes first, and keeping them calls t
     home.remove();
   }
 });
+
+// The arguments an instance was started with.
+const argumentsOf = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').slice(0, -1);
+
+test('restart with nothing unsaved closes every window without a question and starts the program anew', { timeout: 90000 }, async () => {
+  const home = makeHome();
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  let restarted = [];
+  try {
+    const { browser } = app;
+    await pageStarted(browser);
+    assert.deepEqual(await call(browser, 'open_new_window', { x: 120, y: 120 }), { status: 200, body: null });
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    const [first] = instancesIn(home);
+    const startedWith = argumentsOf(first);
+
+    await browser.execute(() => {
+      setTimeout(() => fetch('/ipc/' + encodeURIComponent('plugin:process|restart'), { method: 'POST', body: '{}',
+        headers: { 'Content-Type': 'application/json' } }), 100);
+    });
+    await app.ended();
+    restarted = await waitFor(() => {
+      const found = instancesIn(home).filter((pid) => pid !== first);
+      return found.length ? found : null;
+    }, { what: 'the new instance' });
+    assert.equal(restarted.length, 1);
+    assert.deepEqual(argumentsOf(restarted[0]), startedWith);
+    assert.deepEqual(questions(script), [], 'no window asked');
+  } finally {
+    const end = (signal) => restarted.forEach((pid) => {
+      try {
+        process.kill(Number(pid), signal);
+      } catch {
+        // already gone
+      }
+    });
+    end('SIGTERM');
+    await waitFor(() => instancesIn(home).length === 0, { what: 'the new instance to end' }).catch(() => end('SIGKILL'));
+    await app.stop();
+    home.remove();
+  }
+});
