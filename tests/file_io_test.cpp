@@ -47,25 +47,25 @@ class FileIoTest : public ::testing::Test {
 TEST_F(FileIoTest, AWriteReplacesTheContentWithExactlyTheBytesAndKeepsTheMode) {
   const std::string path = (dir / "a.qel").string();
   const std::string bytes("<a>\0\xff\r\n\xef\xbb\xbf</a>", 14);
-  ASSERT_TRUE(write_file_atomically(path, "an older and longer content"));
+  ASSERT_TRUE(write_file_without_links(path, "an older and longer content"));
   ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(write_file_atomically(path, bytes));
+  ASSERT_TRUE(write_file_without_links(path, bytes));
   EXPECT_EQ(read_whole_file(path).value(), bytes);
   struct stat st {};
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(entries(), std::vector<std::string>{"a.qel"});  // no temporary file left
-  ASSERT_TRUE(write_file_atomically(path, ""));
+  ASSERT_TRUE(write_file_without_links(path, ""));
   EXPECT_EQ(read_whole_file(path).value(), "");
 }
 
 TEST_F(FileIoTest, AFailedWriteLeavesWhatWasThere) {
   fs::create_directory(dir / "folder");
   std::ofstream(dir / "folder" / "inside") << "kept";
-  auto onto_folder = write_file_atomically((dir / "folder").string(), "x");
+  auto onto_folder = write_file_without_links((dir / "folder").string(), "x");
   EXPECT_FALSE(onto_folder);
   EXPECT_EQ(read_whole_file((dir / "folder" / "inside").string()).value(), "kept");
-  EXPECT_FALSE(write_file_atomically((dir / "missing" / "a.qel").string(), "x"));
+  EXPECT_FALSE(write_file_without_links((dir / "missing" / "a.qel").string(), "x"));
   EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
 }
 
@@ -73,7 +73,7 @@ TEST_F(FileIoTest, AWriteThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
   std::ofstream(dir / "target.qel") << "old";
   fs::create_symlink(dir / "target.qel", dir / "link.qel");
   // The shell resolves a path before it writes; written at the resolved path, the link stays.
-  ASSERT_TRUE(write_file_atomically(fs::canonical(dir / "link.qel").string(), "new"));
+  ASSERT_TRUE(write_file_without_links(fs::canonical(dir / "link.qel").string(), "new"));
   EXPECT_TRUE(fs::is_symlink(dir / "link.qel"));
   EXPECT_EQ(read_whole_file((dir / "target.qel").string()).value(), "new");
 }
@@ -132,7 +132,7 @@ TEST_F(FileIoTest, ALinkPutInPlaceAfterThePathWasJudgedIsNotFollowed) {
   fs::rename(dir / "home" / "docs", dir / "home" / "docs-moved");
   fs::create_symlink(dir / "outside", dir / "home" / "docs");
   EXPECT_FALSE(read_whole_file(judged.value()));
-  EXPECT_FALSE(write_file_atomically(judged.value(), "overwritten"));
+  EXPECT_FALSE(write_file_without_links(judged.value(), "overwritten"));
   EXPECT_EQ(read_whole_file((dir / "outside" / "a.qel").string()).value(), "theirs");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir / "outside")) left.push_back(e.path().filename().string());
@@ -144,7 +144,7 @@ TEST_F(FileIoTest, ALinkPutInPlaceAfterThePathWasJudgedIsNotFollowed) {
   fs::remove(dir / "home" / "docs" / "a.qel");
   fs::create_symlink(dir / "outside" / "a.qel", dir / "home" / "docs" / "a.qel");
   EXPECT_FALSE(read_whole_file(judged.value()));
-  EXPECT_FALSE(write_file_atomically(judged.value(), "overwritten"));
+  EXPECT_FALSE(write_file_without_links(judged.value(), "overwritten"));
   EXPECT_EQ(read_whole_file((dir / "outside" / "a.qel").string()).value(), "theirs");
 }
 
@@ -226,7 +226,7 @@ TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNeverReplacedAndOneTheyMayWriteIsSav
     ASSERT_EQ(::chmod(folder.c_str(), c.folder_writable ? 0755 : 0555), 0);
     const ino_t before = inode_of(file);
 
-    std::string error = as_ordinary_user([&] { return write_file_atomically(file.string(), "new"); });
+    std::string error = as_ordinary_user([&] { return write_file_without_links(file.string(), "new"); });
     ::chmod(folder.c_str(), 0755);
     ::chmod(file.c_str(), 0644);
     EXPECT_EQ(error.empty(), c.saved) << c.name << ": " << error;
@@ -251,8 +251,8 @@ TEST_F(FileIoTest, AnInPlaceWriteShortensALongerFile) {
   std::ofstream(file) << "a much longer old content";
   ASSERT_EQ(::chown(file.c_str(), ordinary_uid(), static_cast<gid_t>(-1)), 0);
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-  EXPECT_EQ(as_ordinary_user([&] { return write_file_atomically(file.string(), "short"); }), "");
-  EXPECT_EQ(as_ordinary_user([&] { return write_file_atomically((dir / "locked" / "new.qel").string(), "x"); }),
+  EXPECT_EQ(as_ordinary_user([&] { return write_file_without_links(file.string(), "short"); }), "");
+  EXPECT_EQ(as_ordinary_user([&] { return write_file_without_links((dir / "locked" / "new.qel").string(), "x"); }),
             "failed to create a file beside " + (dir / "locked" / "new.qel").string() + ": Permission denied");
   ::chmod((dir / "locked").c_str(), 0755);
   EXPECT_EQ(read_whole_file(file.string()).value(), "short");
@@ -286,7 +286,7 @@ TEST_F(FileIoTest, PipesSocketsDevicesAndFoldersAreRefusedAtOnce) {
     auto read = future.get();
     EXPECT_EQ(read ? "" : read.error(), "failed to read " + c.path + ": it is " + c.kind + ", not a regular file");
     if (c.path.starts_with("/dev/")) continue;  // never written to, even refused
-    auto written = write_file_atomically(c.path, "x");
+    auto written = write_file_without_links(c.path, "x");
     EXPECT_EQ(written ? "" : written.error(), "failed to write " + c.path + ": it is " + c.kind + ", not a regular file");
   }
   ::close(sock);

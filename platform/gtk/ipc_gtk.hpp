@@ -1,6 +1,6 @@
 #pragma once
-// Command calls over the app scheme: a POST to the IPC path carries the command key in the
-// path and the arguments as the body; the reply is a status and a body.
+// Command calls over the app scheme, as the core's protocol has them: this side reads the
+// request and its body and writes the answer.
 
 #include <webkit2/webkit2.h>
 
@@ -9,11 +9,15 @@
 #include <map>
 #include <string>
 
+#include "platform/core/call_protocol.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/serial_lanes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
 namespace qel::gtk {
+
+// What the request says of itself before its body: method, path, page and headers.
+CallRequest read_call_request(WebKitURISchemeRequest* request);
 
 class IpcChannel {
  public:
@@ -22,14 +26,14 @@ class IpcChannel {
 
   using Deliver = std::function<void(CommandCall)>;
 
-  // Turns the request into a call from the window `label` (empty when the request's web
-  // view is none of the windows') and hands it to `deliver` on the main thread. The body is
-  // read and decoded on a worker, so a large one stalls no window; one window's calls are
-  // delivered in the order they came. Requests are answered on the main thread.
-  void receive(WebKitURISchemeRequest* request, const std::string& label, Deliver deliver);
+  // Gives the call the request's body and a reply that answers the request, and hands it to
+  // `deliver` on the main thread. The body is read and decoded on a worker, so a large one
+  // stalls no window; one window's calls are delivered in the order they came. Requests are
+  // answered on the main thread.
+  void receive(WebKitURISchemeRequest* request, CommandCall call, Deliver deliver);
 
   // Answers a request that is not a command call at all.
-  static void answer_status(WebKitURISchemeRequest* request, int status, const std::string& text);
+  static void answer(WebKitURISchemeRequest* request, CallAnswer answer);
 
  private:
   struct Pending {
