@@ -15,7 +15,7 @@ const AccessControl& compiled() {
 }
 
 bool allowed(std::string_view key, std::string window, bool local = true) {
-  return compiled().check(key, Caller{window, window, local}).ok();
+  return compiled().check(key, read_facility_key(key), Caller{window, window, local}).ok();
 }
 
 }  // namespace
@@ -104,10 +104,13 @@ TEST(GrantSets, ADeniedCommandIsRefusedWhereItsGrantMatches) {
                {"b.json", {{"identifier", "b"}, {"windows", {"tool"}}, {"commands", {{"dialog", {"open"}}}}}}};
   auto acl = AccessControl::from_capabilities(sets);
   ASSERT_TRUE(acl) << acl.error();
-  EXPECT_TRUE(acl.value().check("plugin:dialog|ask", Caller{"doc-1", "doc-1", true}));
-  EXPECT_FALSE(acl.value().check("plugin:dialog|open", Caller{"main", "main", true}));
-  EXPECT_TRUE(acl.value().check("plugin:dialog|open", Caller{"tool", "tool", true}));
-  EXPECT_FALSE(acl.value().check("plugin:dialog|ask", Caller{"tool", "tool", true}));
+  auto may = [&](std::string_view key, std::string window) {
+    return acl.value().check(key, read_facility_key(key), Caller{window, window, true}).ok();
+  };
+  EXPECT_TRUE(may("plugin:dialog|ask", "doc-1"));
+  EXPECT_FALSE(may("plugin:dialog|open", "main"));
+  EXPECT_TRUE(may("plugin:dialog|open", "tool"));
+  EXPECT_FALSE(may("plugin:dialog|ask", "tool"));
 }
 
 TEST(GrantSets, AValueThatDoesNotParseIsAnError) {

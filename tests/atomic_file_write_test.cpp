@@ -46,18 +46,36 @@ TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
   stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  // A folder where nothing can be created: the old content stays and no temporary is left.
+  // A read-only file in a folder where nothing can be created: the old content stays and no
+  // temporary is left.
   if (geteuid() != 0) {
+    chmod(file.c_str(), 0440);
     chmod(dir.path().c_str(), 0500);
     EXPECT_FALSE(write_file_atomically(file, "lost"));
     chmod(dir.path().c_str(), 0700);
+    chmod(file.c_str(), 0640);
     EXPECT_EQ(read(file), "new content");
   }
-  // Replacing a folder fails after the temporary was written; it is removed again.
+  // A folder is not replaced, and nothing is left beside it.
   fs::create_directory(dir.path() / "folder");
   fs::create_directory(dir.path() / "folder" / "inside");
   auto status = write_file_atomically(dir.path() / "folder", "x");
   EXPECT_FALSE(status);
-  EXPECT_NE(status.error().find("cannot replace"), std::string::npos);
+  EXPECT_NE(status.error().find("it is a folder, not a regular file"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(AtomicFileWrite, AGivenModeIsTheFilesOwnAndAFolderReachedThroughALinkIsWritten) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory_symlink(dir.path() / "real", dir.path() / "linked");  // as a linked ~/.config is
+  const fs::path file = dir.path() / "linked" / "tool";
+  struct stat st;
+  for (mode_t mode : {0755u, 0600u}) {  // new, then existing
+    ASSERT_TRUE(write_file_atomically(file, "#!/bin/sh\n", mode));
+    ASSERT_EQ(stat((dir.path() / "real" / "tool").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+  EXPECT_EQ(read(dir.path() / "real" / "tool"), "#!/bin/sh\n");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "linked"));
 }

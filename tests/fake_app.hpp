@@ -30,7 +30,8 @@ class FakeRuntime final : public Runtime {
   std::optional<std::string> fail_menu_bar;       // the error install_menu_bar answers
   std::optional<std::string> fail_create_window;  // the error create_window answers
   std::function<void(const WindowConfig&)> on_create;  // called as a window is created
-  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> window_state;
+  std::map<std::string, WindowGeometry> geometry;
+  std::vector<std::function<void()>> timers;  // run_after's tasks, run by hand
   const std::thread::id main_thread = std::this_thread::get_id();
 
   void set_host(RuntimeHost& h) override { host = &h; }
@@ -54,10 +55,29 @@ class FakeRuntime final : public Runtime {
     menu_bar = bar;
     return ok_status();
   }
-  Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) override {
-    window_state.emplace_back(file, std::move(labels));
+  Result<WindowGeometry> window_geometry(const std::string& label) override {
+    if (!has_window(label)) return Error{"no window"};
+    return geometry[label];
+  }
+  Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) override {
+    if (!has_window(label)) return Error{"no window"};
+    WindowGeometry& g = geometry[label];
+    if (change.position) {
+      g.x = change.position->x;
+      g.y = change.position->y;
+    }
+    if (change.size) {
+      g.width = change.size->width;
+      g.height = change.size->height;
+    }
+    g.maximized = change.maximized;
+    g.fullscreen = change.fullscreen;
+    g.visible = change.visible;
+    g.decorated = change.decorated;
     return ok_status();
   }
+  std::vector<ScreenArea> screen_areas() override { return {{0, 0, 1600, 1000}}; }
+  void run_after(std::chrono::milliseconds, std::function<void()> task) override { timers.push_back(std::move(task)); }
   Status set_title(const std::string& label, const std::string& title) override {
     if (!has_window(label)) return Error{"no window"};
     titles[label] = title;
@@ -156,8 +176,7 @@ struct TestApp {
   std::shared_ptr<ReplyBox> call(std::string command, nlohmann::json args = nlohmann::json::object(),
                                  std::string window = "main", std::string origin = "qel://localhost") {
     auto box = std::make_shared<ReplyBox>();
-    CommandCall c;
-    c.command = std::move(command);
+    CommandCall c = call_of(std::move(command));
     c.window = std::move(window);
     c.origin = std::move(origin);
     c.body.json = std::move(args);
@@ -169,8 +188,7 @@ struct TestApp {
   std::shared_ptr<ReplyBox> call_raw(std::string command, std::string body, std::map<std::string, std::string> headers,
                                      std::string window = "main") {
     auto box = std::make_shared<ReplyBox>();
-    CommandCall c;
-    c.command = std::move(command);
+    CommandCall c = call_of(std::move(command));
     c.window = std::move(window);
     c.origin = "qel://localhost";
     c.body.is_raw = true;

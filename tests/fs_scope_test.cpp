@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/core/fs_scope.hpp"
 #include "platform/core/glob.hpp"
@@ -185,4 +186,35 @@ TEST(PathGlob, StarsWithinAndAcrossComponents) {
                                          {"/h/\\*", "/h/*", true},
                                          {"/h/\\*", "/h/a", false}})
     EXPECT_EQ(path_glob_match(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
+}
+
+TEST_F(FsScopeTest, SeededPathsNeverJudgeOtherwiseThanTheKernelOpens) {
+  fs::create_symlink(outside, home / "out");
+  fs::create_symlink("Documents", home / "docs");
+  fs::create_symlink("../..", home / "Documents" / "up2");
+  fs::create_symlink(outside / "secret.txt", home / "Documents" / "leak");
+  FsScope scope = compiled_scope();
+  const std::vector<std::string> parts{"..", ".", "", "out", "docs", "up2", "leak", "Documents", "deep", "er",
+                                       "a.qel", "missing", "link-to-outside", "secret.txt", ".config", "home"};
+  std::mt19937 random(16);
+  for (int i = 0; i < 3000; ++i) {
+    std::string path = home.string();
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int j = 0; j < length; ++j) path += "/" + parts[random() % parts.size()];
+    auto admitted = scope.admit(path);
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);  // what the kernel reaches, where it exists
+    if (!ec) {
+      const bool inside = real == home || real.string().starts_with(home.string() + "/");
+      EXPECT_EQ(admitted.ok(), inside) << path << " reaches " << real;
+      if (admitted) {
+        EXPECT_EQ(admitted.value(), real.string()) << path;
+      }
+    } else if (admitted) {
+      // Not there yet: the folder it would be made in is real and inside.
+      const fs::path folder = fs::canonical(fs::path(admitted.value()).parent_path(), ec);
+      ASSERT_FALSE(ec) << path << " → " << admitted.value();
+      EXPECT_TRUE(folder == home || folder.string().starts_with(home.string() + "/")) << path;
+    }
+  }
 }

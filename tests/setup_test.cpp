@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plugins/window-state/window_state_file.hpp"
+#include "platform/plugins/window-state/window_state_keeper.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/pending_update.hpp"
 #include "src/lib/records.hpp"
@@ -76,11 +77,21 @@ TEST(Setup, AFailingMenuEndsSetUpAfterTheRecordsAndTheUpdateTask) {
 }
 
 TEST(Setup, TheShellsFacilitiesKeepTheMainWindowsStateInTheConfigFolder) {
+  // The facility reads the store when it starts: a folder of the test's own stands for the user's.
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_config = saved ? saved : "";
+  const std::filesystem::path config = ::testing::TempDir() + "setup-test-config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   TestApp t = make_test_app();
   ASSERT_TRUE(setup_app(*t.app));
-  ASSERT_EQ(t.runtime->window_state.size(), 1u);
-  EXPECT_EQ(t.runtime->window_state[0].first, window_state_file_path(user_config_dir(), "studio.qel.qel-studio"));
-  EXPECT_EQ(t.runtime->window_state[0].second, std::vector<std::string>{"main"});
+  const WindowStateKeeper* kept = t.app->state<WindowStateKeeper>();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->file(), window_state_file_path(user_config_dir(), "studio.qel.qel-studio"));
+  EXPECT_EQ(std::vector<std::string>(kept->labels().begin(), kept->labels().end()), std::vector<std::string>{"main"});
+  if (saved)
+    setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(SetupDeathTest, AFailedSetUpIsFatalWithItsMessage) {

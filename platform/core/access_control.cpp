@@ -93,15 +93,6 @@ Status read_scopes(const json& set, const std::string& file, std::map<std::strin
 
 }  // namespace
 
-std::optional<CommandKey> parse_command_key(std::string_view key) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!key.starts_with(prefix)) return std::nullopt;
-  key.remove_prefix(prefix.size());
-  size_t bar = key.find('|');
-  if (bar == std::string_view::npos || bar == 0 || bar + 1 == key.size()) return std::nullopt;
-  return CommandKey{std::string(key.substr(0, bar)), std::string(key.substr(bar + 1))};
-}
-
 Result<AccessControl> AccessControl::from_capabilities(const json& sets) {
   AccessControl acl;
   if (!sets.is_object()) return Error{"the grant sets must be an object keyed by file name"};
@@ -125,8 +116,9 @@ Result<AccessControl> AccessControl::from_capabilities(const json& sets) {
   return acl;
 }
 
-Status AccessControl::check(std::string_view key, const Caller& caller) const {
-  if (!key.starts_with("plugin:")) return ok_status();
+Status AccessControl::check(std::string_view key, const std::optional<FacilityKey>& facility,
+                            const Caller& caller) const {
+  if (!facility) return ok_status();
   const std::string where = " (window \"" + caller.window + "\"" + (caller.local ? "" : ", remote page") + ")";
   if (auto it = denied_.find(key); it != denied_.end()) {
     for (const Grant& g : it->second)

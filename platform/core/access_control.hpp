@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/command.hpp"
 #include "platform/core/result.hpp"
 
 namespace qel {
@@ -34,14 +35,6 @@ struct Caller {
   bool local = false;   // the page is served from the app's own assets
 };
 
-struct CommandKey {
-  std::string facility;
-  std::string command;
-};
-
-// "plugin:" + facility + "|" + command; nullopt for any other text (a shell command).
-std::optional<CommandKey> parse_command_key(std::string_view key);
-
 class AccessControl {
  public:
   AccessControl() = default;
@@ -51,9 +44,9 @@ class AccessControl {
   // per facility, and facility scopes. A value that does not parse is an error.
   static Result<AccessControl> from_capabilities(const nlohmann::json& sets);
 
-  // Whether the caller may call the command key. A key without "plugin:" is a shell
-  // command, which no grant governs.
-  Status check(std::string_view key, const Caller& caller) const;
+  // Whether the caller may call the command key, whose facility parts `facility` holds. A
+  // key without them is a shell command, which no grant governs.
+  Status check(std::string_view key, const std::optional<FacilityKey>& facility, const Caller& caller) const;
 
   // The scope of a facility, applying to all its granted commands; empty when none.
   const Scope& facility_scope(std::string_view facility) const;

@@ -71,6 +71,8 @@ int App::run(RunEventCallback on_event) {
 
 void App::run_event(const RunEvent& event) {
   if (event.kind == RunEvent::Kind::destroyed) events_.forget_window(event.label);
+  for (Plugin& plugin : plugins_)
+    if (plugin.on_event) plugin.on_event(*this, event);
   if (on_event_) on_event_(*this, event);
 }
 
@@ -100,7 +102,7 @@ void App::new_window_requested(const std::string&, const std::string& url) {
 void App::invoke(CommandCall call) {
   if (call.origin != kAppOrigin) return call.reply.refuse();
   try {
-    if (call.command.starts_with("plugin:")) return invoke_facility(call);
+    if (call.facility) return invoke_facility(call);
     if (dispatcher_ && dispatcher_(*this, call)) return;
     call.reply.error(command_not_found(call.command));
   } catch (const std::exception& e) {
@@ -110,11 +112,12 @@ void App::invoke(CommandCall call) {
 
 void App::invoke_facility(CommandCall& call) {
   Caller caller{call.window, call.window, true};
-  if (auto granted = context_.access.check(call.command, caller); !granted) return call.reply.error(granted.error());
-  auto key = parse_command_key(call.command);
+  if (auto granted = context_.access.check(call.command, call.facility, caller); !granted)
+    return call.reply.error(granted.error());
+  const FacilityKey& key = *call.facility;
   for (Plugin& plugin : plugins_) {
-    if (!key || plugin.name != key->facility) continue;
-    if (auto it = plugin.commands.find(key->command); it != plugin.commands.end()) return it->second(*this, call);
+    if (plugin.name != key.facility) continue;
+    if (auto it = plugin.commands.find(key.command); it != plugin.commands.end()) return it->second(*this, call);
   }
   call.reply.error(call.command + " is not available in this program");
 }

@@ -32,12 +32,14 @@ using MenuEventHandler = std::function<void(App&, const std::string& id)>;
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)>;
 
 // A facility: a named module with a start hook, its commands (the part after
-// "plugin:<name>|", handled on the main thread) and scripts for every page.
+// "plugin:<name>|", handled on the main thread), scripts for every page, and a hook that
+// sees every run event before the application's callback does.
 struct Plugin {
   std::string name;
   std::function<Status(App&)> initialize;
   std::map<std::string, CommandHandler, std::less<>> commands;
   std::vector<std::string> page_scripts;
+  std::function<void(App&, const RunEvent&)> on_event;
 };
 
 class App final : public RuntimeHost {

@@ -1,88 +1,124 @@
 #include "platform/core/atomic_file_write.hpp"
 
+#include "platform/core/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <random>
+#include <utility>
 
 namespace qel {
 namespace {
 
-Error system_error(const std::string& what, const std::filesystem::path& path) {
-  return Error{what + " " + path.string() + ": " + std::strerror(errno)};
+Error failure(std::string_view what, const std::string& path, int err = errno) {
+  return Error{"failed to " + std::string(what) + " " + path + ": " + std::strerror(err)};
 }
 
-// Read without changing it: umask() would alter it for every thread for a moment.
-mode_t current_umask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
 }
-
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::filesystem::path& target) {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    fd_ = mkstemp(buffer.data());
-    if (fd_ >= 0) path_ = buffer.data();
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  int close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-  void keep() { path_.clear(); }
-
- private:
-  int fd_ = -1;
-  std::string path_;
-};
 
 }  // namespace
 
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  TemporaryFile temp(path);
-  if (temp.fd() < 0) return system_error("cannot create a temporary file beside", path);
-  // The file keeps its permissions; a new one gets the usual ones for the user's umask.
-  struct stat existing;
-  mode_t mode;
-  if (::stat(path.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode = 0666 & ~current_umask();
-  }
-  if (::fchmod(temp.fd(), mode) != 0) return system_error("cannot set the permissions of", temp.path());
+Error not_a_regular_file(std::string_view what, const std::string& path, mode_t mode) {
+  return Error{"failed to " + std::string(what) + " " + path + ": it is " + kind_of(mode) + ", not a regular file"};
+}
+
+namespace {
+
+Error not_regular(const std::string& path, mode_t mode) { return not_a_regular_file("write", path, mode); }
+
+std::string temporary_name(const std::string& name) {
+  std::random_device random;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", (static_cast<unsigned long long>(random()) << 32) | random());
+  return "." + name + "." + suffix + ".tmp";
+}
+
+Status write_all(int fd, std::string_view bytes, const std::string& path) {
+  off_t offset = 0;
   while (!bytes.empty()) {
-    ssize_t written = ::write(temp.fd(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return system_error("cannot write", temp.path());
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure("write", path);
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += n;
   }
-  if (::fsync(temp.fd()) != 0) return system_error("cannot flush", temp.path());
-  if (temp.close() != 0) return system_error("cannot close", temp.path());
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return system_error("cannot replace", path);
-  temp.keep();
   return ok_status();
+}
+
+// For a file the user may write but not replace: the new content goes into the file itself,
+// opened without following a link and without waiting on what is not a regular file.
+Status write_in_place(int folder, const std::string& name, const std::string& path, std::string_view bytes) {
+  FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return failure("open", path);
+  if (!S_ISREG(st.st_mode)) return not_regular(path, st.st_mode);
+  // Room first, so that a full disk leaves the old content whole.
+  if (::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP && errno != EINVAL)
+    return failure("make room in", path);
+  if (auto written = write_all(fd.get(), bytes, path); !written) return written;
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return failure("write", path);
+  if (::fsync(fd.get()) != 0) return failure("flush", path);
+  if (fd.close() != 0) return failure("close", path);
+  return ok_status();
+}
+
+}  // namespace
+
+Status write_file_atomically_at(int folder, const std::string& name, const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode) {
+  struct stat existing {};
+  const bool exists = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists) {
+    if (!S_ISREG(existing.st_mode)) return not_regular(path, existing.st_mode);
+    if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return failure("write", path);
+    const bool replaceable = existing.st_uid == ::geteuid() && ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    if (!replaceable) return write_in_place(folder, name, path, bytes);
+  }
+
+  std::string temporary;
+  int raw = -1;
+  for (int attempt = 0; attempt < 16 && raw < 0; ++attempt) {
+    temporary = temporary_name(name);
+    raw = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) return failure("create a file beside", path);
+  }
+  if (raw < 0) return failure("create a file beside", path, EEXIST);
+  FileDescriptor fd(raw);
+  auto discard = [&](Status status) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return status;
+  };
+
+  const std::optional<mode_t> kept = mode ? mode : exists ? std::optional<mode_t>(existing.st_mode & 07777) : std::nullopt;
+  if (kept && ::fchmod(fd.get(), *kept) != 0) return discard(failure("set the mode of", path));
+  if (auto written = write_all(fd.get(), bytes, path); !written) return discard(written);
+  if (::fsync(fd.get()) != 0) return discard(failure("flush", path));
+  if (fd.close() != 0) return discard(failure("close", path));
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return discard(failure("replace", path));
+  ::fsync(folder);
+  return ok_status();
+}
+
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
+  const std::string shown = path.string();
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") return Error{"failed to write " + shown + ": not a file path"};
+  const std::filesystem::path parent = path.parent_path();
+  FileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return failure("open the folder of", shown);
+  return write_file_atomically_at(folder.get(), name, shown, bytes, mode);
 }
 
 }  // namespace qel

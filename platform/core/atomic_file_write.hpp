@@ -1,14 +1,33 @@
 #pragma once
-// Replaces a file's content so that a reader sees either the old or the new bytes, never a
-// part: a temporary file in the same folder is written, flushed to disk and renamed over it.
+// Replaces a file's content with exactly the given bytes, so that a reader sees either the
+// old or the new content, never a part: a temporary file in the same folder is written,
+// flushed to disk and renamed over the target, so a failure leaves the old content in place.
+// Only regular files are written: anything else at the path is refused before a byte is
+// written. A file the user may not write is refused; one they may write but not replace
+// (someone else's, or in a folder they may not change) is written in place and flushed.
+
+#include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/result.hpp"
 
 namespace qel {
 
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// `mode`: the permissions of the written file; none: an existing file keeps its own, a new
+// one gets the usual ones for the user's umask. A file written in place keeps its own.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                             std::optional<mode_t> mode = std::nullopt);
+
+// The same for the file `name` in an open folder, for callers that reach the folder their
+// own way; `path` names the file in messages.
+Status write_file_atomically_at(int folder, const std::string& name, const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode = std::nullopt);
+
+// "failed to <what> <path>: it is a folder, not a regular file", and so on for each kind.
+Error not_a_regular_file(std::string_view what, const std::string& path, mode_t mode);
 
 }  // namespace qel

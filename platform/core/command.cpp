@@ -30,4 +30,20 @@ void ReplyHandle::error(std::string message) { send(Reply{Reply::Kind::error, st
 
 void ReplyHandle::refuse() { send(Reply{Reply::Kind::refused, {}}); }
 
+std::optional<FacilityKey> read_facility_key(std::string_view key) {
+  constexpr std::string_view prefix = "plugin:";
+  if (!key.starts_with(prefix)) return std::nullopt;
+  key.remove_prefix(prefix.size());
+  size_t bar = key.find('|');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == key.size()) return FacilityKey{};
+  return FacilityKey{std::string(key.substr(0, bar)), std::string(key.substr(bar + 1))};
+}
+
+CommandCall call_of(std::string key) {
+  CommandCall call;
+  call.facility = read_facility_key(key);
+  call.command = std::move(key);
+  return call;
+}
+
 }  // namespace qel

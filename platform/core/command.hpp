@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -54,14 +56,28 @@ struct CallBody {
   bool is_raw = false;
 };
 
+// The two parts of a facility's command key, "plugin:<facility>|<command>"; both empty for a
+// key with that prefix that does not name both.
+struct FacilityKey {
+  std::string facility;
+  std::string command;
+};
+
+// The key's facility parts; none for a key without the prefix, which names a shell command.
+std::optional<FacilityKey> read_facility_key(std::string_view key);
+
 struct CommandCall {
   std::string command;  // the key as the page named it
+  std::optional<FacilityKey> facility;  // read from the key once, as the call is made
   std::string window;   // label of the window whose web view sent the call; empty if unknown
   std::string origin;   // origin of the page that sent it, e.g. "qel://localhost"
   CallBody body;
   std::map<std::string, std::string> headers;  // lower-case names
   ReplyHandle reply;
 };
+
+// A call of the key, without arguments yet.
+CommandCall call_of(std::string key);
 
 // A handler of command calls. A dispatcher answers false for a name it does not know,
 // leaving the reply to the platform.

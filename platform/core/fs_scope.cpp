@@ -127,6 +127,7 @@ bool FsScope::covered(const std::string& resolved) const {
 }
 
 Result<std::string> FsScope::admit(std::string_view path) const {
+  if (path.find('\0') != std::string_view::npos) return Error{"forbidden path: it holds a NUL byte"};
   auto resolved = resolve_path(path);
   if (!resolved) return Error{"forbidden path: " + std::string(path)};
   if (!covered(resolved.value())) return Error{"forbidden path: " + std::string(path)};

@@ -2,8 +2,10 @@
 // What the application needs of a windowing runtime. The GTK runtime implements it;
 // tests use a fake one. Every method but post() is called on the main thread.
 
-#include <filesystem>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 namespace qel {
 
 struct RunEvent {
-  enum class Kind { ready, focused, close_requested, destroyed, menu, exit };
+  // created: a window was made and shown as configured; geometry_changed: its place, size,
+  // maximized, full-screen or minimized state, visibility or decorations changed.
+  enum class Kind { ready, created, focused, geometry_changed, close_requested, destroyed, menu, exit };
   Kind kind;
   std::string label;  // the window concerned, empty for application-wide events
   std::string id;     // for menu events: the id of the item picked
@@ -25,6 +29,40 @@ struct RunEvent {
 struct Position {
   int x = 0;
   int y = 0;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// A window's place and state in logical pixels: its position, the size of its content.
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool minimized = false;
+  bool visible = true;
+  bool decorated = true;
+  bool mapped = false;  // until it is, the size is the one asked for, not the one it has
+};
+
+// What set_window_geometry applies: the four states always, a position and a size when given.
+struct WindowGeometryChange {
+  std::optional<Position> position;  // logical pixels
+  std::optional<Size> size;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool visible = true;
+  bool decorated = true;
+};
+
+// A monitor's work area: the part that panels and docks leave to windows, in logical pixels.
+struct ScreenArea {
+  std::int32_t x, y, width, height;
 };
 
 // What the runtime reports to the application, on the main thread.
@@ -70,10 +108,10 @@ class Runtime {
   // The application's menu bar, shown by every window, also by those created later. The
   // runtime carries out the predefined items itself and reports picks of own items.
   virtual Status install_menu_bar(const MenuBar& bar) = 0;
-  // Keeps the state of the windows with these labels in `file`: each is restored when its
-  // tracking begins (at once for an open window, else when it is created), and saved as it
-  // changes and when the window goes.
-  virtual Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) = 0;
+  virtual Result<WindowGeometry> window_geometry(const std::string& label) = 0;
+  virtual Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) = 0;
+  // The screens' work areas, the primary monitor's first.
+  virtual std::vector<ScreenArea> screen_areas() = 0;
 
   // Runs a script in the window's page; its result is not awaited.
   virtual void evaluate_script(const std::string& label, const std::string& script) = 0;
@@ -84,6 +122,8 @@ class Runtime {
 
   // Runs `task` on the main thread, after what was posted before it. Callable from any thread.
   virtual void post(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed (main thread).
+  virtual void run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // From now on posted tasks are dropped unrun, and so are those still waiting: a worker
   // that waits on one (through a promise the task owns) is released.
   virtual void close_main_queue() = 0;

@@ -2,8 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "platform/core/app_origin.hpp"
-#include "platform/core/asset_serving.hpp"
+#include "platform/core/call_body.hpp"
 
 namespace qel::gtk {
 namespace {
@@ -12,19 +11,6 @@ std::string lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-std::string read_body(WebKitURISchemeRequest* request) {
-  auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
-  std::string body;
-  if (!stream) return body;
-  char buffer[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
-    body.append(buffer, static_cast<size_t>(n));
-  }
-  return body;
 }
 
 std::map<std::string, std::string> read_headers(WebKitURISchemeRequest* request) {
@@ -39,21 +25,16 @@ std::map<std::string, std::string> read_headers(WebKitURISchemeRequest* request)
   return headers;
 }
 
-// The origin of the page in the web view; a request that names another origin (from a
-// frame of another site) counts as coming from there.
-std::string caller_origin(WebKitURISchemeRequest* request, const std::map<std::string, std::string>& headers) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  std::string origin = uri ? origin_of(uri) : std::string();
-  if (auto it = headers.find("origin"); it != headers.end() && it->second != origin) return it->second;
-  return origin;
-}
-
-void respond(WebKitURISchemeRequest* request, int status, const char* content_type, const std::string& body) {
-  GBytesPtr bytes(g_bytes_new(body.data(), body.size()));
+void respond(WebKitURISchemeRequest* request, CallAnswer answer) {
+  // The reply's bytes go to the web view as they are, without a copy.
+  auto* owned = new std::string(std::move(answer.body));
+  const char* content_type = answer.content_type.c_str();
+  GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
+  const gsize size = g_bytes_get_size(bytes.get());
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", content_type);
@@ -62,62 +43,61 @@ void respond(WebKitURISchemeRequest* request, int status, const char* content_ty
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+// Reads the body on a worker thread: the stream holds the bytes the page sent, and only
+// this reader touches it until the call is answered on the main thread.
+Result<std::string> read_body(GInputStream* stream) {
+  if (!stream) return std::string();
+  return read_capped(
+      [stream](char* buffer, std::size_t size) {
+        return static_cast<long>(g_input_stream_read(stream, buffer, size, nullptr, nullptr));
+      },
+      kMaxRequestBody);
+}
+
 }  // namespace
+
+CallRequest read_call_request(WebKitURISchemeRequest* request) {
+  CallRequest read;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  read.method = method ? method : "";
+  read.path = webkit_uri_scheme_request_get_path(request);
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
+  read.page_address = page ? page : "";
+  read.headers = read_headers(request);
+  return read;
+}
 
 IpcChannel::IpcChannel(std::function<void(std::function<void()>)> post, std::function<bool()> on_main)
     : post_(std::move(post)), on_main_(std::move(on_main)) {}
 
-void IpcChannel::answer_status(WebKitURISchemeRequest* request, int status, const std::string& text) {
-  respond(request, status, "text/plain; charset=utf-8", text);
-}
+void IpcChannel::answer(WebKitURISchemeRequest* request, CallAnswer answer) { respond(request, std::move(answer)); }
 
-CommandCall IpcChannel::receive(WebKitURISchemeRequest* request, const std::string& label) {
+void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, Deliver deliver) {
   const std::uint64_t id = next_id_++;
-  pending_.emplace(id, GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))));
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  pending_.emplace(id, Pending{GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
+                               adopt(body)});
 
-  CommandCall call;
-  std::string_view path = webkit_uri_scheme_request_get_path(request);
-  path.remove_prefix(kIpcPath.size());
-  call.command = percent_decode(path).value_or(std::string(path));
-  call.window = label;
-  call.headers = read_headers(request);
-  call.origin = caller_origin(request, call.headers);
-  call.reply = ReplyHandle([this, id](Reply reply) {
-    if (on_main_()) return finish(id, reply);
-    post_([this, id, reply = std::move(reply)] { finish(id, reply); });
+  auto call = std::make_shared<CommandCall>(std::move(received));
+  call->reply = ReplyHandle([this, id](Reply reply) {
+    if (on_main_()) return finish(id, std::move(reply));
+    post_([this, id, reply = std::move(reply)]() mutable { finish(id, std::move(reply)); });
   });
 
-  std::string body = read_body(request);
-  auto type = call.headers.find("content-type");
-  if (type != call.headers.end() && type->second.starts_with("application/json")) {
-    auto parsed = nlohmann::json::parse(body.empty() ? std::string("{}") : body, nullptr, false);
-    if (parsed.is_discarded()) {
-      call.body.is_raw = true;
-      call.body.raw = std::move(body);
-    } else {
-      call.body.json = std::move(parsed);
-    }
-  } else {
-    call.body.is_raw = true;
-    call.body.raw = std::move(body);
-  }
-  return call;
+  // A window's calls keep their order; a large body in one window holds up no other.
+  intake_.spawn(call->window, [this, call, body, deliver = std::move(deliver)] {
+    auto bytes = read_body(body);
+    if (!bytes) return call->reply.error(bytes.error());
+    call->body = body_of(*call, bytes.take());
+    post_([call, deliver] { deliver(std::move(*call)); });
+  });
 }
 
-void IpcChannel::finish(std::uint64_t id, const Reply& reply) {
+void IpcChannel::finish(std::uint64_t id, Reply reply) {
   auto node = pending_.extract(id);
   if (!node) return;
-  WebKitURISchemeRequest* request = node.mapped().get();
-  switch (reply.kind) {
-    case Reply::Kind::json:
-      return respond(request, 200, "application/json", reply.body);
-    case Reply::Kind::bytes:
-      return respond(request, 200, "application/octet-stream", reply.body);
-    case Reply::Kind::error:
-      return respond(request, 400, "text/plain; charset=utf-8", reply.body);
-    case Reply::Kind::refused:
-      return respond(request, 403, "text/plain; charset=utf-8", "");
-  }
+  respond(node.mapped().request.get(), answer_for(std::move(reply)));
 }
 
 }  // namespace qel::gtk

@@ -1,6 +1,6 @@
 #pragma once
-// Command calls over the app scheme: a POST to the IPC path carries the command key in the
-// path and the arguments as the body; the reply is a status and a body.
+// Command calls over the app scheme, as the core's protocol has them: this side reads the
+// request and its body and writes the answer.
 
 #include <webkit2/webkit2.h>
 
@@ -9,30 +9,45 @@
 #include <map>
 #include <string>
 
+#include "platform/core/call_protocol.hpp"
 #include "platform/core/command.hpp"
+#include "platform/core/serial_lanes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
 namespace qel::gtk {
+
+// What the request says of itself before its body: method, path, page and headers.
+CallRequest read_call_request(WebKitURISchemeRequest* request);
 
 class IpcChannel {
  public:
   // `post` runs a task on the main thread; `on_main` tells whether the caller is there.
   IpcChannel(std::function<void(std::function<void()>)> post, std::function<bool()> on_main);
 
-  // Turns the request into a call from the window `label` (empty when the request's web
-  // view is none of the windows'). Requests are answered on the main thread.
-  CommandCall receive(WebKitURISchemeRequest* request, const std::string& label);
+  using Deliver = std::function<void(CommandCall)>;
+
+  // Gives the call the request's body and a reply that answers the request, and hands it to
+  // `deliver` on the main thread. The body is read and decoded on a worker, so a large one
+  // stalls no window; one window's calls are delivered in the order they came. Requests are
+  // answered on the main thread.
+  void receive(WebKitURISchemeRequest* request, CommandCall call, Deliver deliver);
 
   // Answers a request that is not a command call at all.
-  static void answer_status(WebKitURISchemeRequest* request, int status, const std::string& text);
+  static void answer(WebKitURISchemeRequest* request, CallAnswer answer);
 
  private:
-  void finish(std::uint64_t id, const Reply& reply);
+  struct Pending {
+    GObjectPtr<WebKitURISchemeRequest> request;
+    GObjectPtr<GInputStream> body;  // read by the intake until the call is answered
+  };
+
+  void finish(std::uint64_t id, Reply reply);
 
   std::function<void(std::function<void()>)> post_;
   std::function<bool()> on_main_;
-  std::map<std::uint64_t, GObjectPtr<WebKitURISchemeRequest>> pending_;
+  std::map<std::uint64_t, Pending> pending_;
   std::uint64_t next_id_ = 1;
+  SerialLanes intake_{2};  // last: its workers end before the requests they read go
 };
 
 }  // namespace qel::gtk

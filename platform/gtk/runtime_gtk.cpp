@@ -11,6 +11,7 @@
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
+#include "platform/gtk/window_geometry_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
@@ -224,6 +225,9 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
   connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
   g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
+  watch_window_geometry(window, [this, label = config.label] {
+    host_->run_event(RunEvent{RunEvent::Kind::geometry_changed, label});
+  });
   trim_context_menu(view);
 
   webkit_web_view_load_uri(view, app_address(config.url).c_str());
@@ -231,7 +235,7 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   if (config.fullscreen) gtk_window_fullscreen(window);
   if (config.visible) gtk_widget_show_all(GTK_WIDGET(window));
   if (config.focus && config.visible) gtk_window_present(window);
-  if (window_state_ && window_state_labels_.count(config.label)) window_state_->track(config.label, window);
+  host_->run_event(RunEvent{RunEvent::Kind::created, config.label});
   return ok_status();
 }
 
@@ -352,19 +356,20 @@ Status GtkRuntime::install_menu_bar(const MenuBar& bar) {
   return ok_status();
 }
 
-Status GtkRuntime::keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) {
-  window_state_ = std::make_unique<WindowStateTracker>(file);
-  window_state_labels_ = {labels.begin(), labels.end()};
-  // Open windows are restored once the loop runs, when the set-up has given them their
-  // menu bar and so their full size.
-  for (const auto& [label, window] : windows_) {
-    if (!window_state_labels_.count(label)) continue;
-    post([this, label = label] {
-      if (const Window* w = find(label)) window_state_->track(label, w->window);
-    });
-  }
+Result<WindowGeometry> GtkRuntime::window_geometry(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  return read_window_geometry(w->window);
+}
+
+Status GtkRuntime::set_window_geometry(const std::string& label, const WindowGeometryChange& change) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  change_window_geometry(w->window, change);
   return ok_status();
 }
+
+std::vector<ScreenArea> GtkRuntime::screen_areas() { return gtk::screen_areas(gdk_display_get_default()); }
 
 void GtkRuntime::evaluate_script(const std::string& label, const std::string& script) {
   const Window* w = find(label);
@@ -393,17 +398,21 @@ GtkRuntime::~GtkRuntime() { close_main_queue(); }
 
 void GtkRuntime::post(std::function<void()> task) { main_queue_.post(std::move(task)); }
 
+void GtkRuntime::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  run_later(static_cast<guint>(delay.count()), std::move(task));
+}
+
 void GtkRuntime::close_main_queue() {
   if (auto pending = main_queue_.close()) g_source_remove(static_cast<guint>(pending));
 }
 
 void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!method || std::string_view(method) != "POST")
-    return IpcChannel::answer_status(request, 405, "command calls are POST requests");
-  const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
+  CallRequest read = read_call_request(request);
+  if (auto answer = not_a_call(read)) return IpcChannel::answer(request, std::move(*answer));
+  std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
   unanswered_closes_.answered(label);
-  host_->invoke(ipc_.receive(request, label));
+  ipc_.receive(request, call_from(std::move(read), std::move(label)),
+               [this](CommandCall call) { host_->invoke(std::move(call)); });
 }
 
 void GtkRuntime::forget(const std::string& label) {

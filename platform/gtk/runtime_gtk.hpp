@@ -19,7 +19,6 @@
 #include "platform/gtk/ipc_gtk.hpp"
 #include "platform/gtk/unanswered_close_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
-#include "platform/gtk/window_state_gtk.hpp"
 
 namespace qel::gtk {
 
@@ -46,7 +45,9 @@ class GtkRuntime final : public Runtime {
   Status destroy_window(const std::string& label) override;
   Status request_close(const std::string& label) override;
   Status install_menu_bar(const MenuBar& bar) override;
-  Status keep_window_state(const std::filesystem::path& file, std::vector<std::string> labels) override;
+  Result<WindowGeometry> window_geometry(const std::string& label) override;
+  Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) override;
+  std::vector<ScreenArea> screen_areas() override;
   void evaluate_script(const std::string& label, const std::string& script) override;
 
   void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
@@ -55,6 +56,7 @@ class GtkRuntime final : public Runtime {
   ~GtkRuntime() override;
 
   void post(std::function<void()> task) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   void close_main_queue() override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
@@ -94,8 +96,6 @@ class GtkRuntime final : public Runtime {
   std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;
   std::optional<MenuBar> menu_bar_;
-  std::unique_ptr<WindowStateTracker> window_state_;
-  std::set<std::string> window_state_labels_;
   std::map<std::string, int> open_dialogs_;  // by the label of the window they are modal to
   std::set<std::string> deferred_closes_;
   bool running_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and atomic writes.
+// Whole-file reads and atomic writes of resolved paths, for the file-system facility.
 
 #include <string>
 #include <string_view>
@@ -8,12 +8,12 @@
 
 namespace qel {
 
-// Both take a resolved absolute path and follow no symbolic link in it.
+// Both take a resolved absolute path, follow no symbolic link in it and touch only regular
+// files: a pipe, socket or device is refused at once, without waiting on it.
 Result<std::string> read_whole_file(const std::string& path);
 
-// Replaces the file's content with exactly `bytes`: writes a temporary file in the same
-// folder, flushes it to disk and renames it over the target, so a failure leaves the old
-// content in place. A new file gets the usual permissions, an existing one keeps its own.
-Status write_file_atomically(const std::string& path, std::string_view bytes);
+// Replaces the file's content with exactly `bytes`, as write_file_atomically does, in the
+// folder reached without links.
+Status write_file_without_links(const std::string& path, std::string_view bytes);
 
 }  // namespace qel

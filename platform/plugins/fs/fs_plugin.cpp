@@ -37,7 +37,7 @@ void write_text_file(App& app, CommandCall& call) {
     if (!path) return call.reply.error(invalid_args(call.command, "path", "the header is not validly percent-encoded"));
     auto resolved = admitted(app, call, *path);
     if (!resolved) return call.reply.error(resolved.error());
-    if (auto written = write_file_atomically(resolved.value(), call.body.raw); !written)
+    if (auto written = write_file_without_links(resolved.value(), call.body.raw); !written)
       return call.reply.error(written.error());
     call.reply.json(nullptr);
   });

@@ -1,19 +1,46 @@
 #include "platform/plugins/process/process_plugin.hpp"
 
-#include "platform/plugins/process/process_restart.hpp"
+#include <iostream>
+
+#include "platform/core/command_args.hpp"
+
+#include "platform/plugins/process/restart_round.hpp"
 
 namespace qel {
 namespace {
 
-void restart(App& app, CommandCall& call) {
-  if (auto started = start_new_instance(); !started) return call.reply.error(started.error());
+using Spawn = std::function<Status(const ProgramStart&)>;
+
+Status spawn_program(const ProgramStart& start) { return spawn_detached(start.program, start.arguments); }
+
+void restart(App& app, const Spawn& spawn, CommandCall& call) {
+  RestartRound* round = app.state<RestartRound>();
+  if (!round) return call.reply.error(state_not_managed(call.command));
+  auto program = this_program();
+  if (!program) return call.reply.error(program.error());
+  const std::vector<std::string> windows = app.runtime().window_labels();
+  round->begin(windows, [spawn, start = program.take()] {
+    if (auto started = spawn(start); !started) std::cerr << "restart: " << started.error() << "\n";
+  });
   call.reply.json(nullptr);
-  // The event loop ends with the last window, and the process with status 0.
-  for (const std::string& label : app.runtime().window_labels()) app.runtime().destroy_window(label);
+  for (const std::string& label : windows) app.runtime().request_close(label);
 }
 
 }  // namespace
 
-Plugin process_plugin() { return Plugin{"process", nullptr, {{"restart", &restart}}, {}}; }
+Plugin process_plugin(Spawn spawn) {
+  if (!spawn) spawn = &spawn_program;
+  Plugin plugin{"process",
+                [](App& app) {
+                  app.manage<RestartRound>();
+                  return ok_status();
+                },
+                {{"restart", [spawn](App& app, CommandCall& call) { restart(app, spawn, call); }}},
+                {}};
+  plugin.on_event = [](App& app, const RunEvent& event) {
+    if (RestartRound* round = app.state<RestartRound>()) round->on_event(event);
+  };
+  return plugin;
+}
 
 }  // namespace qel

@@ -7,13 +7,13 @@
 
 namespace qel {
 
-Status start_new_instance() {
+Result<ProgramStart> this_program() {
   auto found = running_executable();
   if (!found) return Error{found.error()};
   const std::filesystem::path program = found.take();
   std::vector<std::string> arguments = raw_process_arguments();
   if (arguments.empty()) arguments.push_back(program.string());
-  return spawn_detached(program.string(), arguments);
+  return ProgramStart{program.string(), std::move(arguments)};
 }
 
 }  // namespace qel

@@ -1,11 +1,19 @@
 #pragma once
 // Starting the program anew: the same executable with the same arguments.
 
+#include <string>
+#include <vector>
+
 #include "platform/core/detached_spawn.hpp"
 
 namespace qel {
 
-// Starts a new instance of the running executable with this process's arguments.
-Status start_new_instance();
+struct ProgramStart {
+  std::string program;
+  std::vector<std::string> arguments;
+};
+
+// How the running executable was started: its file and this process's arguments.
+Result<ProgramStart> this_program();
 
 }  // namespace qel

@@ -1,21 +1,43 @@
 #include "platform/plugins/window-state/window_state_plugin.hpp"
 
 #include "platform/plugins/window-state/window_state_file.hpp"
+#include "platform/plugins/window-state/window_state_keeper.hpp"
 
 namespace qel {
 namespace {
 
 // Further windows are left alone: their labels recur in every run, and each is opened at a
 // place and size of its own.
+std::set<std::string> configured_labels(const App& app) {
+  std::set<std::string> labels;
+  for (const WindowConfig& window : app.context().config.windows) labels.insert(window.label);
+  return labels;
+}
+
+// Open windows are restored once the loop runs, when the set-up has given them their menu
+// bar and so their full size; later ones as they are created.
 Status keep_configured_windows(App& app) {
-  std::vector<std::string> labels;
-  for (const WindowConfig& window : app.context().config.windows) labels.push_back(window.label);
-  return app.runtime().keep_window_state(window_state_file_path(user_config_dir(), app.context().config.identifier),
-                                         std::move(labels));
+  app.manage<WindowStateKeeper>(app.runtime(), window_state_file_path(user_config_dir(), app.context().config.identifier),
+                                configured_labels(app));
+  for (const std::string& label : app.runtime().window_labels()) {
+    if (!app.state<WindowStateKeeper>()->labels().count(label)) continue;
+    app.runtime().post([&app, label] {
+      if (app.runtime().has_window(label)) app.state<WindowStateKeeper>()->track(label);
+    });
+  }
+  return ok_status();
+}
+
+void follow(App& app, const RunEvent& event) {
+  if (WindowStateKeeper* keeper = app.state<WindowStateKeeper>()) keeper->on_event(event);
 }
 
 }  // namespace
 
-Plugin window_state_plugin() { return Plugin{"window-state", &keep_configured_windows, {}, {}}; }
+Plugin window_state_plugin() {
+  Plugin plugin{"window-state", &keep_configured_windows, {}, {}};
+  plugin.on_event = &follow;
+  return plugin;
+}
 
 }  // namespace qel

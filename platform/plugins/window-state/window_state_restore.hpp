@@ -3,14 +3,10 @@
 
 #include <vector>
 
+#include "platform/core/runtime.hpp"
 #include "platform/plugins/window-state/window_state_file.hpp"
 
 namespace qel {
-
-// A monitor's work area: the part that panels and docks leave to windows, in logical pixels.
-struct ScreenArea {
-  std::int32_t x, y, width, height;
-};
 
 // The top band of a window that must lie on a screen: the title bar and the menu bar, as far
 // as the menu's own items reach.

@@ -1,19 +1,22 @@
-// The window-state tracker on plain GTK windows; needs a display (the test command runs
-// under Xvfb, which has no window manager, so positions apply as asked).
+// The window-state keeper on plain GTK windows, through the runtime's geometry calls; needs
+// a display (the test command runs under Xvfb, which has no window manager, so positions
+// apply as asked).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "platform/gtk/window_state_gtk.hpp"
+#include <optional>
+
+#include "platform/plugins/window-state/window_state_keeper.hpp"
 #include "tests/gtk_pump.hpp"
+#include "tests/plain_gtk_runtime.hpp"
 
 using namespace qel;
-using namespace qel::gtk;
 using namespace qel::testing_gtk;
 namespace fs = std::filesystem;
 
 namespace {
 
-class WindowStateTrackerTest : public testing::Test {
+class WindowStateKeeperTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
@@ -22,14 +25,22 @@ class WindowStateTrackerTest : public testing::Test {
     file_ = dir_ / "studio.qel.qel-studio" / kWindowStateFileName;
   }
   void TearDown() override {
+    runtime_.report = nullptr;
+    keeper_.reset();
     for (GtkWindow* w : windows_) gtk_widget_destroy(GTK_WIDGET(w));
     pump();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  GtkWindow* shown_window() {
+  WindowStateKeeper& keep(const fs::path& file) {
+    keeper_.emplace(runtime_, file);
+    runtime_.report = [this](const RunEvent& event) { keeper_->on_event(event); };
+    return *keeper_;
+  }
+  GtkWindow* shown_window(const std::string& label) {
     GtkWindow* w = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_default_size(w, 640, 480);
     gtk_widget_show_all(GTK_WIDGET(w));
+    runtime_.add(label, w);
     windows_.push_back(w);
     pump(std::chrono::milliseconds(50));
     return w;
@@ -42,36 +53,38 @@ class WindowStateTrackerTest : public testing::Test {
   }
 
   fs::path dir_, file_;
+  PlainGtkRuntime runtime_;
+  std::optional<WindowStateKeeper> keeper_;
   std::vector<GtkWindow*> windows_;
 };
 
 }  // namespace
 
-TEST_F(WindowStateTrackerTest, RestoresTheSavedSizeAndPositionAndNeverHidesTheWindow) {
+TEST_F(WindowStateKeeperTest, RestoresTheSavedSizeAndPositionAndNeverHidesTheWindow) {
   ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 100, .y = 120, .width = 900, .height = 600,
                                                    .visible = false}}}));
-  WindowStateTracker tracker(file_);
-  GtkWindow* w = shown_window();
-  tracker.track("main", w);
+  WindowStateKeeper& tracker = keep(file_);
+  GtkWindow* w = shown_window("main");
+  tracker.track("main");
   EXPECT_TRUE(pump_until([&] { return geometry(w) == std::array<gint, 4>{100, 120, 900, 600}; }))
       << geometry(w)[0] << "," << geometry(w)[1] << " " << geometry(w)[2] << "x" << geometry(w)[3];
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(w)));
 }
 
-TEST_F(WindowStateTrackerTest, OnlyTheWindowOfTheSavedLabelIsRestored) {
+TEST_F(WindowStateKeeperTest, OnlyTheWindowOfTheSavedLabelIsRestored) {
   ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 100, .y = 120, .width = 900, .height = 600}}}));
-  WindowStateTracker tracker(file_);
-  GtkWindow* other = shown_window();
-  tracker.track("window-w0000000000000000", other);
+  WindowStateKeeper& tracker = keep(file_);
+  GtkWindow* other = shown_window("window-w0000000000000000");
+  tracker.track("window-w0000000000000000");
   pump(std::chrono::milliseconds(50));
   EXPECT_EQ(geometry(other)[2], 640);
   EXPECT_EQ(geometry(other)[3], 480);
 }
 
-TEST_F(WindowStateTrackerTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGoes) {
-  WindowStateTracker tracker(file_);
-  GtkWindow* w = shown_window();
-  tracker.track("main", w);
+TEST_F(WindowStateKeeperTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGoes) {
+  WindowStateKeeper& tracker = keep(file_);
+  GtkWindow* w = shown_window("main");
+  tracker.track("main");
   gtk_window_move(w, 30, 40);
   gtk_window_resize(w, 1000, 700);
   ASSERT_TRUE(pump_until([&] {
@@ -94,12 +107,12 @@ TEST_F(WindowStateTrackerTest, SavesChangesSoonAfterTheyHappenAndWhenTheWindowGo
   EXPECT_TRUE(saved.visible);
 }
 
-TEST_F(WindowStateTrackerTest, ASizeOrPositionThatDoesNotFitTheScreenIsNotRestored) {
+TEST_F(WindowStateKeeperTest, ASizeOrPositionThatDoesNotFitTheScreenIsNotRestored) {
   ASSERT_TRUE(save_window_states(file_, {{"main", {.x = 5000, .y = 4000, .width = 60000, .height = 60000}}}));
-  WindowStateTracker tracker(file_);
-  GtkWindow* w = shown_window();
+  WindowStateKeeper& tracker = keep(file_);
+  GtkWindow* w = shown_window("main");
   const auto before = geometry(w);
-  tracker.track("main", w);
+  tracker.track("main");
   pump(std::chrono::milliseconds(100));
   EXPECT_EQ(geometry(w), before);
 
@@ -112,14 +125,14 @@ TEST_F(WindowStateTrackerTest, ASizeOrPositionThatDoesNotFitTheScreenIsNotRestor
   EXPECT_EQ(saved.height, before[3]);
 }
 
-TEST_F(WindowStateTrackerTest, AnUnreadableFileIsKeptBeforeItIsWrittenAnew) {
+TEST_F(WindowStateKeeperTest, AnUnreadableFileIsKeptBeforeItIsWrittenAnew) {
   const std::string garbage = "{\"main\": {\"x\": 1, \"width\": ";
   fs::create_directories(file_.parent_path());
   g_file_set_contents(file_.c_str(), garbage.c_str(), static_cast<gssize>(garbage.size()), nullptr);
   {
-    WindowStateTracker tracker(file_);
-    GtkWindow* w = shown_window();
-    tracker.track("main", w);
+    WindowStateKeeper& tracker = keep(file_);
+    GtkWindow* w = shown_window("main");
+    tracker.track("main");
     gtk_window_resize(w, 700, 520);
     ASSERT_TRUE(pump_until([&] { return load_window_states(file_).states.count("main") > 0; }));
   }

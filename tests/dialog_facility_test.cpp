@@ -1,14 +1,13 @@
-// The dialog, file-system and opener facilities on a fake runtime.
+// The dialog facility on a fake runtime: requests as the page describes them, answers as it
+// expects them, and the picked path it lets the file-system facility read.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/plugins/deep-link/deep_link_plugin.hpp"
 #include "platform/plugins/dialog/dialog_plugin.hpp"
 #include "platform/plugins/fs/fs_plugin.hpp"
-#include "platform/plugins/opener/opener_plugin.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
@@ -18,13 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TestApp facilities_app() {
-  return make_test_app({fs_plugin(), dialog_plugin(), opener_plugin(true)}, nullptr, {"main", "window-w1"});
-}
+TestApp facilities_app() { return make_test_app({fs_plugin(), dialog_plugin()}, nullptr, {"main", "window-w1"}); }
 
 Result<DialogRequest> request(DialogRequest::Kind kind, json args) {
-  CommandCall call;
-  call.command = "plugin:dialog|x";
+  CommandCall call = call_of("plugin:dialog|x");
   call.window = "main";
   call.body.json = std::move(args);
   return dialog_request(kind, call);
@@ -104,44 +100,4 @@ TEST(DialogFacility, APathPickedInOneWindowIsReadableInEveryWindowAndAnsweredAsT
     EXPECT_EQ(describe(asked->wait()), button == 0 ? "json:true" : "json:false");
   }
   fs::remove_all(dir);
-}
-
-TEST(FsFacility, AWriteNeedsARawBodyAndAPercentEncodedPathHeader) {
-  TestApp t = facilities_app();
-  char tmpl[] = "/tmp/qel-write-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
-  const std::string path = (dir / "ä b.qel").string();
-  t.app->state<FsScope>()->add_picked(path);
-  EXPECT_EQ(describe(t.call_raw("plugin:fs|write_text_file", std::string("<a>\0</a>", 8),
-                                {{"path", "%2F" + (dir.string().substr(1)) + "%2F%C3%A4%20b.qel"}})
-                         ->wait()),
-            "json:null");
-  EXPECT_EQ(describe(t.call("plugin:fs|read_file", {{"path", path}})->wait()), "bytes:" + std::string("<a>\0</a>", 8));
-  EXPECT_NE(describe(t.call("plugin:fs|write_text_file", {{"path", path}})->wait()).find("raw byte body"),
-            std::string::npos);
-  EXPECT_NE(describe(t.call_raw("plugin:fs|write_text_file", "x", {})->wait()).find("missing the request header"),
-            std::string::npos);
-  EXPECT_NE(describe(t.call_raw("plugin:fs|write_text_file", "x", {{"path", "%zz"}})->wait()).find("percent-encoded"),
-            std::string::npos);
-  fs::remove_all(dir);
-}
-
-TEST(OpenerFacility, OpensOnlyAddressesInItsScopeAndGivesEveryPageTheLinkClickScript) {
-  TestApp t = facilities_app();
-  EXPECT_EQ(describe(t.call("plugin:opener|open_url", {{"url", "https://example.org/"}})->wait()), "json:null");
-  EXPECT_EQ(describe(t.call("plugin:opener|open_url", {{"url", "file:///etc/passwd"}})->wait()),
-            "error:not allowed to open file:///etc/passwd: it is outside the opener's scope");
-  EXPECT_EQ(t.runtime->opened, std::vector<std::string>{"https://example.org/"});
-  ASSERT_EQ(t.runtime->page_scripts.size(), 1u);
-  EXPECT_NE(t.runtime->page_scripts[0].find("plugin:opener|open_url"), std::string::npos);
-
-  // A page's request for a new browsing window goes to the browser only within the scope.
-  t.app->new_window_requested("main", "file:///etc/passwd");
-  t.app->new_window_requested("main", "mailto:a@example.org");
-  EXPECT_EQ(t.runtime->opened, (std::vector<std::string>{"https://example.org/", "mailto:a@example.org"}));
-}
-
-TEST(DeepLinkFacility, TheCompiledConfigurationNamesNoSchemeSoNoAddressArrives) {
-  TestApp t = make_test_app({deep_link_plugin()});
-  EXPECT_EQ(deep_link_start_addresses(*t.app), std::nullopt);
 }

@@ -1,9 +1,8 @@
+// The update feed's release record and the package it offers this system.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/plugins/updater/base64.hpp"
-#include "platform/plugins/updater/placeholders.hpp"
 #include "platform/plugins/updater/release_record.hpp"
 
 namespace {
@@ -14,22 +13,6 @@ using nlohmann::json;
 const Target kWindows{"windows", "x86_64", "msi"};
 const Target kLinux{"linux", "x86_64", "appimage"};
 const Target kUnknownKind{"linux", "x86_64", std::nullopt};
-
-TEST(Placeholders, AreReplacedInPlainAndPercentEncodedForm) {
-  struct Case {
-    const char* address;
-    const char* expected;
-  } cases[] = {
-      {"https://h/public/releases/latest.json", "https://h/public/releases/latest.json"},
-      {"https://h/{{target}}/{{arch}}/{{current_version}}?k={{bundle_type}}", "https://h/windows/x86_64/0.5.3?k=msi"},
-      {"https://h/%7B%7Btarget%7D%7D-%7B%7Barch%7D%7D/%7B%7Bcurrent_version%7D%7D/%7B%7Bbundle_type%7D%7D",
-       "https://h/windows-x86_64/0.5.3/msi"},
-      {"https://h/{{target}}/{{target}}", "https://h/windows/windows"},
-      {"https://h/{{TARGET}}/{{ target }}", "https://h/{{TARGET}}/{{ target }}"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(substitute_placeholders(c.address, "0.5.3", kWindows), c.expected);
-  EXPECT_EQ(substitute_placeholders("https://h/{{bundle_type}}", "1.0.0", kUnknownKind), "https://h/unknown");
-}
 
 TEST(PlatformLookup, TriesTheInstallerKindFirstThenTheBareSystem) {
   EXPECT_EQ(platform_keys(kWindows), (std::vector<std::string>{"windows-x86_64-msi", "windows-x86_64"}));
@@ -94,39 +77,6 @@ TEST(ReleaseRecord, RefusesRecordsThatDoNotDecode) {
   ASSERT_TRUE(full);
   EXPECT_EQ(full.value().version.to_string(), "0.6.0-rc.1+b7");
   EXPECT_EQ(full.value().notes, "n");
-}
-
-TEST(Base64, DecodesTheStandardAlphabetWithPaddingAndNamesWhatIsWrong) {
-  struct Case {
-    const char* text;
-    const char* decoded;  // null: an error
-    const char* error;
-  } cases[] = {
-      {"", "", nullptr},
-      {"Zg==", "f", nullptr},
-      {"Zm8=", "fo", nullptr},
-      {"Zm9v", "foo", nullptr},
-      {"Pz8/Pj4+", "?\?\?>>>", nullptr},
-      {"Zg", nullptr, "Invalid padding"},
-      {"Zm8", nullptr, "Invalid padding"},
-      {"Zg=", nullptr, "Invalid padding"},
-      {"Zm9v====", nullptr, "Invalid padding"},
-      {"Z", nullptr, "Invalid input length."},
-      {"Zm9!", nullptr, "Invalid symbol 33, offset 3."},
-      {"Zm-v", nullptr, "Invalid symbol 45, offset 2."},
-      {"Zg==Zg==", nullptr, "Invalid symbol 61, offset 2."},
-      {"Zh==", nullptr, "Invalid last symbol 104, offset 1."},
-  };
-  for (const Case& c : cases) {
-    auto bytes = decode_base64(c.text);
-    if (c.decoded) {
-      ASSERT_TRUE(bytes) << c.text << ": " << bytes.error();
-      EXPECT_EQ(std::string(bytes.value().begin(), bytes.value().end()), c.decoded);
-    } else {
-      ASSERT_FALSE(bytes) << c.text;
-      EXPECT_EQ(bytes.error(), c.error) << c.text;
-    }
-  }
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <random>
+#include <thread>
+
+#include "platform/core/call_body.hpp"
+#include "platform/core/serial_lanes.hpp"
+
+using namespace qel;
+using namespace std::string_literals;
+
+namespace {
+
+// A body handed out in reads of at most `step` bytes, as a stream gives it.
+ReadSome reads_of(const std::string& body, std::size_t step, bool fail_at_end = false) {
+  auto offset = std::make_shared<std::size_t>(0);
+  return [&body, step, offset, fail_at_end](char* buffer, std::size_t size) -> long {
+    std::size_t n = std::min({size, step, body.size() - *offset});
+    if (n == 0 && fail_at_end) return -1;
+    std::copy_n(body.data() + *offset, n, buffer);
+    *offset += n;
+    return static_cast<long>(n);
+  };
+}
+
+}  // namespace
+
+TEST(CallBody, ReadsWholeBodiesAndRefusesThoseOverTheCap) {
+  constexpr std::size_t cap = std::size_t{3} << 20;
+  const std::string full(cap, 'x'), over(cap + 1, 'x');
+  for (std::size_t step : {std::size_t{1} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
+    EXPECT_EQ(read_capped(reads_of(full, step), cap).value(), full) << step;
+    auto refused = read_capped(reads_of(over, step), cap);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the request body is larger than 3 MiB, the most a command takes");
+  }
+  EXPECT_EQ(request_too_large(), "the request body is larger than 256 MiB, the most a command takes");
+  EXPECT_EQ(read_capped(reads_of("", 10), 0).value(), "");
+  EXPECT_EQ(read_capped(reads_of("abc", 10, true), 10).error(), "failed to read the request body");
+}
+
+TEST(CallBody, JsonBodiesBecomeArgumentsAndAnythingElseStaysRawBytes) {
+  struct Case {
+    std::string body, type;
+    bool raw;
+    nlohmann::json json;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"path":"/a"})", "application/json", false, {{"path", "/a"}}},
+           {R"([1,2])", "application/json; charset=utf-8", false, {1, 2}},
+           {"", "application/json", false, nlohmann::json::object()},
+           {"{not json", "application/json", true, nullptr},
+           {R"({"path":"/a"})", "application/octet-stream", true, nullptr},
+           {std::string("a\0b", 3), "", true, nullptr},
+       }) {
+    CallBody decoded = decode_call_body(c.body, c.type);
+    EXPECT_EQ(decoded.is_raw, c.raw) << c.body;
+    if (c.raw) {
+      EXPECT_EQ(decoded.raw, c.body);
+    } else {
+      EXPECT_EQ(decoded.json, c.json) << c.body;
+    }
+  }
+}
+
+TEST(SerialLanes, OneLaneKeepsItsOrderWhileASlowTaskHoldsUpNoOtherLane) {
+  SerialLanes lanes(2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> done;
+  auto record = [&](std::string what) {
+    std::lock_guard lock(mutex);
+    done.push_back(std::move(what));
+  };
+  lanes.spawn("slow", [&] {
+    released.wait();
+    record("slow 1");
+  });
+  lanes.spawn("slow", [&] { record("slow 2"); });
+  std::promise<void> other_done;
+  for (int i = 1; i <= 3; ++i) lanes.spawn("other", [&, i] { record("other " + std::to_string(i)); });
+  lanes.spawn("other", [&] { other_done.set_value(); });
+  ASSERT_EQ(other_done.get_future().wait_for(std::chrono::seconds(2)), std::future_status::ready)
+      << "the other lane waited for the slow one";
+  release.set_value();
+  for (int i = 0; i < 200; ++i) {
+    {
+      std::lock_guard lock(mutex);
+      if (done.size() == 5) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(done, (std::vector<std::string>{"other 1", "other 2", "other 3", "slow 1", "slow 2"}));
+}
+
+TEST(CallBody, SeededBodiesDecodeWithoutLosingAByte) {
+  std::mt19937 random(16);
+  const std::string alphabet = "{}[]\",:0123456789.eE-+tfnulrs \\\x00\xff\xc3\xa4"s;
+  for (int i = 0; i < 3000; ++i) {
+    std::string body;
+    const std::size_t length = random() % 40;
+    for (std::size_t j = 0; j < length; ++j) body += alphabet[random() % alphabet.size()];
+    CallBody decoded = decode_call_body(body, "application/json");
+    if (decoded.is_raw) {
+      EXPECT_EQ(decoded.raw, body);
+    } else {
+      EXPECT_EQ(decoded.json, nlohmann::json::parse(body.empty() ? "{}" : body)) << body;
+    }
+  }
+}
