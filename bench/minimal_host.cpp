@@ -7,9 +7,10 @@
 // --windows=N: N windows showing the page (1); --shared: their views share the first one's web
 // process instead of one web process each, as the program has it.
 // --import-beside=FILE: once the N pages have mounted, one more window opens with FILE's text
-// handed to it, as a document opened in a new window; when its page has imported it and
-// goes on to listen for the shell's events, the longest that a timer of the N windows waited
-// meanwhile is printed ("longest-wait <ms> import <ms>") and the host quits.
+// handed to it, as a document opened in a new window; when its page has shown it and goes on
+// to listen for the shell's events, the longest that a timer of the N windows waited meanwhile
+// is printed ("longest-wait <ms> import <ms>": the further window's start-up and import
+// included) and the host quits.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -46,17 +47,30 @@ struct Host {
   // --import-beside: the text handed to the extra window, that window, and when it opened.
   std::string handed_xml;
   WebKitWebView* importing = nullptr;
+  bool handed_over = false;
   gint64 import_started = 0;
+  int probes_started = 0;
   int waits_pending = 0;
   double longest_wait_ms = 0;
 };
 
-void respond(WebKitURISchemeRequest* request, guint status, const std::string& type, std::string_view body) {
+// A call's answer carries its type as a header too, as the program's do: the page reads JSON
+// only from an answer whose Content-Type header says so.
+enum class Headers { none, of_a_call };
+
+void respond(WebKitURISchemeRequest* request, guint status, const std::string& type, std::string_view body,
+             Headers headers = Headers::of_a_call) {
   qel::gtk::GBytesPtr bytes(g_bytes_new(body.data(), body.size()));
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  if (headers == Headers::of_a_call) {
+    SoupMessageHeaders* fields = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(fields, "Content-Type", type.c_str());
+    soup_message_headers_append(fields, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response.get(), fields);  // takes the headers over
+  }
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -70,8 +84,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
   if (path.starts_with(qel::kIpcPath)) return answer_call(host, request, path);
   auto asset = qel::serve_asset(host.table, path);
-  if (!asset) return respond(request, 404, "text/plain", "no such asset");
-  respond(request, 200, asset->content_type, asset->bytes);
+  if (!asset) return respond(request, 404, "text/plain", "no such asset", Headers::none);
+  respond(request, 200, asset->content_type, asset->bytes, Headers::none);
 }
 
 void add_startup_script(WebKitUserContentManager* content) {
@@ -87,6 +101,9 @@ void add_startup_script(WebKitUserContentManager* content) {
 WebKitWebView* open_window(Host& host) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  // Cascaded as the program opens its windows, so that none hides another completely.
+  const int place = static_cast<int>(host.views.size());
+  gtk_window_move(GTK_WINDOW(window), 40 * place, 30 * place);
   WebKitWebView* first = host.views.empty() ? nullptr : host.views.front();
   GtkWidget* view = host.shared && first
       ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, "user-content-manager", host.content.get(), nullptr))
@@ -103,14 +120,16 @@ WebKitWebView* open_window(Host& host) {
 // Each of the first windows records the longest gap between the ticks of a 10 ms timer: the
 // longest that an event of that window (a key press, a click) would have waited.
 constexpr std::string_view kWaitProbe = R"((() => {
-  let last = performance.now();
+  window.qelLastTick = performance.now();
   window.qelLongestWait = 0;
   setInterval(() => {
     const now = performance.now();
-    window.qelLongestWait = Math.max(window.qelLongestWait, now - last);
-    last = now;
+    window.qelLongestWait = Math.max(window.qelLongestWait, now - window.qelLastTick);
+    window.qelLastTick = now;
   }, 10);
 })();)";
+// The wait so far includes the one going on when it is read.
+constexpr std::string_view kWaitRead = "Math.max(window.qelLongestWait, performance.now() - window.qelLastTick)";
 
 void run_script(WebKitWebView* view, std::string_view source, GAsyncReadyCallback done, gpointer data) {
   webkit_web_view_evaluate_javascript(view, source.data(), static_cast<gssize>(source.size()), nullptr, nullptr,
@@ -119,13 +138,10 @@ void run_script(WebKitWebView* view, std::string_view source, GAsyncReadyCallbac
 
 void on_wait_read(GObject* view, GAsyncResult* result, gpointer data) {
   auto& host = *static_cast<Host*>(data);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   auto value = adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
   if (value) host.longest_wait_ms = std::max(host.longest_wait_ms, jsc_value_to_double(value.get()));
-  if (error) {
-    std::fprintf(stderr, "minimal host: the wait probe could not be read: %s\n", error->message);
-    g_error_free(error);
-  }
+  if (error) std::fprintf(stderr, "minimal host: the wait probe could not be read: %s\n", error->message);
   if (--host.waits_pending > 0) return;
   std::printf("longest-wait %.1f import %.1f\n", host.longest_wait_ms,
               static_cast<double>(g_get_monotonic_time() - host.import_started) / 1000.0);
@@ -137,15 +153,29 @@ void on_wait_read(GObject* view, GAsyncResult* result, gpointer data) {
 void read_waits(Host& host) {
   host.waits_pending = host.windows;
   for (int i = 0; i < host.windows; ++i)
-    run_script(host.views[static_cast<size_t>(i)], "window.qelLongestWait", &on_wait_read, &host);
+    run_script(host.views[static_cast<size_t>(i)], kWaitRead, &on_wait_read, &host);
+}
+
+gboolean open_importing_window(gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  host.import_started = g_get_monotonic_time();
+  host.importing = open_window(host);
+  return G_SOURCE_REMOVE;
+}
+
+// Once every probe runs (and has ticked a while), the further window opens.
+void on_probe_started(GObject* view, GAsyncResult* result, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  g_autoptr(GError) error = nullptr;
+  auto value = adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  if (error) std::fprintf(stderr, "minimal host: the wait probe did not start: %s\n", error->message);
+  if (++host.probes_started == host.windows) g_timeout_add(300, &open_importing_window, &host);
 }
 
 void on_mounted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   if (++host.mounted != host.windows || host.handed_xml.empty()) return;
-  for (WebKitWebView* view : host.views) run_script(view, kWaitProbe, nullptr, nullptr);
-  host.import_started = g_get_monotonic_time();
-  host.importing = open_window(host);
+  for (WebKitWebView* view : host.views) run_script(view, kWaitProbe, &on_probe_started, &host);
 }
 
 void answer_call(Host& host, WebKitURISchemeRequest* request, std::string_view path) {
@@ -154,11 +184,14 @@ void answer_call(Host& host, WebKitURISchemeRequest* request, std::string_view p
   const std::string command = unescaped ? unescaped.get() : "";
   const bool from_importing = host.importing && webkit_uri_scheme_request_get_web_view(request) == host.importing;
   if (command == "plugin:event|listen") {
-    if (from_importing && host.waits_pending == 0) read_waits(host);
+    // The page asks for its events once the document handed to it is shown.
+    if (from_importing && host.handed_over && host.waits_pending == 0) read_waits(host);
     return respond(request, 200, "application/json", std::to_string(next_listener++));
   }
-  if (command == "get_pending_xml" && from_importing)
+  if (command == "get_pending_xml" && from_importing) {
+    host.handed_over = true;
     return respond(request, 200, "application/json", nlohmann::json(host.handed_xml).dump());
+  }
   if (command == "plugin:event|unlisten" || command == "get_pending_file" || command == "get_pending_xml" ||
       command == "plugin:window|set_title")
     return respond(request, 200, "application/json", "null");
