@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libssl-dev libzip-dev
   libgtest-dev googletest
-  xvfb xauth xdotool x11-utils webkit2gtk-driver minisign openssl ca-certificates
+  xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
   # Glyphs of the panels and types: shapes, arrows and the bold 𝐓; emoji such as 📁 and 🖼.
   fonts-dejavu-core fonts-noto-color-emoji

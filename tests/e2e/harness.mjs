@@ -1,7 +1,7 @@
 // Starts the test build of the program under WebKitWebDriver, each session with a home of
 // its own (XDG folders in a temporary directory), and drives it with webdriverio.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -49,7 +49,7 @@ export function makeHome() {
       XDG_CONFIG_HOME: join(dir, 'config'),
       XDG_CACHE_HOME: join(dir, 'cache')
     },
-    remove: () => rmSync(dir, { recursive: true, force: true })
+    remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
   };
 }
 
@@ -59,6 +59,23 @@ function childrenOf(pid) {
   } catch {
     return [];
   }
+}
+
+// The processes of a process group: after the program ends, its web and network processes
+// may still be writing page storage out, so the group is not killed before they end.
+function groupMembers(pgid) {
+  const members = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === pgid && fields[0] !== 'Z') members.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return members;
 }
 
 // Closes the getting-started guide that a fresh home shows, as a user would with Escape, so
@@ -118,6 +135,10 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
         await waitFor(() => childrenOf(driver.pid).length === 0, { timeout: 10000, what: 'the program to end' }).catch(
           () => {}
         );
+        await waitFor(() => groupMembers(driver.pid).every((pid) => pid === driver.pid), {
+          timeout: 5000,
+          what: 'its web processes to end'
+        }).catch(() => {});
         killGroup('SIGTERM');
         await exited;
         killGroup('SIGKILL');

@@ -75,7 +75,8 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     rootElement,
     service: get,
     onChange: () => documentState.markDirty(),
-    isPaused: () => get('directEditing').isActive()
+    // A command during a drag would cancel it: the create interaction gives up on any change.
+    isPaused: () => get('directEditing').isActive() || get('dragging').context() != null
   });
 
   eventBus.on('directEditing.activate', () => {
@@ -93,7 +94,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
-  eventBus.on(['directEditing.complete', 'directEditing.cancel'], () => upkeep.resume());
+  eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
   selection.setModeler(modeler);
 
   return {

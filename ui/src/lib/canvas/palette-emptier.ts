@@ -6,6 +6,9 @@ export default class PaletteEmptier {
 
   constructor(_create: unknown, _elementFactory: unknown, palette: any) {
     palette.registerProvider(this);
+    // With no entries there is no tool to highlight; the toolkit's own update would fail on
+    // every tool start and so cancel it.
+    palette.updateToolHighlight = () => {};
   }
 
   getPaletteEntries() {

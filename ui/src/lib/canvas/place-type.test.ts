@@ -36,6 +36,8 @@ afterEach(() => {
 
 const byName = (name: string) => builtinTypes.find((t) => t.name === name && t.category === 'workflow')!;
 const press = () => new MouseEvent('mousedown', { clientX: 10, clientY: 10, cancelable: true, bubbles: true });
+const nextTimers = () => new Promise((resolve) => setTimeout(resolve, 0));
+const entries = async () => [...(await editor.getXml())!.matchAll(/<qel:taskTypeEntry stepType="([^"]*)"/g)].map((m) => m[1]);
 const topThreshold = () => editor.getService('autoScroll')._opts.scrollThresholdOut[1];
 
 /** The shape handed to the create interaction, which is left running. */
@@ -88,6 +90,22 @@ describe('the shape each type describes', () => {
   });
 });
 
+test('the task-type entry of a task just placed waits for the next drag to end instead of cancelling it', async () => {
+  const root = editor.getService('canvas').getRootElement();
+  const businessObject = editor.getService('bpmnFactory').create('bpmn:Task', { stepType: 'rule' });
+  const task = editor.getService('modeling').createShape({ type: 'bpmn:Task', businessObject }, { x: 300, y: 200 }, root);
+  // As after a drop: the label editor is open, and the entry waits for it.
+  editor.getService('directEditing').activate(task);
+  await nextTimers();
+  const dragging = editor.getService('dragging');
+  expect(placeType(editor, byName('End'), press())).toBe(true);
+  await nextTimers();
+  expect(dragging.context()?.prefix).toBe('create');
+  dragging.cancel();
+  await nextTimers();
+  expect(await entries()).toEqual(['rule']);
+});
+
 describe('when placing cannot start', () => {
   test('without an editor nothing happens and the press keeps its default action', () => {
     const event = press();
@@ -96,7 +114,7 @@ describe('when placing cannot start', () => {
   });
 
   test('before the canvas exists, or without the create services, nothing is placed', () => {
-    for (const candidate of [detachedEditor, { getService: (name: string) => (name === 'create' ? {} : undefined) }]) {
+    for (const candidate of [detachedEditor, { getService: (name: string) => (name === 'create' ? {} : undefined) as any }]) {
       expect(placeType(candidate, byName('Task'), press())).toBe(false);
     }
     const throwing = { getService: () => { throw new Error('No provider for "create"'); } };

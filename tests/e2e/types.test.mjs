@@ -1,0 +1,189 @@
+// User-made types end to end: the type editor signs through the real signing service on
+// 127.0.0.1, the type is placed by a real pointer drag, survives a restart, is edited and deleted.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { pageStarted } from './page-document.mjs';
+import { loadSigningKey } from '../../tools/type-signing.mjs';
+import { createSigningService } from '../../tools/signing-service/signing-service.mjs';
+
+const SERVICE_PORT = 8787;
+
+async function startService() {
+  const { key } = loadSigningKey({ QEL_TYPE_KEY_DIR: join(ROOT, 'build', 'type-signing') });
+  const server = createSigningService({ key });
+  await new Promise((done, fail) => server.once('error', fail).listen(SERVICE_PORT, '127.0.0.1', done));
+  return server;
+}
+
+const pointer = (browser) => browser.action('pointer', { parameters: { pointerType: 'mouse' } });
+
+function centreOf(browser, selector) {
+  return browser.execute((s) => {
+    const element = [...document.querySelectorAll(s)].find((e) => e.getClientRects().length > 0);
+    if (!element) return null;
+    const box = element.getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  }, selector);
+}
+
+async function clickOn(browser, selector) {
+  const { x, y } = await waitFor(() => centreOf(browser, selector), { what: selector });
+  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
+}
+
+/** Clicks the button whose text is `text`. */
+async function clickButton(browser, text) {
+  const { x, y } = await waitFor(
+    () =>
+      browser.execute((t) => {
+        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t && b.getClientRects().length);
+        if (!button) return null;
+        const box = button.getBoundingClientRect();
+        return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+      }, text),
+    { what: `the button "${text}"` }
+  );
+  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
+}
+
+async function typeInto(browser, selector, text) {
+  await clickOn(browser, selector);
+  await browser.keys(text.split(''));
+}
+
+async function dragTo(browser, from, to) {
+  const start = await waitFor(() => centreOf(browser, from), { what: from });
+  let chain = pointer(browser).move({ ...start, origin: 'viewport' }).down().pause(50);
+  for (let i = 1; i <= 8; i++) {
+    chain = chain.move({ x: Math.round(start.x + ((to.x - start.x) * i) / 8), y: Math.round(start.y + ((to.y - start.y) * i) / 8), origin: 'viewport', duration: 20 });
+  }
+  await chain.pause(50).up().perform();
+}
+
+const canvasCentre = (browser) =>
+  browser.execute(() => {
+    const box = document.querySelector('.canvas-area').getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  });
+
+const myRows = (browser) =>
+  browser.execute(() =>
+    [...document.querySelectorAll('.types-panel .category')]
+      .filter((c) => c.querySelector('.category-label')?.textContent === 'My Types')
+      .flatMap((c) => [...c.querySelectorAll('.type-row .name')].map((n) => n.textContent))
+  );
+
+const tasks = (browser) =>
+  browser.execute(() =>
+    window.qelAutomation.editor
+      .getService('elementRegistry')
+      .filter((e) => e.type === 'bpmn:Task')
+      .map((e) => ({ id: e.id, stepType: e.businessObject.stepType ?? null, text: document.querySelector(`[data-element-id="${e.id}"]`)?.textContent ?? '' }))
+  );
+
+// The open panel is kept over a restart: the button is pressed only while the panel is closed.
+async function openTypesPanel(browser) {
+  if (await browser.execute(() => document.querySelector('.types-panel') !== null)) return;
+  await clickOn(browser, '.activity-bar [aria-label="Types"]');
+  await waitFor(() => browser.execute(() => document.querySelector('.types-panel') !== null), { what: 'the Types panel' });
+}
+
+async function openMyTypes(browser) {
+  await waitFor(async () => (await browser.execute(() => [...document.querySelectorAll('.types-panel .category-label')].some((l) => l.textContent === 'My Types'))), { what: 'My Types' });
+  const open = await browser.execute(() =>
+    [...document.querySelectorAll('.types-panel .collapse')].find((b) => b.textContent.includes('My Types'))?.getAttribute('aria-expanded')
+  );
+  if (open !== 'true') {
+    await browser.execute(() => [...document.querySelectorAll('.types-panel .collapse')].forEach((b, i) => b.setAttribute('data-i', String(i))));
+    const index = await browser.execute(() => [...document.querySelectorAll('.types-panel .collapse')].findIndex((b) => b.textContent.includes('My Types')));
+    await clickOn(browser, `.types-panel .collapse[data-i="${index}"]`);
+  }
+}
+
+/** The version chip of the one type listed, its details opened with the caret if they are closed. */
+async function versionShownFor(browser, name) {
+  const chip = () => browser.execute(() => document.querySelector('.types-panel .details .chip')?.textContent ?? null);
+  if ((await chip()) === null) await clickOn(browser, `.types-panel .caret[aria-label="Toggle details for ${name}"]`);
+  return waitFor(chip, { what: `the details of ${name}` });
+}
+
+test('a type made in the editor is signed, placed, kept over a restart, edited and deleted', { timeout: 240_000 }, async () => {
+  const service = await startService();
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'typed.qel');
+  let script = dialogScript(home);
+  let app = await startApp(home, { args: [script.argument] });
+  try {
+    let browser = app.browser;
+    await pageStarted(browser);
+    await openTypesPanel(browser);
+    await clickButton(browser, '+ Create type');
+    await typeInto(browser, '.type-editor input[placeholder="My Custom Type"]', 'Web Scraper');
+    assert.equal(await browser.execute(() => document.querySelector('.type-editor .step-type').placeholder), 'web-scraper');
+    await clickButton(browser, 'Create type');
+    await waitFor(() => browser.execute(() => document.querySelector('.type-editor') === null), { what: 'the dialog to close' });
+
+    await openMyTypes(browser);
+    assert.deepEqual(await myRows(browser), ['Web Scraper']);
+    assert.equal(await browser.execute(() => document.querySelector('.quick-bar [data-category="my"]') !== null), true);
+
+    await dragTo(browser, '.types-panel .icon-box[title="Drag to place Web Scraper"]', await canvasCentre(browser));
+    await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the placed task' });
+    const [placed] = await tasks(browser);
+    assert.equal(placed.stepType, 'web-scraper');
+
+    script.answer({ dialog: 'save', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+s');
+    await waitFor(() => browser.execute(() => document.querySelector('.status-indicator').textContent.trim() === 'Saved'), { what: 'the save' });
+    assert.match(readFileSync(file, 'utf8'), /stepType="web-scraper"/);
+    // A definition planted without a valid signature must be refused at the next start.
+    await browser.execute(() => {
+      const list = JSON.parse(localStorage.getItem('qel-user-types-v1'));
+      list.push({ ...list[0], id: '11111111-2222-4333-8444-555555555555', name: 'Forged', stepType: 'forged' });
+      localStorage.setItem('qel-user-types-v1', JSON.stringify(list));
+    });
+    await app.stop();
+
+    script = dialogScript(home);
+    app = await startApp(home, { args: [script.argument] });
+    browser = app.browser;
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the reopened task' });
+    assert.equal((await tasks(browser))[0].stepType, 'web-scraper');
+    await openTypesPanel(browser);
+    await openMyTypes(browser);
+    assert.deepEqual(await myRows(browser), ['Web Scraper'], 'the forged type is not listed');
+
+    // Edit: the name changes and the version goes up.
+    assert.equal(await versionShownFor(browser, 'Web Scraper'), 'v1.0.0');
+    await clickButton(browser, 'Edit');
+    await typeInto(browser, '.type-editor input[placeholder="My Custom Type"]', ' Pro');
+    await clickButton(browser, 'Save changes');
+    await waitFor(() => browser.execute(() => document.querySelector('.type-editor') === null), { what: 'the dialog to close' });
+    await openMyTypes(browser);
+    assert.deepEqual(await myRows(browser), ['Web Scraper Pro']);
+    assert.equal(await versionShownFor(browser, 'Web Scraper Pro'), 'v1.0.1');
+
+    // Delete after the question; the task keeps its step type.
+    script.answer({ dialog: 'ask', button: 0 });
+    await clickButton(browser, 'Delete');
+    await waitFor(async () => (await myRows(browser)).length === 0, { what: 'the type to go' });
+    const question = script.shown().at(-1);
+    assert.equal(question.message, 'Delete "Web Scraper Pro"? This cannot be undone.\n\n1 element in the current diagram use this type and will revert to plain task rendering.');
+    assert.equal((await tasks(browser))[0].stepType, 'web-scraper');
+    assert.equal(await browser.execute(() => JSON.parse(localStorage.getItem('qel-user-types-v1')).some((t) => t.name.startsWith('Web'))), false);
+  } finally {
+    await app.stop();
+    home.remove();
+    await new Promise((done) => service.close(done));
+  }
+});
