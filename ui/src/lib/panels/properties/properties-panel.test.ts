@@ -63,7 +63,7 @@ const press = (target: Element) => {
 describe('the properties panel', () => {
   test('shows the diagram form when nothing is selected, and nothing when hidden', async () => {
     await openPanel();
-    expect(panel!.query('.panel-prefix')!.textContent).toBe('Properties');
+    expect(panel!.query('.panel-title')!.textContent).toBe('Properties');
     expect(panel!.query('.panel-type-name')!.textContent).toBe('Diagram');
     expect(box('Name').value).toBe('Old');
     expect(panel!.query('.type-switcher-btn')).toBeNull();
