@@ -31,9 +31,9 @@ TEST(CompiledConfiguration, DefinesTheApplicationAndItsOneWindow) {
 
   EXPECT_EQ(context.icon.width, 32);
   EXPECT_EQ(context.icon.rgba.size(), 4096u);
-  ASSERT_EQ(c.plugins.size(), 1u);
-  EXPECT_EQ(c.plugins.begin().key(), "updater");
-  auto updater = c.plugins.at("updater");
+  ASSERT_EQ(c.facility_settings.size(), 1u);
+  EXPECT_EQ(c.facility_settings.begin().key(), "updater");
+  auto updater = c.facility_settings.at("updater");
   EXPECT_EQ(updater.begin().key(), "endpoints");
   EXPECT_TRUE(updater.contains("pubkey"));
 }

@@ -14,8 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-Plugin probe_facility() {
-  Plugin p{"dialog", nullptr, {}, {"// page script"}};
+Facility probe_facility() {
+  Facility p{"dialog", nullptr, {}, {"// page script"}};
   p.commands["ask"] = [](App&, CommandCall& call) { call.reply.json(call.window); };
   return p;
 }
@@ -60,7 +60,7 @@ TEST(AppBridge, RoutesFacilityCommandsThroughTheGrantsAndTheRestToTheDispatcher)
 }
 
 TEST(AppBridge, AHandlerThatThrowsOrForgetsToReplyStillAnswers) {
-  Plugin p{"dialog", nullptr, {}, {}};
+  Facility p{"dialog", nullptr, {}, {}};
   p.commands["ask"] = [](App&, CommandCall&) { throw std::runtime_error("broken"); };
   p.commands["open"] = [](App&, CommandCall&) {};
   p.commands["save"] = [](App& app, CommandCall& call) {

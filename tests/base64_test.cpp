@@ -1,7 +1,7 @@
 // Base64 as the updater reads signatures and keys.
 #include <gtest/gtest.h>
 
-#include "platform/plugins/updater/base64.hpp"
+#include "platform/facilities/updater/base64.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/plugins/dialog/dialog_plugin.hpp"
-#include "platform/plugins/fs/fs_plugin.hpp"
+#include "platform/facilities/dialog/dialog_facility.hpp"
+#include "platform/facilities/fs/fs_facility.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TestApp facilities_app() { return make_test_app({fs_plugin(), dialog_plugin()}, nullptr, {"main", "window-w1"}); }
+TestApp facilities_app() { return make_test_app({fs_facility(), dialog_facility()}, nullptr, {"main", "window-w1"}); }
 
 Result<DialogRequest> request(DialogRequest::Kind kind, json args) {
   CommandCall call = call_of("plugin:dialog|x");

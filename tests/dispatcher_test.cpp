@@ -106,7 +106,7 @@ TEST(Dispatcher, StartupArgumentsAreTheProcessesWhateverTheCallSends) {
 TEST(Dispatcher, TheUpdateCommandsReplyFromATaskWithTheUpdatersOwnErrors) {
   TestApp t = shell_app();
   EXPECT_EQ(describe(t.call("check_for_updates")->wait()), "error:the updater is not registered");
-  ASSERT_TRUE(t.app->add_plugin(updater_plugin()));
+  ASSERT_TRUE(t.app->add_facility(updater_facility()));
   // This build names no release key, so a check stops before any request.
   EXPECT_EQ(describe(t.call("check_for_updates")->wait()),
             "error:Updater does not have a public key set: the release key is a build setting.");

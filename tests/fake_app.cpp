@@ -1,14 +1,14 @@
 #include "tests/fake_app.hpp"
 
-#include "platform/plugins/event/event_module.hpp"
-#include "platform/plugins/window/window_module.hpp"
+#include "platform/facilities/event/event_facility.hpp"
+#include "platform/facilities/window/window_facility.hpp"
 
 namespace qel::testing {
 
-TestApp make_test_app(std::vector<Plugin> plugins, CommandDispatcher dispatcher, std::vector<std::string> windows) {
+TestApp make_test_app(std::vector<Facility> facilities, CommandDispatcher dispatcher, std::vector<std::string> windows) {
   AppBuilder builder;
-  builder.plugin(event_module()).plugin(window_module());
-  for (Plugin& p : plugins) builder.plugin(std::move(p));
+  builder.facility(event_facility()).facility(window_facility());
+  for (Facility& p : facilities) builder.facility(std::move(p));
   builder.command_handler(std::move(dispatcher));
   FakeRuntime* runtime = nullptr;
   auto built = builder.build(build_app_context(interface_asset_table()), [&](const AppContext&) {

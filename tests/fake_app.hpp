@@ -201,7 +201,7 @@ struct TestApp {
 };
 
 // The compiled context and grants, with the given facilities, dispatcher and windows.
-TestApp make_test_app(std::vector<Plugin> plugins = {}, CommandDispatcher dispatcher = nullptr,
+TestApp make_test_app(std::vector<Facility> facilities = {}, CommandDispatcher dispatcher = nullptr,
                       std::vector<std::string> windows = {"main"});
 
 // The reply as text: "json:<text>", "bytes:<bytes>", "error:<text>", "refused", or "none".

@@ -18,8 +18,8 @@
 
 #include "platform/core/call_body.hpp"
 #include "platform/core/fs_scope.hpp"
-#include "platform/plugins/fs/file_io.hpp"
-#include "platform/plugins/fs/link_free_open.hpp"
+#include "platform/facilities/fs/file_io.hpp"
+#include "platform/facilities/fs/link_free_open.hpp"
 
 using namespace qel;
 namespace fs = std::filesystem;

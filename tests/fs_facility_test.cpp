@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/plugins/fs/fs_plugin.hpp"
+#include "platform/facilities/fs/fs_facility.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TestApp facilities_app() { return make_test_app({fs_plugin()}, nullptr, {"main", "window-w1"}); }
+TestApp facilities_app() { return make_test_app({fs_facility()}, nullptr, {"main", "window-w1"}); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/plugins/updater/linux_install.hpp"
+#include "platform/facilities/updater/linux_install.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

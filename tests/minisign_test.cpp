@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/plugins/updater/base64.hpp"
-#include "platform/plugins/updater/minisign.hpp"
+#include "platform/facilities/updater/base64.hpp"
+#include "platform/facilities/updater/minisign.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

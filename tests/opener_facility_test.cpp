@@ -1,7 +1,7 @@
 // The opener facility on a fake runtime.
 #include <gtest/gtest.h>
 
-#include "platform/plugins/opener/opener_plugin.hpp"
+#include "platform/facilities/opener/opener_facility.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
@@ -9,7 +9,7 @@ using namespace qel::testing;
 
 namespace {
 
-TestApp facilities_app() { return make_test_app({opener_plugin(true)}, nullptr, {"main", "window-w1"}); }
+TestApp facilities_app() { return make_test_app({opener_facility(true)}, nullptr, {"main", "window-w1"}); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The update feed's address placeholders.
 #include <gtest/gtest.h>
 
-#include "platform/plugins/updater/placeholders.hpp"
+#include "platform/facilities/updater/placeholders.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/core/process_arguments.hpp"
 #include "platform/core/detached_spawn.hpp"
-#include "platform/plugins/process/process_plugin.hpp"
-#include "platform/plugins/process/process_restart.hpp"
+#include "platform/facilities/process/process_facility.hpp"
+#include "platform/facilities/process/process_restart.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
@@ -47,7 +47,7 @@ namespace {
 // changes does. Every new instance the restart would start is counted.
 struct RestartFixture {
   std::shared_ptr<std::vector<ProgramStart>> started = std::make_shared<std::vector<ProgramStart>>();
-  qel::testing::TestApp t = qel::testing::make_test_app({process_plugin([list = started](const ProgramStart& s) {
+  qel::testing::TestApp t = qel::testing::make_test_app({process_facility([list = started](const ProgramStart& s) {
                                                  list->push_back(s);
                                                  return ok_status();
                                                })},

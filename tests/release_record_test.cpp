@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/plugins/updater/release_record.hpp"
+#include "platform/facilities/updater/release_record.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // menu, in order, and the fatal path of a failing step.
 #include <gtest/gtest.h>
 
-#include "platform/plugins/window-state/window_state_file.hpp"
-#include "platform/plugins/window-state/window_state_keeper.hpp"
+#include "platform/facilities/window-state/window_state_file.hpp"
+#include "platform/facilities/window-state/window_state_keeper.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/pending_update.hpp"
 #include "src/lib/records.hpp"
@@ -19,8 +19,8 @@ struct Journal {
   std::vector<std::string> steps;
 };
 
-Plugin facility(Journal& journal, std::string name, bool fails = false) {
-  return Plugin{name,
+Facility facility(Journal& journal, std::string name, bool fails = false) {
+  return Facility{name,
                 [&journal, name, fails](App&) -> Status {
                   journal.steps.push_back(name);
                   if (fails) return Error{name + " refused"};

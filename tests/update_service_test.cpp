@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/plugins/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_facility.hpp"
 #include "src/lib/update_service.hpp"
 #include "tests/update_fixtures.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/app_config.hpp"
 #include "platform/core/asset_table.hpp"
-#include "platform/plugins/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_facility.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/plugins/window-state/window_state_file.hpp"
-#include "platform/plugins/window-state/window_state_restore.hpp"
+#include "platform/facilities/window-state/window_state_file.hpp"
+#include "platform/facilities/window-state/window_state_restore.hpp"
 
 using namespace qel;
 namespace fs = std::filesystem;

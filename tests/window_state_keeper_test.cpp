@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/plugins/window-state/window_state_keeper.hpp"
+#include "platform/facilities/window-state/window_state_keeper.hpp"
 #include "tests/gtk_pump.hpp"
 #include "tests/plain_gtk_runtime.hpp"
 

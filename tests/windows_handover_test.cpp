@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "platform/plugins/updater/windows_handover.hpp"
-#include "platform/plugins/updater/windows_install.hpp"
+#include "platform/facilities/updater/windows_handover.hpp"
+#include "platform/facilities/updater/windows_install.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "platform/plugins/updater/windows_install.hpp"
-#include "platform/plugins/updater/zip_archive.hpp"
+#include "platform/facilities/updater/windows_install.hpp"
+#include "platform/facilities/updater/zip_archive.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

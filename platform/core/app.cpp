@@ -39,17 +39,17 @@ App::~App() {
   if (runtime_) runtime_->close_main_queue();
 }
 
-Status App::install(Plugin& plugin) {
-  for (const std::string& script : plugin.page_scripts) runtime_->add_page_script(script);
-  if (!plugin.initialize) return ok_status();
-  if (auto status = plugin.initialize(*this); !status)
-    return Error{"facility \"" + plugin.name + "\" failed to initialize: " + status.error()};
+Status App::install(Facility& facility) {
+  for (const std::string& script : facility.page_scripts) runtime_->add_page_script(script);
+  if (!facility.initialize) return ok_status();
+  if (auto status = facility.initialize(*this); !status)
+    return Error{"facility \"" + facility.name + "\" failed to initialize: " + status.error()};
   return ok_status();
 }
 
-Status App::add_plugin(Plugin plugin) {
-  if (auto status = install(plugin); !status) return status;
-  plugins_.push_back(std::move(plugin));
+Status App::add_facility(Facility facility) {
+  if (auto status = install(facility); !status) return status;
+  facilities_.push_back(std::move(facility));
   return ok_status();
 }
 
@@ -71,8 +71,8 @@ int App::run(RunEventCallback on_event) {
 
 void App::run_event(const RunEvent& event) {
   if (event.kind == RunEvent::Kind::destroyed) events_.forget_window(event.label);
-  for (Plugin& plugin : plugins_)
-    if (plugin.on_event) plugin.on_event(*this, event);
+  for (Facility& facility : facilities_)
+    if (facility.on_event) facility.on_event(*this, event);
   if (on_event_) on_event_(*this, event);
 }
 
@@ -115,9 +115,9 @@ void App::invoke_facility(CommandCall& call) {
   if (auto granted = context_.access.check(call.command, call.facility, caller); !granted)
     return call.reply.error(granted.error());
   const FacilityKey& key = *call.facility;
-  for (Plugin& plugin : plugins_) {
-    if (plugin.name != key.facility) continue;
-    if (auto it = plugin.commands.find(key.command); it != plugin.commands.end()) return it->second(*this, call);
+  for (Facility& facility : facilities_) {
+    if (facility.name != key.facility) continue;
+    if (auto it = facility.commands.find(key.command); it != facility.commands.end()) return it->second(*this, call);
   }
   call.reply.error(call.command + " is not available in this program");
 }
@@ -152,8 +152,8 @@ void App::spawn_call(CommandCall call, std::function<void(CommandCall&)> body) {
   });
 }
 
-AppBuilder& AppBuilder::plugin(Plugin plugin) {
-  plugins_.push_back(std::move(plugin));
+AppBuilder& AppBuilder::facility(Facility facility) {
+  facilities_.push_back(std::move(facility));
   return *this;
 }
 
@@ -172,8 +172,8 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context, const Runtime
   app->runtime_ = make_runtime(app->context_);
   if (!app->runtime_) return Error{"no display is available"};
   app->runtime_->set_host(*app);
-  for (Plugin plugin : plugins_) {
-    if (auto status = app->add_plugin(std::move(plugin)); !status) return Error{status.error()};
+  for (Facility facility : facilities_) {
+    if (auto status = app->add_facility(std::move(facility)); !status) return Error{status.error()};
   }
   return app;
 }

@@ -34,7 +34,7 @@ using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)
 // A facility: a named module with a start hook, its commands (the part after
 // "plugin:<name>|", handled on the main thread), scripts for every page, and a hook that
 // sees every run event before the application's callback does.
-struct Plugin {
+struct Facility {
   std::string name;
   std::function<Status(App&)> initialize;
   std::map<std::string, CommandHandler, std::less<>> commands;
@@ -66,7 +66,7 @@ class App final : public RuntimeHost {
   }
 
   // Registers and initialises a facility on the running application (main thread).
-  Status add_plugin(Plugin plugin);
+  Status add_facility(Facility facility);
 
   // Sends an event to the listeners it reaches at the moment of sending: to one window
   // (its own-window listeners and every "Any" listener), or to all windows. Callable from
@@ -100,13 +100,13 @@ class App final : public RuntimeHost {
  private:
   friend class AppBuilder;
 
-  Status install(Plugin& plugin);
+  Status install(Facility& facility);
   void invoke_facility(CommandCall& call);
   void emit(std::string_view event, const nlohmann::json& payload, const std::optional<std::string>& to);
 
   AppContext context_;
   std::unique_ptr<Runtime> runtime_;
-  std::vector<Plugin> plugins_;
+  std::vector<Facility> facilities_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
   RunEventCallback on_event_;
@@ -118,14 +118,14 @@ class App final : public RuntimeHost {
 
 class AppBuilder {
  public:
-  AppBuilder& plugin(Plugin plugin);
+  AppBuilder& facility(Facility facility);
   AppBuilder& setup(SetupHook hook);
   // The handler of every command that is not a facility's.
   AppBuilder& command_handler(CommandDispatcher dispatcher);
   Result<std::unique_ptr<App>> build(AppContext context, const RuntimeFactory& make_runtime);
 
  private:
-  std::vector<Plugin> plugins_;
+  std::vector<Facility> facilities_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
 };

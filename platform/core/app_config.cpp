@@ -45,7 +45,7 @@ AppConfig parse_config_json(const json& root) {
   require_url(config.dev_url);
   config.frontend_dist = build.at("frontendDist").get<std::string>();
   config.icons = root.at("bundle").at("icon").get<std::vector<std::string>>();
-  config.plugins = root.value("plugins", json::object());
+  config.facility_settings = root.value("plugins", json::object());
   return config;
 }
 

@@ -46,7 +46,7 @@ struct AppConfig {
   std::string dev_url;
   std::string frontend_dist;
   std::vector<std::string> icons;
-  nlohmann::json plugins;  // facility name → its settings
+  nlohmann::json facility_settings;  // facility name → its settings (the "plugins" section)
 };
 
 struct WindowIcon {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/plugins/updater/updater.hpp"
+#include "platform/facilities/updater/updater.hpp"
 
 namespace qel {
 

@@ -6,12 +6,12 @@
 #include "src/lib/build_settings.hpp"
 #include "platform/core/fatal.hpp"
 #include "platform/gtk/runtime_gtk.hpp"
-#include "platform/plugins/deep-link/deep_link_plugin.hpp"
-#include "platform/plugins/dialog/dialog_plugin.hpp"
-#include "platform/plugins/event/event_module.hpp"
-#include "platform/plugins/fs/fs_plugin.hpp"
-#include "platform/plugins/opener/opener_plugin.hpp"
-#include "platform/plugins/window/window_module.hpp"
+#include "platform/facilities/deep-link/deep_link_facility.hpp"
+#include "platform/facilities/dialog/dialog_facility.hpp"
+#include "platform/facilities/event/event_facility.hpp"
+#include "platform/facilities/fs/fs_facility.hpp"
+#include "platform/facilities/opener/opener_facility.hpp"
+#include "platform/facilities/window/window_facility.hpp"
 #include "src/lib/dispatcher.hpp"
 #include "src/lib/run_events.hpp"
 #include "src/lib/setup.hpp"
@@ -30,12 +30,12 @@ bool dispatch_command(App& app, CommandCall& call) {
 
 void run() {
   AppBuilder builder;
-  builder.plugin(event_module())
-      .plugin(window_module())
-      .plugin(deep_link_plugin())
-      .plugin(fs_plugin())
-      .plugin(dialog_plugin())
-      .plugin(opener_plugin(/*link_clicks=*/true))
+  builder.facility(event_facility())
+      .facility(window_facility())
+      .facility(deep_link_facility())
+      .facility(fs_facility())
+      .facility(dialog_facility())
+      .facility(opener_facility(/*link_clicks=*/true))
       .setup(&setup_app)
       .command_handler(&dispatch_command);
 

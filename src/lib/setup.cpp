@@ -1,8 +1,8 @@
 #include "src/lib/setup.hpp"
 
-#include "platform/plugins/deep-link/deep_link_plugin.hpp"
-#include "platform/plugins/process/process_plugin.hpp"
-#include "platform/plugins/window-state/window_state_plugin.hpp"
+#include "platform/facilities/deep-link/deep_link_facility.hpp"
+#include "platform/facilities/process/process_facility.hpp"
+#include "platform/facilities/window-state/window_state_facility.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/records.hpp"
@@ -21,12 +21,12 @@ void queue_startup_document(App& app) {
 }  // namespace
 
 SetupParts shell_setup_parts() {
-  return SetupParts{{window_state_plugin(), updater_plugin(), process_plugin()}, &spawn_update_task};
+  return SetupParts{{window_state_facility(), updater_facility(), process_facility()}, &spawn_update_task};
 }
 
 Status run_setup(App& app, SetupParts parts) {
-  for (Plugin& facility : parts.facilities)
-    if (auto added = app.add_plugin(std::move(facility)); !added) return added;
+  for (Facility& facility : parts.facilities)
+    if (auto added = app.add_facility(std::move(facility)); !added) return added;
   create_records(app);
   app.manage<WindowLabelCounter>();
   queue_startup_document(app);

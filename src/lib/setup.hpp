@@ -12,7 +12,7 @@ namespace qel {
 
 // What set-up registers and starts, replaceable in tests.
 struct SetupParts {
-  std::vector<Plugin> facilities;  // registered in order; the first error ends set-up
+  std::vector<Facility> facilities;  // registered in order; the first error ends set-up
   std::function<void(App&)> spawn_update_task;
 };
 

@@ -1,6 +1,6 @@
 #include "src/lib/shell_update_host.hpp"
 
-#include "platform/plugins/updater/linux_install.hpp"
+#include "platform/facilities/updater/linux_install.hpp"
 
 namespace qel {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/plugins/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_facility.hpp"
 #include "src/lib/update_host.hpp"
 
 namespace qel {

@@ -5,7 +5,7 @@
 #include "src/lib/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/core/running_executable.hpp"
-#include "platform/plugins/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_facility.hpp"
 #include "src/lib/shell_update_host.hpp"
 #include "src/lib/update_service.hpp"
 
@@ -39,7 +39,7 @@ Status register_updater(App& app) {
 
 }  // namespace
 
-Plugin updater_plugin() { return Plugin{"updater", &register_updater, {}, {}}; }
+Facility updater_facility() { return Facility{"updater", &register_updater, {}, {}}; }
 
 void check_for_updates_call(App& app, CommandCall& call) {
   auto host = update_host(app);

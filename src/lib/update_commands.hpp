@@ -7,7 +7,7 @@
 namespace qel {
 
 // Keeps the updater facility's settings as a managed record for the commands and the task.
-Plugin updater_plugin();
+Facility updater_facility();
 
 void check_for_updates_call(App& app, CommandCall& call);
 void install_update_call(App& app, CommandCall& call);

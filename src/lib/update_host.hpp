@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/result.hpp"
-#include "platform/plugins/updater/updater.hpp"
+#include "platform/facilities/updater/updater.hpp"
 #include "src/lib/pending_update.hpp"
 
 namespace qel {

@@ -3,7 +3,7 @@
 // argument --updater-settings=PATH, when it is given.
 
 #include "platform/core/result.hpp"
-#include "platform/plugins/updater/settings.hpp"
+#include "platform/facilities/updater/settings.hpp"
 
 namespace qel {
 

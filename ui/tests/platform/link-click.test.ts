@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import linkClick from '../../../platform/plugins/opener/link_click.js?raw';
+import linkClick from '../../../platform/facilities/opener/link_click.js?raw';
 
 const opened: string[] = [];
 

@@ -1,0 +1,155 @@
+#include "platform/facilities/updater/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace qel::updater {
+namespace {
+
+struct EasyDelete {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDelete {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDelete {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct StringDelete {
+  void operator()(char* text) const { curl_free(text); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDelete>;
+using HeaderList = std::unique_ptr<curl_slist, ListDelete>;
+using UrlHandle = std::unique_ptr<CURLU, UrlDelete>;
+using CurlString = std::unique_ptr<char, StringDelete>;
+
+constexpr const char* kUserAgent = "qel-studio-updater/" QEL_VERSION;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Error for_url(std::string_view what, const std::string& url) {
+  return Error{std::string(what) + " for url (" + url + ")"};
+}
+
+Result<std::string> parse_scheme(const std::string& url) {
+  UrlHandle parsed(curl_url());
+  if (!parsed) return for_url("builder error", url);
+  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
+    return Error{std::string(curl_url_strerror(rc)) + ": " + url};
+  char* scheme_raw = nullptr;
+  curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme_raw, 0);
+  CurlString scheme(scheme_raw);
+  return std::string(scheme ? scheme.get() : "");
+}
+
+// Parses the address and refuses anything but HTTPS.
+Status check_address(const std::string& url) {
+  auto scheme = parse_scheme(url);
+  if (!scheme) return Error{scheme.error()};
+  if (scheme.value() != "https") return for_url("the address does not use a secure protocol like `https`", url);
+  return ok_status();
+}
+
+using Clock = std::chrono::steady_clock;
+
+struct Transfer {
+  std::vector<std::uint8_t> body;
+  std::size_t max_bytes = 0;
+  std::chrono::milliseconds stall_timeout{};
+  Clock::time_point last_activity = Clock::now();
+  bool oversize = false;
+  bool stalled = false;
+};
+
+size_t append_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (transfer->body.size() + n > transfer->max_bytes) {
+    transfer->oversize = true;
+    return 0;
+  }
+  transfer->body.insert(transfer->body.end(), data, data + n);
+  transfer->last_activity = Clock::now();
+  return n;
+}
+
+// Called about once a second while idle; curl's own speed check averages over seconds.
+int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (Clock::now() - transfer->last_activity < transfer->stall_timeout) return 0;
+  transfer->stalled = true;
+  return 1;
+}
+
+Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+  if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
+    return for_url("response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes",
+                   request.url);
+  if (transfer.stalled) return for_url("request timed out: the server stopped sending", request.url);
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (code == CURLE_TOO_MANY_REDIRECTS || (status >= 300 && status < 400))
+    return for_url("error following redirect", request.url);
+  if (code == CURLE_BAD_CONTENT_ENCODING) return for_url("error decoding response body", request.url);
+  if (status != 0) return for_url("request or response body error", request.url);
+  return for_url("error sending request", request.url);
+}
+
+}  // namespace
+
+bool is_plain_address(const std::string& url) {
+  auto scheme = parse_scheme(url);
+  return scheme && scheme.value() != "https";
+}
+
+Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits) {
+  if (auto address = check_address(request.url); !address) return Error{address.error()};
+  init_curl_once();
+  EasyHandle handle(curl_easy_init());
+  if (!handle) return for_url("builder error", request.url);
+
+  HeaderList headers;
+  for (const auto& [name, value] : request.headers) {
+    curl_slist* extended = curl_slist_append(headers.get(), (name + ": " + value).c_str());
+    if (!extended) return for_url("builder error", request.url);
+    headers.release();
+    headers.reset(extended);
+  }
+
+  Transfer transfer;
+  transfer.max_bytes = limits.max_body_bytes;
+  transfer.stall_timeout = limits.stall_timeout;
+  CURL* h = handle.get();
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!limits.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, limits.ca_file.c_str());
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_stall);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+  if (CURLcode code = curl_easy_perform(h); code != CURLE_OK) return classify_failure(h, code, transfer, request);
+  HttpResponse response;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(transfer.body);
+  return response;
+}
+
+}  // namespace qel::updater

@@ -1,0 +1,96 @@
+#include "platform/facilities/updater/updater.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/facilities/updater/http_client.hpp"
+#include "platform/facilities/updater/minisign.hpp"
+#include "platform/facilities/updater/placeholders.hpp"
+#include "platform/facilities/updater/reason_phrase.hpp"
+#include "platform/facilities/updater/release_record.hpp"
+
+namespace qel::updater {
+namespace {
+
+HttpLimits limits_of(const UpdaterSettings& settings, std::size_t max_bytes) {
+  return HttpLimits{settings.ca_file, settings.connect_timeout, settings.stall_timeout, max_bytes};
+}
+
+bool is_success(long status) { return status >= 200 && status < 300; }
+
+Result<ReleaseRecord> read_release(const std::vector<std::uint8_t>& body) {
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(body.begin(), body.end());
+  } catch (const nlohmann::json::exception& e) {
+    return Error{e.what()};
+  }
+  return decode_release_record(json);
+}
+
+}  // namespace
+
+Updater::Updater(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install)
+    : settings_(std::move(settings)),
+      current_version_(std::move(current_version)),
+      target_(std::move(target)),
+      install_(std::move(install)) {}
+
+Result<Updater> Updater::build(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install) {
+  if (settings.endpoints.empty()) return Error{"Updater does not have any endpoints set."};
+  for (const std::string& endpoint : settings.endpoints)
+    if (is_plain_address(endpoint))
+      return Error{"The configured updater endpoint must use a secure protocol like `https`."};
+  if (install.executable.empty() || !install.executable.has_parent_path())
+    return Error{"Failed to determine updater package extract path."};
+  if (settings.pubkey.empty())
+    return Error{"Updater does not have a public key set: the release key is a build setting."};
+  return Updater(std::move(settings), std::move(current_version), std::move(target), std::move(install));
+}
+
+Result<std::optional<UpdateRecord>> Updater::check() const {
+  const std::string current = current_version_.to_string();
+  const HttpLimits limits = limits_of(settings_, settings_.max_feed_bytes);
+  std::optional<Error> failure;
+  std::optional<ReleaseRecord> release;
+  for (const std::string& endpoint : settings_.endpoints) {
+    const std::string url = substitute_placeholders(endpoint, current, target_);
+    auto response = http_get({url, {{"Accept", "application/json"}}}, limits);
+    if (!response) {
+      failure = Error{response.error()};
+      continue;
+    }
+    if (response.value().status == 204) return std::optional<UpdateRecord>{};
+    if (!is_success(response.value().status)) continue;
+    auto decoded = read_release(response.value().body);
+    if (!decoded) {
+      failure = Error{decoded.error()};
+      continue;
+    }
+    release = decoded.take();
+    failure.reset();
+    break;
+  }
+  if (!release) return failure.value_or(Error{"Could not fetch a valid release JSON from the remote"});
+
+  auto entry = select_package(*release, target_);
+  if (!entry) return Error{entry.error()};
+  if (compare_with_build(release->version, current_version_) <= 0) return std::optional<UpdateRecord>{};
+  return std::optional<UpdateRecord>(UpdateRecord{release->version.to_string(), current, entry.value().url,
+                                                  entry.value().signature, release->notes, release->pub_date,
+                                                  settings_, install_});
+}
+
+Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record) const {
+  auto response = http_get({record.download_url, {{"Accept", "application/octet-stream"}}},
+                           limits_of(record.settings, record.settings.max_package_bytes));
+  if (!response) return Error{response.error()};
+  const long status = response.value().status;
+  if (!is_success(status))
+    return Error{"`Download request failed with status: " + std::to_string(status) + " " +
+                 std::string(reason_phrase(status).value_or("<unknown status code>")) + "`"};
+  if (auto verified = verify_minisign(response.value().body, record.settings.pubkey, record.signature); !verified)
+    return Error{verified.error()};
+  return response.take().body;
+}
+
+}  // namespace qel::updater

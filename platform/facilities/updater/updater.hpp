@@ -1,0 +1,51 @@
+#pragma once
+// The updater: asks the release feed for a newer version and downloads its verified package.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/result.hpp"
+#include "platform/core/semver.hpp"
+#include "platform/facilities/updater/settings.hpp"
+
+namespace qel::updater {
+
+// A release newer than the running program.
+struct UpdateRecord {
+  std::string version;  // as printed: major.minor.patch[-pre][+build]
+  std::string current_version;
+  std::string download_url;
+  std::string signature;  // Base64 of a minisign signature file
+  std::optional<std::string> notes;
+  std::optional<std::string> pub_date;
+  UpdaterSettings settings;
+  InstallInfo install;
+};
+
+class Updater {
+ public:
+  static Result<Updater> build(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install);
+
+  // No value: the feed has no newer version.
+  Result<std::optional<UpdateRecord>> check() const;
+  // The whole package, verified against the configured public key.
+  Result<std::vector<std::uint8_t>> download(const UpdateRecord& record) const;
+
+ private:
+  Updater(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install);
+
+  UpdaterSettings settings_;
+  SemVer current_version_;
+  Target target_;
+  InstallInfo install_;
+};
+
+// Hands the verified package to the system's installer. On Windows it ends the process
+// when the installer has started; on Linux it replaces the executable and returns, and
+// the caller restarts the program.
+Status install(const UpdateRecord& record, std::span<const std::uint8_t> package);
+
+}  // namespace qel::updater
