@@ -203,13 +203,17 @@ function measureWait(args, home, file) {
     const child = spawn(minimalHost, ['--windows=1', `--import-beside=${file}`, ...args], { env, stdio: ['ignore', 'pipe', 'inherit'] });
     const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error('minimal host: the import beside a window did not end in 180 s')); }, 180000);
     let out = '';
-    child.stdout.on('data', (chunk) => { out += chunk; });
+    // Its web and network processes, taken while the host still runs: they end a moment after it.
+    let tree = [];
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (tree.length === 0 && /longest-wait/.test(out)) tree = descendants(child.pid);
+    });
     child.on('error', fail);
     child.on('exit', () => {
       clearTimeout(timer);
       const m = out.match(/longest-wait ([\d.]+) import ([\d.]+)/);
       if (!m) return fail(new Error(`minimal host: no wait reported (${out.trim()})`));
-      const tree = descendants(child.pid);
       gone(tree).then(() => done({ waitMs: Number(m[1]), importMs: Number(m[2]) }));
     });
   });
