@@ -17,6 +17,7 @@ import { join, resolve } from 'node:path';
 import { makeHome, startApp } from '../tests/e2e/harness.mjs';
 import { call } from '../tests/e2e/bridge.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
+import { descendants } from './process-tree.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const smoke = process.argv.includes('--smoke');
@@ -24,29 +25,6 @@ const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
 const runs = smoke ? 1 : Number(counts[0] ?? 3);
 const settleMs = 3000;
 const minimalHost = join(root, 'build/bench/minimal-host');
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  const queue = [pid];
-  while (queue.length) {
-    const p = queue.shift();
-    all.push(p);
-    queue.push(...(children.get(p) ?? []));
-  }
-  return all;
-}
 
 // PSS in MiB: of the whole tree, of the host process alone, and the number of web processes.
 function pss(pid) {

@@ -8,9 +8,10 @@
 //
 // --smoke: one run of each, no warm-up (the test script's check that the benchmark still works).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { descendants } from './process-tree.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const smoke = process.argv.includes('--smoke');
@@ -23,29 +24,6 @@ const hosts = [
 ];
 
 const monotonicMicros = () => Number(process.hrtime.bigint() / 1000n);
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  const queue = [pid];
-  while (queue.length) {
-    const p = queue.shift();
-    all.push(p);
-    queue.push(...(children.get(p) ?? []));
-  }
-  return all;
-}
 
 function pssKiB(pid) {
   let total = 0;
