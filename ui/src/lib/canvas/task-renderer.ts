@@ -1,18 +1,16 @@
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
-import { append as svgAppend, attr as svgAttr, create as svgCreate, remove as svgRemove } from 'tiny-svg';
+import { append as svgAppend, attr as svgAttr, create as svgCreate } from 'tiny-svg';
 import type { TypeLookups } from '$lib/types/type-registry';
+import { captionPictures, type CaptionPicture, type CaptionPictures } from './task-caption';
 import { resolveTaskLook } from './task-look';
 
 const PRIORITY = 1500;
-const TEXT_COLOUR = '#94a3b8';
-const FONT_FAMILY = '-apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 const CORNER_RADIUS = 10;
 const PLACEHOLDER_COLOUR = '#cbd5e1';
+const SVG_NS = 'http://www.w3.org/2000/svg';
 
 const OWN_DRAWING = {
   caption: 'data-qel-caption',
-  icon: 'data-qel-icon',
-  label: 'data-qel-label',
   image: 'data-qel-img',
   clip: 'data-qel-img-clip',
   placeholder: 'data-qel-img-placeholder'
@@ -21,32 +19,17 @@ const OWN_DRAWING = {
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Shape = any;
 
-function removeOwn(group: SVGElement, ...marks: (keyof typeof OWN_DRAWING)[]): void {
-  for (const mark of marks) {
-    group.querySelectorAll(`[${OWN_DRAWING[mark]}]`).forEach((node) => svgRemove(node as SVGElement));
-  }
-}
-
-const SVG_NS = 'http://www.w3.org/2000/svg';
-
-/**
- * One text of two runs: the type's icon and its name. Plain attributes rather than style
- * properties (which tiny-svg writes), and one text rather than two, keep the engine's style and
- * text layout work per task small, which counts in a diagram of thousands.
- */
-function caption(icon: string, name: string): SVGElement {
-  const node = document.createElementNS(SVG_NS, 'text');
-  for (const [attribute, value] of [['fill', TEXT_COLOUR], ['font-family', FONT_FAMILY], ['pointer-events', 'none'], [OWN_DRAWING.caption, '1']])
-    node.setAttribute(attribute, value);
-  const run = (content: string, x: number, fontSize: string, mark: string) => {
-    const span = document.createElementNS(SVG_NS, 'tspan');
-    for (const [attribute, value] of [['x', String(x)], ['y', '17'], ['font-size', fontSize], [mark, '1']]) span.setAttribute(attribute, value);
-    span.textContent = content;
-    node.appendChild(span);
-  };
-  run(icon, 7, '12px', OWN_DRAWING.icon);
-  run(name, 21, '10px', OWN_DRAWING.label);
-  return node;
+function drawCaption(group: SVGElement, picture: CaptionPicture): void {
+  const image = document.createElementNS(SVG_NS, 'image');
+  for (const [attribute, value] of [
+    ['width', String(picture.width)],
+    ['height', String(picture.height)],
+    ['href', picture.href],
+    ['pointer-events', 'none'],
+    [OWN_DRAWING.caption, '1']
+  ])
+    image.setAttribute(attribute, value);
+  group.appendChild(image);
 }
 
 function defsOf(group: SVGElement): SVGElement {
@@ -58,7 +41,6 @@ function defsOf(group: SVGElement): SVGElement {
 }
 
 function drawPicture(group: SVGElement, shape: Shape, source: string): void {
-  removeOwn(group, 'image', 'clip', 'placeholder');
   const clipId = `qel-img-clip-${shape.id}`;
   const clip = svgCreate('clipPath', { id: clipId, [OWN_DRAWING.clip]: '1' });
   svgAppend(clip, svgCreate('rect', { x: 0, y: 0, width: shape.width, height: shape.height, rx: CORNER_RADIUS, ry: CORNER_RADIUS }));
@@ -80,7 +62,6 @@ function drawPicture(group: SVGElement, shape: Shape, source: string): void {
 }
 
 function drawPlaceholder(group: SVGElement, shape: Shape): void {
-  removeOwn(group, 'image', 'clip', 'placeholder');
   const placeholder = svgCreate('g', { [OWN_DRAWING.placeholder]: '1', 'pointer-events': 'none' });
   svgAppend(
     placeholder,
@@ -109,9 +90,14 @@ function drawPlaceholder(group: SVGElement, shape: Shape): void {
   svgAppend(group, placeholder);
 }
 
-/** Draws every plain task in the look of its element type, on top of the toolkit's drawing. */
+/**
+ * Draws every plain task in the look of its element type, on top of the toolkit's drawing. The
+ * toolkit hands over an empty group each time it draws a shape, so nothing old is in the way.
+ */
 export default class TaskRenderer extends BaseRenderer {
   static $inject = ['config', 'eventBus', 'bpmnRenderer', 'typeLookups'];
+
+  private readonly captions: CaptionPictures = captionPictures();
 
   constructor(
     _config: unknown,
@@ -120,6 +106,7 @@ export default class TaskRenderer extends BaseRenderer {
     private readonly lookups: TypeLookups
   ) {
     super(eventBus, PRIORITY);
+    eventBus.on('diagram.destroy', () => this.captions.release());
   }
 
   canRender(element: Shape): boolean {
@@ -127,22 +114,17 @@ export default class TaskRenderer extends BaseRenderer {
   }
 
   drawShape(group: SVGElement, shape: Shape): SVGElement {
-    const drawn = this.bpmnRenderer.drawShape(group, shape);
     const look = resolveTaskLook(shape.businessObject, this.lookups);
-
-    const body = group.querySelector('rect');
-    if (body) svgAttr(body as SVGElement, { fill: look.fill, stroke: look.stroke, 'stroke-width': 2 });
-
+    // The task's body: the toolkit returns it. The type's colours win over the diagram's own.
+    const drawn = this.bpmnRenderer.drawShape(group, shape);
+    svgAttr(drawn, { fill: look.fill, stroke: look.stroke, 'stroke-width': 2 });
     if (look.isImage) {
-      removeOwn(group, 'caption');
       const source = shape.businessObject?.imageSource;
       if (typeof source === 'string' && source !== '') drawPicture(group, shape, source);
       else drawPlaceholder(group, shape);
-      return drawn;
+    } else {
+      drawCaption(group, this.captions.of(look.icon, look.name));
     }
-
-    removeOwn(group, 'image', 'clip', 'placeholder', 'caption');
-    svgAppend(group, caption(look.icon, look.name));
     return drawn;
   }
 
