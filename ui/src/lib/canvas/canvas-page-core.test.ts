@@ -1,7 +1,7 @@
 // The canvas with the real document format, task-type entry functions, registry and stores.
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, expect, test } from 'vitest';
-import { mountContainer } from '../../../tests/canvas/canvas-fixture';
+import { captionShown, mountContainer } from '../../../tests/canvas/canvas-fixture';
 import { newDocumentXml } from '$lib/document/new-document';
 import { qelModdleExtensions, QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
@@ -90,8 +90,8 @@ test('a task is drawn in the look of its built-in type', async () => {
   await editor.importXml(withTasks([['A', 'context']]));
   const context = builtinTypes.find((t) => t.stepType === 'context')!;
   const group = editor.getService('elementRegistry').getGraphics('A');
-  expect(group.querySelector('[data-qel-icon]').textContent).toBe(context.icon);
-  expect(group.querySelector('[data-qel-label]').textContent).toBe(context.name);
+  const caption = await captionShown(group);
+  expect([caption?.icon[0], caption?.name[0]]).toEqual([context.icon, context.name]);
 });
 
 test('the label editor opened on a new task stays open; the entry follows once it closes', async () => {

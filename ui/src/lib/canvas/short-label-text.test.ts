@@ -34,7 +34,7 @@ afterEach(() => {
 });
 
 const drawnText = (id: string) =>
-  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text:not([data-qel-caption])`)]
+  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text`)]
     .map((node) => node.textContent)
     .join('');
 

@@ -1,6 +1,8 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import Modeler from 'bpmn-js/lib/Modeler';
 import {
+  blobAt,
+  captionShown,
   contextType,
   diagramXml,
   imageType,
@@ -36,16 +38,15 @@ function rgb(hex: string): string {
   return `rgb(${r}, ${g}, ${b})`;
 }
 
-function ownLook(group: SVGGElement) {
+async function ownLook(group: SVGGElement) {
   const body = group.querySelector('rect')!;
-  const icon = group.querySelector('[data-qel-icon]');
-  const label = group.querySelector('[data-qel-label]');
+  const caption = await captionShown(group);
   return {
     fill: paint(body, 'fill'),
     stroke: paint(body, 'stroke'),
     strokeWidth: paint(body, 'stroke-width'),
-    icon: icon && [icon.textContent, icon.getAttribute('x'), icon.getAttribute('y'), paint(icon, 'font-size')],
-    label: label && [label.textContent, label.getAttribute('x'), label.getAttribute('y'), paint(label, 'font-size')]
+    icon: caption?.icon,
+    label: caption?.name
   };
 }
 
@@ -65,17 +66,39 @@ describe('a plain task is drawn in its type look', () => {
     ]
   ])('%s', async (_case, stepType, lookups, [fill, stroke, icon, name]) => {
     const graphics = await draw(diagramXml([{ id: 'T', stepType: stepType || undefined }]), lookups as TypeLookups);
-    expect(ownLook(graphics('T'))).toEqual({
+    expect(await ownLook(graphics('T'))).toEqual({
       fill: rgb(fill),
       stroke: rgb(stroke),
       strokeWidth: '2px',
       icon: [icon, '7', '17', '12px'],
       label: [name, '21', '17', '10px']
     });
-    const caption = graphics('T').querySelector('[data-qel-caption]')!;
-    expect(paint(caption, 'fill')).toBe('#94a3b8');
-    expect(paint(caption, 'pointer-events')).toBe('none');
-    expect(caption.querySelectorAll('[data-qel-icon], [data-qel-label]')).toHaveLength(2);
+    const caption = (await captionShown(graphics('T')))!;
+    expect(caption.fill).toBe('#94a3b8');
+    expect(caption.image.pointerEvents).toBe('none');
+    // Without a canvas to measure with, a name is reckoned 10 px a character.
+    expect(caption.image).toMatchObject({ width: 21 + name.length * 10 + 2, height: 24 });
+  });
+
+  test('tasks of one look share one picture; a name with markup characters shows as written', async () => {
+    const odd = { ...contextType, name: 'A <b> & "c"\u0007', stepType: 'odd' };
+    const graphics = await draw(
+      diagramXml([{ id: 'A', stepType: 'context' }, { id: 'B', stepType: 'context' }, { id: 'C', stepType: 'odd' }]),
+      lookupsOver([plainTaskType, contextType, odd])
+    );
+    const href = (id: string) => graphics(id).querySelector('image[data-qel-caption]')!.getAttribute('href');
+    expect(href('A')).toBe(href('B'));
+    expect(href('C')).not.toBe(href('A'));
+    expect((await captionShown(graphics('C')))!.name[0]).toBe('A <b> & "c"');
+  });
+
+  test('the pictures are freed with the canvas', async () => {
+    const graphics = await draw(diagramXml([{ id: 'T', stepType: 'context' }]), registry);
+    const href = graphics('T').querySelector('image[data-qel-caption]')!.getAttribute('href')!;
+    expect(blobAt(href)).toBeDefined();
+    modeler.destroy();
+    modeler = undefined;
+    expect(blobAt(href)).toBeUndefined();
   });
 
   test('colours of the diagram information do not reach the body', async () => {
@@ -83,7 +106,7 @@ describe('a plain task is drawn in its type look', () => {
       .replace('xmlns:qel', 'xmlns:bioc="http://bpmn.io/schema/bpmn/biocolor/1.0" xmlns:qel')
       .replace('<bpmndi:BPMNShape id="T_di"', '<bpmndi:BPMNShape bioc:fill="#ff0000" bioc:stroke="#00ff00" id="T_di"');
     const graphics = await draw(xml, registry);
-    expect(ownLook(graphics('T'))).toMatchObject({ fill: rgb('#f8fafc'), stroke: rgb('#64748b') });
+    expect(await ownLook(graphics('T'))).toMatchObject({ fill: rgb('#f8fafc'), stroke: rgb('#64748b') });
   });
 });
 
@@ -91,7 +114,7 @@ describe('image tasks', () => {
   test('without a source: the dashed placeholder and no icon or name', async () => {
     const graphics = await draw(diagramXml([{ id: 'I', stepType: 'image', width: 120, height: 90 }]), registry);
     const group = graphics('I');
-    expect(group.querySelector('[data-qel-icon], [data-qel-label], [data-qel-img]')).toBeNull();
+    expect(group.querySelector('[data-qel-caption], [data-qel-img]')).toBeNull();
     const placeholder = group.querySelector('[data-qel-img-placeholder]')!;
     expect(paint(placeholder, 'pointer-events')).toBe('none');
     const frame = placeholder.querySelector('rect')!;
@@ -111,7 +134,7 @@ describe('image tasks', () => {
     modeler.get('modeling').updateProperties(element, { imageSource: 'data:image/png;base64,AAAA' });
 
     const group = graphics('I');
-    expect(group.querySelector('[data-qel-img-placeholder], [data-qel-icon], [data-qel-label]')).toBeNull();
+    expect(group.querySelector('[data-qel-img-placeholder], [data-qel-caption]')).toBeNull();
     const image = group.querySelector('image[data-qel-img]')!;
     expect(image.getAttribute('href')).toBe('data:image/png;base64,AAAA');
     expect(image.getAttribute('preserveAspectRatio')).toBe('xMidYMid slice');
@@ -129,6 +152,6 @@ describe('image tasks', () => {
 test('other task kinds keep the toolkit look', async () => {
   const graphics = await draw(diagramXml([{ id: 'U', type: 'userTask' }]), registry);
   const group = graphics('U');
-  expect(group.querySelector('[data-qel-icon], [data-qel-label]')).toBeNull();
+  expect(group.querySelector('[data-qel-caption]')).toBeNull();
   expect(paint(group.querySelector('rect')!, 'fill')).not.toBe(rgb('#f8fafc'));
 });
