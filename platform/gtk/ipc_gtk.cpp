@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include "platform/core/app_origin.hpp"
 #include "platform/core/call_body.hpp"
 #include "platform/gtk/reply_stream_gtk.hpp"
 
@@ -90,6 +91,15 @@ void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, 
   intake_.spawn(call->window, [this, call, body, deliver = std::move(deliver)] {
     auto bytes = read_body(body);
     if (!bytes) return call->reply.error(bytes.error());
+    if (auto part = body_part_of(call->headers)) {
+      // Only the app's own windows may leave parts with the shell.
+      if (call->origin != kAppOrigin || call->window.empty()) return call->reply.refuse();
+      if (!*part) return call->reply.error(part->error());
+      auto whole = parts_.add(call->window, part->value(), bytes.take());
+      if (!whole) return call->reply.error(whole.error());
+      if (!whole.value()) return call->reply.keep_part();
+      bytes = std::move(*whole.value());
+    }
     call->body = body_of(*call, bytes.take());
     post_([call, deliver] { deliver(std::move(*call)); });
   });

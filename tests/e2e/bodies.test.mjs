@@ -42,35 +42,26 @@ const stopPinging = (browser) =>
     return { pings: window.__pings, timerGap: window.__timerGap };
   });
 
-// The page's side of each run, defined in the page by the driver (the page's own policy
-// allows no code made from text).
+// The page's side of each run, through the page's own bridge to the shell (the page's policy
+// allows no code made from text, so the driver defines these in the page).
 const installOperations = (browser) =>
   browser.execute(() => {
-    const invoke = (command, init) => fetch('/ipc/' + encodeURIComponent(command), { method: 'POST', ...init });
+    const { invoke } = window.qelAutomation;
+    const outcome = (call) => call.then((value) => ({ ok: true, value }), (error) => ({ ok: false, text: error.message }));
     window.__operations = {
       async write(path, size) {
         const bytes = new Uint8Array(size);
         for (let i = 0; i < size; i += 4096) bytes[i] = i % 251;
-        const r = await invoke('plugin:fs|write_text_file', {
-          headers: { 'Content-Type': 'application/octet-stream', path: encodeURIComponent(path) },
-          body: bytes
-        });
-        return { status: r.status, text: r.status === 200 ? '' : await r.text() };
+        const r = await outcome(invoke('plugin:fs|write_text_file', bytes, { headers: { path: encodeURIComponent(path) } }));
+        return r.ok ? { ok: true } : r;
       },
       async read(path) {
-        const r = await invoke('plugin:fs|read_file', {
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ path })
-        });
-        const bytes = new Uint8Array(await r.arrayBuffer());
-        return { status: r.status, size: bytes.length, sample: [bytes[0], bytes[4096], bytes[8192]] };
+        const r = await outcome(invoke('plugin:fs|read_file', { path }));
+        return r.ok ? { ok: true, size: r.value.length, sample: [r.value[0], r.value[4096], r.value[8192]] } : r;
       },
       async jsonBody(path, padding) {
-        const r = await invoke('plugin:fs|read_text_file', {
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ path, padding: 'x'.repeat(padding) })
-        });
-        return { status: r.status, size: (await r.arrayBuffer()).byteLength };
+        const r = await outcome(invoke('plugin:fs|read_text_file', { path, padding: 'x'.repeat(padding) }));
+        return r.ok ? { ok: true, size: r.value.length } : r;
       }
     };
   });
@@ -112,17 +103,17 @@ test('large bodies: the cap answers at once, 10 MB go each way, and another wind
     const file = join(home.dir, 'documents', 'ten.bin');
     const runs = {};
     runs.write10 = await timed(browser, 'write', file, 10 * 1024 * 1024);
-    assert.deepEqual(runs.write10.result, { status: 200, text: '' });
+    assert.deepEqual(runs.write10.result, { ok: true });
     const written = readFileSync(file);
     assert.equal(written.length, 10 * 1024 * 1024);
     assert.equal(written[8192], 8192 % 251);
     runs.read10 = await timed(browser, 'read', file);
-    assert.deepEqual(runs.read10.result, { status: 200, size: 10 * 1024 * 1024, sample: [0, 4096 % 251, 8192 % 251] });
+    assert.deepEqual(runs.read10.result, { ok: true, size: 10 * 1024 * 1024, sample: [0, 4096 % 251, 8192 % 251] });
     runs.json100 = await timed(browser, 'jsonBody', file, 100 * 1024 * 1024);
-    assert.deepEqual(runs.json100.result, { status: 200, size: 10 * 1024 * 1024 });
+    assert.deepEqual(runs.json100.result, { ok: true, size: 10 * 1024 * 1024 });
     runs.raw300 = await timed(browser, 'write', join(home.dir, 'big.bin'), 300 * 1024 * 1024);
     assert.deepEqual(runs.raw300.result, {
-      status: 400,
+      ok: false,
       text: 'the request body is larger than 256 MiB, the most a command takes'
     });
 
