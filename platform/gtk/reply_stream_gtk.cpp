@@ -80,12 +80,13 @@ gboolean serve(gpointer stream) {
   return G_SOURCE_REMOVE;
 }
 
-void reply_read_async(GInputStream* stream, void* buffer, gsize count, int priority, GCancellable* cancellable,
+void reply_read_async(GInputStream* stream, void* buffer, gsize count, int, GCancellable* cancellable,
                       GAsyncReadyCallback callback, gpointer user_data) {
   ReplyState& state = state_of(stream);
   state.pending = PendingRead{buffer, count, cancellable, callback, user_data};
   if (state.serving || state.idle) return;
-  state.idle = g_idle_add_full(priority, serve, g_object_ref(stream), g_object_unref);
+  // As low as the shell's own tasks, which a stream of many turns would hold up otherwise.
+  state.idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, serve, g_object_ref(stream), g_object_unref);
 }
 
 gssize reply_read_finish(GInputStream*, GAsyncResult* result, GError** error) {
