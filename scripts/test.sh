@@ -26,3 +26,4 @@ xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/bodies.mjs --smoke

@@ -97,6 +97,7 @@ TEST(CallProtocol, EveryReplyHasItsStatusAndContentType) {
       {{Reply::Kind::bytes, "<a/>"}, 200, "application/octet-stream", "<a/>"},
       {{Reply::Kind::error, "no such file"}, 400, "text/plain; charset=utf-8", "no such file"},
       {{Reply::Kind::refused, "ignored"}, 403, "text/plain; charset=utf-8", ""},
+      {{Reply::Kind::kept, ""}, 202, "text/plain; charset=utf-8", ""},
   };
   for (Case& c : cases) {
     CallAnswer answer = answer_for(c.reply);

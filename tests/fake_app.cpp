@@ -27,6 +27,7 @@ std::string describe(const std::optional<Reply>& reply) {
     case Reply::Kind::bytes: return "bytes:" + reply->body;
     case Reply::Kind::error: return "error:" + reply->body;
     case Reply::Kind::refused: return "refused";
+    case Reply::Kind::kept: return "kept";
   }
   return "none";
 }

@@ -51,6 +51,8 @@ CallAnswer answer_for(Reply reply) {
       return {200, "application/octet-stream", std::move(reply.body)};
     case Reply::Kind::error:
       return {400, kText, std::move(reply.body)};
+    case Reply::Kind::kept:
+      return {202, kText, ""};
     case Reply::Kind::refused:
       break;
   }

@@ -30,6 +30,8 @@ void ReplyHandle::error(std::string message) { send(Reply{Reply::Kind::error, st
 
 void ReplyHandle::refuse() { send(Reply{Reply::Kind::refused, {}}); }
 
+void ReplyHandle::keep_part() { send(Reply{Reply::Kind::kept, {}}); }
+
 std::optional<FacilityKey> read_facility_key(std::string_view key) {
   constexpr std::string_view prefix = "plugin:";
   if (!key.starts_with(prefix)) return std::nullopt;

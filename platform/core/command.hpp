@@ -19,6 +19,7 @@ struct Reply {
     bytes,    // body is raw bytes
     error,    // body is the error text
     refused,  // the caller gets nothing: not a page of the app
+    kept,     // a part of a body sent in parts, kept until the rest has come
   };
   Kind kind;
   std::string body;
@@ -42,6 +43,7 @@ class ReplyHandle {
   void bytes(std::string data);
   void error(std::string message);
   void refuse();
+  void keep_part();
   bool pending() const { return static_cast<bool>(sink_); }
 
  private:

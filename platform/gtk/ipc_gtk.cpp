@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include "platform/core/app_origin.hpp"
 #include "platform/core/call_body.hpp"
+#include "platform/gtk/reply_stream_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
@@ -32,7 +34,7 @@ void respond(WebKitURISchemeRequest* request, CallAnswer answer) {
   GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
   const gsize size = g_bytes_get_size(bytes.get());
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto stream = reply_stream_new(bytes.get());
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type);
@@ -89,6 +91,15 @@ void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, 
   intake_.spawn(call->window, [this, call, body, deliver = std::move(deliver)] {
     auto bytes = read_body(body);
     if (!bytes) return call->reply.error(bytes.error());
+    if (auto part = body_part_of(call->headers)) {
+      // Only the app's own windows may leave parts with the shell.
+      if (call->origin != kAppOrigin || call->window.empty()) return call->reply.refuse();
+      if (!*part) return call->reply.error(part->error());
+      auto whole = parts_.add(call->window, part->value(), bytes.take());
+      if (!whole) return call->reply.error(whole.error());
+      if (!whole.value()) return call->reply.keep_part();
+      bytes = std::move(*whole.value());
+    }
     call->body = body_of(*call, bytes.take());
     post_([call, deliver] { deliver(std::move(*call)); });
   });

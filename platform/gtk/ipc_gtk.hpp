@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/body_parts.hpp"
 #include "platform/core/call_protocol.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/serial_lanes.hpp"
@@ -35,6 +36,9 @@ class IpcChannel {
   // Answers a request that is not a command call at all.
   static void answer(WebKitURISchemeRequest* request, CallAnswer answer);
 
+  // Drops what a closed window left of bodies it sent in parts.
+  void forget(const std::string& window) { parts_.forget(window); }
+
  private:
   struct Pending {
     GObjectPtr<WebKitURISchemeRequest> request;
@@ -47,6 +51,7 @@ class IpcChannel {
   std::function<bool()> on_main_;
   std::map<std::uint64_t, Pending> pending_;
   std::uint64_t next_id_ = 1;
+  BodyParts parts_;
   SerialLanes intake_{2};  // last: its workers end before the requests they read go
 };
 

@@ -420,6 +420,7 @@ void GtkRuntime::forget(const std::string& label) {
   open_dialogs_.erase(label);
   deferred_closes_.erase(label);
   unanswered_closes_.stop(label);
+  ipc_.forget(label);
   host_->run_event(RunEvent{RunEvent::Kind::destroyed, label});
   if (windows_.empty() && running_) gtk_main_quit();
 }

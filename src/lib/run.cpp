@@ -5,6 +5,7 @@
 #include "platform/core/app.hpp"
 #include "src/lib/build_settings.hpp"
 #include "platform/core/fatal.hpp"
+#include "platform/core/large_buffers.hpp"
 #include "platform/gtk/runtime_gtk.hpp"
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
 #include "platform/facilities/dialog/dialog_facility.hpp"
@@ -29,6 +30,7 @@ bool dispatch_command(App& app, CommandCall& call) {
 }  // namespace
 
 void run() {
+  keep_large_buffers_resident();
   AppBuilder builder;
   builder.facility(event_facility())
       .facility(window_facility())

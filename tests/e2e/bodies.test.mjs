@@ -8,92 +8,9 @@ import { makeHome, startApp } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { switchToWindow } from './app-windows.mjs';
 import { pageStarted } from './page-document.mjs';
+import { during, installOperations, startPinging, stopPinging, timed } from './large-bodies.mjs';
 
 const SECOND = 'window-w0000000000000000';
-
-// In the current window: calls the shell over and over, keeping when each call went out and
-// how long its answer took, and how late a 4 ms timer fires.
-const startPinging = (browser) =>
-  browser.execute(() => {
-    window.__pings = [];
-    window.__timerGap = 0;
-    window.__pinging = true;
-    let last = performance.now();
-    window.__timer = setInterval(() => {
-      const now = performance.now();
-      window.__timerGap = Math.max(window.__timerGap, now - last);
-      last = now;
-    }, 4);
-    (async () => {
-      while (window.__pinging) {
-        const sent = Date.now();
-        const t0 = performance.now();
-        await fetch('/ipc/get_pending_file', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' });
-        window.__pings.push([sent, performance.now() - t0]);
-        await new Promise((r) => setTimeout(r, 2));
-      }
-    })();
-  });
-
-const stopPinging = (browser) =>
-  browser.execute(() => {
-    window.__pinging = false;
-    clearInterval(window.__timer);
-    return { pings: window.__pings, timerGap: window.__timerGap };
-  });
-
-// The page's side of each run, defined in the page by the driver (the page's own policy
-// allows no code made from text).
-const installOperations = (browser) =>
-  browser.execute(() => {
-    const invoke = (command, init) => fetch('/ipc/' + encodeURIComponent(command), { method: 'POST', ...init });
-    window.__operations = {
-      async write(path, size) {
-        const bytes = new Uint8Array(size);
-        for (let i = 0; i < size; i += 4096) bytes[i] = i % 251;
-        const r = await invoke('plugin:fs|write_text_file', {
-          headers: { 'Content-Type': 'application/octet-stream', path: encodeURIComponent(path) },
-          body: bytes
-        });
-        return { status: r.status, text: r.status === 200 ? '' : await r.text() };
-      },
-      async read(path) {
-        const r = await invoke('plugin:fs|read_file', {
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ path })
-        });
-        const bytes = new Uint8Array(await r.arrayBuffer());
-        return { status: r.status, size: bytes.length, sample: [bytes[0], bytes[4096], bytes[8192]] };
-      },
-      async jsonBody(path, padding) {
-        const r = await invoke('plugin:fs|read_text_file', {
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ path, padding: 'x'.repeat(padding) })
-        });
-        return { status: r.status, size: (await r.arrayBuffer()).byteLength };
-      }
-    };
-  });
-
-// Runs an operation in the current window's page: its result, and the wall time it took.
-const timed = (browser, name, ...args) =>
-  browser.executeAsync(
-    (name, args, done) => {
-      const started = Date.now();
-      const t0 = performance.now();
-      window.__operations[name](...args).then(
-        (result) => done({ result, ms: performance.now() - t0, started, ended: Date.now() }),
-        (error) => done({ result: String(error), ms: performance.now() - t0, started, ended: Date.now() })
-      );
-    },
-    name,
-    args
-  );
-
-function during(pings, run) {
-  const inside = pings.filter(([sent]) => sent >= run.started && sent <= run.ended);
-  return { calls: inside.length, slowest: Math.max(0, ...inside.map(([, ms]) => ms)) };
-}
 
 test('large bodies: the cap answers at once, 10 MB go each way, and another window is answered meanwhile', { timeout: 400000 }, async () => {
   const home = makeHome();
@@ -112,17 +29,17 @@ test('large bodies: the cap answers at once, 10 MB go each way, and another wind
     const file = join(home.dir, 'documents', 'ten.bin');
     const runs = {};
     runs.write10 = await timed(browser, 'write', file, 10 * 1024 * 1024);
-    assert.deepEqual(runs.write10.result, { status: 200, text: '' });
+    assert.deepEqual(runs.write10.result, { ok: true });
     const written = readFileSync(file);
     assert.equal(written.length, 10 * 1024 * 1024);
     assert.equal(written[8192], 8192 % 251);
     runs.read10 = await timed(browser, 'read', file);
-    assert.deepEqual(runs.read10.result, { status: 200, size: 10 * 1024 * 1024, sample: [0, 4096 % 251, 8192 % 251] });
+    assert.deepEqual(runs.read10.result, { ok: true, size: 10 * 1024 * 1024, sample: [0, 4096 % 251, 8192 % 251] });
     runs.json100 = await timed(browser, 'jsonBody', file, 100 * 1024 * 1024);
-    assert.deepEqual(runs.json100.result, { status: 200, size: 10 * 1024 * 1024 });
+    assert.deepEqual(runs.json100.result, { ok: true, size: 10 * 1024 * 1024 });
     runs.raw300 = await timed(browser, 'write', join(home.dir, 'big.bin'), 300 * 1024 * 1024);
     assert.deepEqual(runs.raw300.result, {
-      status: 400,
+      ok: false,
       text: 'the request body is larger than 256 MiB, the most a command takes'
     });
 

@@ -1,5 +1,6 @@
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import type { CodeHosting } from '$lib/dialogs/open-url';
+import { invoke } from '$lib/shell/ipc';
 
 interface Automation {
   /** The canvas's handle at the moment it is read. */
@@ -8,6 +9,8 @@ interface Automation {
   started: boolean;
   /** Overrides the code-hosting settings of the Open by URL dialog. */
   codeHosting?: CodeHosting;
+  /** The page's own way of calling the shell. */
+  readonly invoke: typeof invoke;
 }
 
 declare global {
@@ -27,7 +30,8 @@ export function exposeToAutomation(editor: () => CanvasEditor): () => void {
     get editor() {
       return editor();
     },
-    started: false
+    started: false,
+    invoke
   };
   window.qelAutomation = automation;
   return () => {

@@ -1,6 +1,8 @@
 // Calling the shell: a POST to the IPC path with the command key in the path. The reply is
 // JSON, raw bytes, or the error text of a failed call.
 
+import { postBody } from './body-parts';
+
 export const IPC_PATH = '/ipc/';
 
 export class ShellError extends Error {
@@ -17,20 +19,16 @@ export interface InvokeOptions {
   headers?: Record<string, string>;
 }
 
-function requestFor(args: InvokeArgs, options: InvokeOptions): RequestInit {
+function post(url: string, args: InvokeArgs, options: InvokeOptions): Promise<Response> {
   if (ArrayBuffer.isView(args)) {
-    return {
-      method: 'POST',
-      headers: { ...options.headers, 'Content-Type': 'application/octet-stream' },
-      body: args
-    };
+    return postBody(url, { ...options.headers, 'Content-Type': 'application/octet-stream' }, args);
   }
-  return { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args) };
+  return postBody(url, { 'Content-Type': 'application/json' }, JSON.stringify(args));
 }
 
 // Calls a command of the shell ("get_pending_file") or of a facility ("plugin:fs|read_file").
 export async function invoke<T>(command: string, args: InvokeArgs = {}, options: InvokeOptions = {}): Promise<T> {
-  const response = await fetch(IPC_PATH + encodeURIComponent(command), requestFor(args, options));
+  const response = await post(IPC_PATH + encodeURIComponent(command), args, options);
   if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
   const type = response.headers.get('Content-Type') ?? '';
   if (type.startsWith('application/json')) return (await response.json()) as T;

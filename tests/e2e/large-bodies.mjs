@@ -1,0 +1,77 @@
+// Moving large bodies between a page and the shell while another window keeps calling it:
+// the other window's calls and timer show whether the shell's main loop stalled meanwhile.
+
+// In the current window: calls the shell over and over, keeping when each call went out and
+// how long its answer took, and how late a 4 ms timer fires.
+export const startPinging = (browser) =>
+  browser.execute(() => {
+    window.__pings = [];
+    window.__timerGap = 0;
+    window.__pinging = true;
+    let last = performance.now();
+    window.__timer = setInterval(() => {
+      const now = performance.now();
+      window.__timerGap = Math.max(window.__timerGap, now - last);
+      last = now;
+    }, 4);
+    (async () => {
+      while (window.__pinging) {
+        const sent = Date.now();
+        const t0 = performance.now();
+        await fetch('/ipc/get_pending_file', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' });
+        window.__pings.push([sent, performance.now() - t0]);
+        await new Promise((r) => setTimeout(r, 2));
+      }
+    })();
+  });
+
+export const stopPinging = (browser) =>
+  browser.execute(() => {
+    window.__pinging = false;
+    clearInterval(window.__timer);
+    return { pings: window.__pings, timerGap: window.__timerGap };
+  });
+
+// The page's side of each run, through the page's own bridge to the shell (the page's policy
+// allows no code made from text, so the driver defines these in the page).
+export const installOperations = (browser) =>
+  browser.execute(() => {
+    const { invoke } = window.qelAutomation;
+    const outcome = (call) => call.then((value) => ({ ok: true, value }), (error) => ({ ok: false, text: error.message }));
+    window.__operations = {
+      async write(path, size) {
+        const bytes = new Uint8Array(size);
+        for (let i = 0; i < size; i += 4096) bytes[i] = i % 251;
+        const r = await outcome(invoke('plugin:fs|write_text_file', bytes, { headers: { path: encodeURIComponent(path) } }));
+        return r.ok ? { ok: true } : r;
+      },
+      async read(path) {
+        const r = await outcome(invoke('plugin:fs|read_file', { path }));
+        return r.ok ? { ok: true, size: r.value.length, sample: [r.value[0], r.value[4096], r.value[8192]] } : r;
+      },
+      async jsonBody(path, padding) {
+        const r = await outcome(invoke('plugin:fs|read_text_file', { path, padding: 'x'.repeat(padding) }));
+        return r.ok ? { ok: true, size: r.value.length } : r;
+      }
+    };
+  });
+
+// Runs an operation in the current window's page: its result, and the wall time it took.
+export const timed = (browser, name, ...args) =>
+  browser.executeAsync(
+    (name, args, done) => {
+      const started = Date.now();
+      const t0 = performance.now();
+      window.__operations[name](...args).then(
+        (result) => done({ result, ms: performance.now() - t0, started, ended: Date.now() }),
+        (error) => done({ result: String(error), ms: performance.now() - t0, started, ended: Date.now() })
+      );
+    },
+    name,
+    args
+  );
+
+export function during(pings, run) {
+  const inside = pings.filter(([sent]) => sent >= run.started && sent <= run.ended);
+  return { calls: inside.length, slowest: Math.max(0, ...inside.map(([, ms]) => ms)) };
+}
