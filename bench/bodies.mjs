@@ -9,15 +9,12 @@
 // --smoke: one write and one read (the test script's check that the benchmark still works).
 import { join } from 'node:path';
 import { makeHome, startApp } from '../tests/e2e/harness.mjs';
-import { call } from '../tests/e2e/bridge.mjs';
-import { switchToWindow } from '../tests/e2e/app-windows.mjs';
 import { pageStarted } from '../tests/e2e/page-document.mjs';
-import { during, installOperations, startPinging, stopPinging, timed } from '../tests/e2e/large-bodies.mjs';
+import { besideACallingWindow, callsOfTheCallingWindow, during, timed } from '../tests/e2e/large-bodies.mjs';
 
 const smoke = process.argv.includes('--smoke');
 const runs = smoke ? 1 : Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10);
 const SIZE = 10 * 1024 * 1024;
-const SECOND = 'window-w0000000000000000';
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const ms = (value) => (value === undefined ? '-' : value.toFixed(0)).padStart(7);
@@ -28,12 +25,7 @@ try {
   const { browser } = app;
   await browser.setTimeout({ script: 120000 });
   await pageStarted(browser);
-  await call(browser, 'open_new_window', { x: 60, y: 60 });
-  await switchToWindow(browser, SECOND);
-  await pageStarted(browser);
-  await startPinging(browser);
-  await switchToWindow(browser, 'main');
-  await installOperations(browser);
+  await besideACallingWindow(browser);
 
   const file = join(home.dir, 'documents', 'ten.bin');
   const measured = { write: [], read: [] };
@@ -45,8 +37,7 @@ try {
     }
   }
 
-  await switchToWindow(browser, SECOND);
-  const { pings, timerGap } = await stopPinging(browser);
+  const { pings, timerGap } = await callsOfTheCallingWindow(browser);
   console.log(`10 MB through the page's bridge, ${runs} runs, ms`);
   console.log('          first  median(rest)  slowest(rest) | the other window\'s slowest answer meanwhile');
   for (const [kind, list] of Object.entries(measured)) {

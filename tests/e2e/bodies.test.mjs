@@ -5,12 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp } from './harness.mjs';
-import { call } from './bridge.mjs';
-import { switchToWindow } from './app-windows.mjs';
 import { pageStarted } from './page-document.mjs';
-import { during, installOperations, startPinging, stopPinging, timed } from './large-bodies.mjs';
+import { besideACallingWindow, callsOfTheCallingWindow, during, timed } from './large-bodies.mjs';
 
-const SECOND = 'window-w0000000000000000';
 
 test('large bodies: the cap answers at once, 10 MB go each way, and another window is answered meanwhile', { timeout: 400000 }, async () => {
   const home = makeHome();
@@ -19,12 +16,7 @@ test('large bodies: the cap answers at once, 10 MB go each way, and another wind
     const { browser } = app;
     await browser.setTimeout({ script: 150000 });  // a loaded machine moves 300 MB slowly
     await pageStarted(browser);
-    assert.deepEqual(await call(browser, 'open_new_window', { x: 60, y: 60 }), { status: 200, body: null });
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await startPinging(browser);
-    await switchToWindow(browser, 'main');
-    await installOperations(browser);
+    assert.deepEqual(await besideACallingWindow(browser), { status: 200, body: null });
 
     const file = join(home.dir, 'documents', 'ten.bin');
     const runs = {};
@@ -43,8 +35,7 @@ test('large bodies: the cap answers at once, 10 MB go each way, and another wind
       text: 'the request body is larger than 256 MiB, the most a command takes'
     });
 
-    await switchToWindow(browser, SECOND);
-    const { pings, timerGap } = await stopPinging(browser);
+    const { pings, timerGap } = await callsOfTheCallingWindow(browser);
     for (const [name, run] of Object.entries(runs)) {
       const other = during(pings, run);
       console.log(`${name}: ${run.ms.toFixed(1)} ms; the other window's calls meanwhile: ${other.calls}, slowest ${other.slowest.toFixed(1)} ms`);

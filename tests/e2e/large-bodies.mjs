@@ -1,9 +1,14 @@
 // Moving large bodies between a page and the shell while another window keeps calling it:
 // the other window's calls and timer show whether the shell's main loop stalled meanwhile.
+import { call } from './bridge.mjs';
+import { switchToWindow } from './app-windows.mjs';
+import { pageStarted } from './page-document.mjs';
+
+const CALLING_WINDOW = 'window-w0000000000000000';
 
 // In the current window: calls the shell over and over, keeping when each call went out and
 // how long its answer took, and how late a 4 ms timer fires.
-export const startPinging = (browser) =>
+const startPinging = (browser) =>
   browser.execute(() => {
     window.__pings = [];
     window.__timerGap = 0;
@@ -25,7 +30,7 @@ export const startPinging = (browser) =>
     })();
   });
 
-export const stopPinging = (browser) =>
+const stopPinging = (browser) =>
   browser.execute(() => {
     window.__pinging = false;
     clearInterval(window.__timer);
@@ -34,7 +39,7 @@ export const stopPinging = (browser) =>
 
 // The page's side of each run, through the page's own bridge to the shell (the page's policy
 // allows no code made from text, so the driver defines these in the page).
-export const installOperations = (browser) =>
+const installOperations = (browser) =>
   browser.execute(() => {
     const { invoke } = window.qelAutomation;
     const outcome = (call) => call.then((value) => ({ ok: true, value }), (error) => ({ ok: false, text: error.message }));
@@ -74,4 +79,23 @@ export const timed = (browser, name, ...args) =>
 export function during(pings, run) {
   const inside = pings.filter(([sent]) => sent >= run.started && sent <= run.ended);
   return { calls: inside.length, slowest: Math.max(0, ...inside.map(([, ms]) => ms)) };
+}
+
+// From the started first window: opens a second window that calls the shell over and over,
+// and comes back with the operations defined. Gives the answer to opening the window.
+export async function besideACallingWindow(browser) {
+  const opened = await call(browser, 'open_new_window', { x: 60, y: 60 });
+  await switchToWindow(browser, CALLING_WINDOW);
+  await pageStarted(browser);
+  await startPinging(browser);
+  await switchToWindow(browser, 'main');
+  await installOperations(browser);
+  return opened;
+}
+
+// Stops the second window's calls: when each went out and how long it took, and its timer's
+// longest gap.
+export async function callsOfTheCallingWindow(browser) {
+  await switchToWindow(browser, CALLING_WINDOW);
+  return stopPinging(browser);
 }
