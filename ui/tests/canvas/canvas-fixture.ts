@@ -16,44 +16,29 @@ for (const [property, attribute] of [['clientWidth', 'data-test-width'], ['clien
   });
 }
 
-// jsdom gives no addresses to its blobs: the blobs handed out are kept here, so that a test can
-// read a picture back.
-const blobs = new Map<string, Blob>();
-let blobsMade = 0;
-URL.createObjectURL = (blob: Blob) => {
-  const address = `blob:test/${++blobsMade}`;
-  blobs.set(address, blob);
-  return address;
-};
-URL.revokeObjectURL = (address: string) => void blobs.delete(address);
-
-/** The blob at an address, while it has not been revoked. */
-export const blobAt = (address: string): Blob | undefined => blobs.get(address);
-
 export interface CaptionShown {
   icon: [string | null, string | null, string | null, string | null];
   name: [string | null, string | null, string | null, string | null];
   fill: string | null;
-  image: { width: number; height: number; pointerEvents: string | null };
+  pointerEvents: string | null;
 }
 
-/** What a task's caption picture shows: icon and name with their place and size. */
-export async function captionShown(group: Element): Promise<CaptionShown | null> {
-  const image = group.querySelector('image[data-qel-caption]');
-  if (!image) return null;
-  const blob = blobAt(image.getAttribute('href') ?? '');
-  if (!blob) throw new Error('the caption names no picture');
-  const picture = new DOMParser().parseFromString(await blob.text(), 'image/svg+xml');
-  if (picture.querySelector('parsererror')) throw new Error('the caption picture is not well-formed');
+/** What a task's caption shows: icon and name with their place and size, read from its marker. */
+export function captionShown(group: Element): CaptionShown | null {
+  const caption = group.querySelector('[data-qel-caption]');
+  if (!caption) return null;
+  const id = /^url\(#(.+)\)$/.exec(caption.getAttribute('marker-start') ?? '')?.[1];
+  const marker = id ? document.getElementById(id) : null;
+  if (marker?.tagName !== 'marker') throw new Error('the caption names no marker');
   const run = (mark: string) => {
-    const node = picture.querySelector(`[${mark}]`);
+    const node = marker.querySelector(`[${mark}]`);
     return [node?.textContent ?? null, node?.getAttribute('x') ?? null, node?.getAttribute('y') ?? null, node?.getAttribute('font-size') ?? null] as CaptionShown['icon'];
   };
   return {
     icon: run('data-qel-icon'),
     name: run('data-qel-label'),
-    fill: picture.querySelector('text')?.getAttribute('fill') ?? null,
-    image: { width: Number(image.getAttribute('width')), height: Number(image.getAttribute('height')), pointerEvents: image.getAttribute('pointer-events') }
+    fill: marker.querySelector('text')?.getAttribute('fill') ?? null,
+    pointerEvents: caption.getAttribute('pointer-events')
   };
 }
 

@@ -3,6 +3,7 @@ import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { createEntryUpkeep } from './entry-upkeep';
+import { fitUnlessFitted } from './import-fit';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -106,7 +107,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
         return NOTHING_IMPORTED;
       }
       try {
-        canvas.zoom('fit-viewport', 'auto');
+        fitUnlessFitted(canvas);
         return { imported: true, migrated: syncEntries() };
       } catch (error) {
         console.error('Failed to import XML:', error);

@@ -1,4 +1,5 @@
 import ContextPadTrimmer from './context-pad-trimmer';
+import ImportFit from './import-fit';
 import PaletteEmptier from './palette-emptier';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskRenderer from './task-renderer';
@@ -8,11 +9,12 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
     customRules: ['type', TaskResizeRule],
+    importFit: ['type', ImportFit],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };

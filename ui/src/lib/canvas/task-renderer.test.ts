@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import Modeler from 'bpmn-js/lib/Modeler';
 import {
-  blobAt,
   captionShown,
   contextType,
   diagramXml,
@@ -25,7 +24,8 @@ async function draw(xml: string, lookups: TypeLookups) {
     moddleExtensions: { qel: qelTestPackage }
   });
   await modeler.importXML(xml);
-  return (id: string) => modeler.get('elementRegistry').getGraphics(id).querySelector('.djs-visual') as SVGGElement;
+  const elements = modeler.get('elementRegistry');
+  return (id: string) => elements.getGraphics(id).querySelector('.djs-visual') as SVGGElement;
 }
 
 /** tiny-svg writes presentation attributes as style properties. */
@@ -73,32 +73,34 @@ describe('a plain task is drawn in its type look', () => {
       icon: [icon, '7', '17', '12px'],
       label: [name, '21', '17', '10px']
     });
-    const caption = (await captionShown(graphics('T')))!;
+    const caption = captionShown(graphics('T'))!;
     expect(caption.fill).toBe('#94a3b8');
-    expect(caption.image.pointerEvents).toBe('none');
-    // Without a canvas to measure with, a name is reckoned 10 px a character.
-    expect(caption.image).toMatchObject({ width: 21 + name.length * 10 + 2, height: 24 });
+    expect(caption.pointerEvents).toBe('none');
   });
 
-  test('tasks of one look share one picture; a name with markup characters shows as written', async () => {
+  test('tasks of one look share one marker; a name with markup characters shows as written', async () => {
     const odd = { ...contextType, name: 'A <b> & "c"\u0007', stepType: 'odd' };
     const graphics = await draw(
       diagramXml([{ id: 'A', stepType: 'context' }, { id: 'B', stepType: 'context' }, { id: 'C', stepType: 'odd' }]),
       lookupsOver([plainTaskType, contextType, odd])
     );
-    const href = (id: string) => graphics(id).querySelector('image[data-qel-caption]')!.getAttribute('href');
-    expect(href('A')).toBe(href('B'));
-    expect(href('C')).not.toBe(href('A'));
-    expect((await captionShown(graphics('C')))!.name[0]).toBe('A <b> & "c"');
+    const marker = (id: string) => graphics(id).querySelector('[data-qel-caption]')!.getAttribute('marker-start');
+    expect(marker('A')).toBe(marker('B'));
+    expect(marker('C')).not.toBe(marker('A'));
+    expect(document.querySelectorAll('marker').length).toBe(2);
+    expect(captionShown(graphics('C'))!.name[0]).toBe('A <b> & "c"\u0007');
   });
 
-  test('the pictures are freed with the canvas', async () => {
-    const graphics = await draw(diagramXml([{ id: 'T', stepType: 'context' }]), registry);
-    const href = graphics('T').querySelector('image[data-qel-caption]')!.getAttribute('href')!;
-    expect(blobAt(href)).toBeDefined();
-    modeler.destroy();
-    modeler = undefined;
-    expect(blobAt(href)).toBeUndefined();
+  test('two canvases in one page each show their own looks', async () => {
+    const first = await draw(diagramXml([{ id: 'T', stepType: 'context' }]), registry);
+    const firstModeler = modeler;
+    const renamed = { ...contextType, name: 'Renamed', icon: 'R' };
+    const second = await draw(diagramXml([{ id: 'T', stepType: 'context' }]), lookupsOver([plainTaskType, renamed]));
+    try {
+      expect([captionShown(first('T'))!.name[0], captionShown(second('T'))!.name[0]]).toEqual(['Context', 'Renamed']);
+    } finally {
+      firstModeler.destroy();
+    }
   });
 
   test('colours of the diagram information do not reach the body', async () => {

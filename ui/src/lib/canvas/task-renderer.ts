@@ -1,16 +1,14 @@
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import { append as svgAppend, attr as svgAttr, create as svgCreate } from 'tiny-svg';
 import type { TypeLookups } from '$lib/types/type-registry';
-import { captionPictures, type CaptionPicture, type CaptionPictures } from './task-caption';
+import { captionMarkers, type CaptionMarkers } from './task-caption';
 import { resolveTaskLook } from './task-look';
 
 const PRIORITY = 1500;
 const CORNER_RADIUS = 10;
 const PLACEHOLDER_COLOUR = '#cbd5e1';
-const SVG_NS = 'http://www.w3.org/2000/svg';
 
 const OWN_DRAWING = {
-  caption: 'data-qel-caption',
   image: 'data-qel-img',
   clip: 'data-qel-img-clip',
   placeholder: 'data-qel-img-placeholder'
@@ -18,19 +16,6 @@ const OWN_DRAWING = {
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Shape = any;
-
-function drawCaption(group: SVGElement, picture: CaptionPicture): void {
-  const image = document.createElementNS(SVG_NS, 'image');
-  for (const [attribute, value] of [
-    ['width', String(picture.width)],
-    ['height', String(picture.height)],
-    ['href', picture.href],
-    ['pointer-events', 'none'],
-    [OWN_DRAWING.caption, '1']
-  ])
-    image.setAttribute(attribute, value);
-  group.appendChild(image);
-}
 
 function defsOf(group: SVGElement): SVGElement {
   const existing = Array.from(group.children).find((child) => child.tagName.toLowerCase() === 'defs');
@@ -97,7 +82,8 @@ function drawPlaceholder(group: SVGElement, shape: Shape): void {
 export default class TaskRenderer extends BaseRenderer {
   static $inject = ['config', 'eventBus', 'bpmnRenderer', 'typeLookups'];
 
-  private readonly captions: CaptionPictures = captionPictures();
+  private svg: SVGSVGElement | undefined;
+  private readonly captions: CaptionMarkers = captionMarkers(() => this.svg!);
 
   constructor(
     _config: unknown,
@@ -106,7 +92,7 @@ export default class TaskRenderer extends BaseRenderer {
     private readonly lookups: TypeLookups
   ) {
     super(eventBus, PRIORITY);
-    eventBus.on('diagram.destroy', () => this.captions.release());
+    eventBus.on('canvas.init', ({ svg }: { svg: SVGSVGElement }) => (this.svg = svg));
   }
 
   canRender(element: Shape): boolean {
@@ -123,7 +109,7 @@ export default class TaskRenderer extends BaseRenderer {
       if (typeof source === 'string' && source !== '') drawPicture(group, shape, source);
       else drawPlaceholder(group, shape);
     } else {
-      drawCaption(group, this.captions.of(look.icon, look.name));
+      this.captions.draw(group, look.icon, look.name);
     }
     return drawn;
   }
