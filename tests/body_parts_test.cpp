@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "platform/core/body_parts.hpp"
@@ -17,9 +18,19 @@ std::string pattern(std::size_t size) {
 
 BodyPart part(std::string upload, std::size_t offset, std::size_t total) { return {std::move(upload), offset, total}; }
 
+// Hands out `bytes` a few at a time, as a request's stream does.
+ReadSome reads_of(std::string bytes, std::size_t step = 7) {
+  return [bytes = std::move(bytes), step, at = std::size_t{0}](char* buffer, std::size_t size) mutable {
+    const std::size_t n = std::min({size, step, bytes.size() - at});
+    std::memcpy(buffer, bytes.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  };
+}
+
 // The outcome of one add: "kept", "whole:<size>", or the error text.
 std::string add(BodyParts& parts, const std::string& window, const BodyPart& p, std::string bytes) {
-  auto added = parts.add(window, p, std::move(bytes));
+  auto added = parts.add(window, p, reads_of(std::move(bytes)));
   if (!added) return added.error();
   return added.value() ? "whole:" + std::to_string(added.value()->size()) : "kept";
 }
@@ -54,7 +65,7 @@ TEST(BodyParts, PartsInAnyOrderMakeTheWholeBodyOnce) {
     BodyParts parts;
     std::optional<std::string> whole;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-      auto added = parts.add("main", part("u1", offsets[i], body.size()), body.substr(offsets[i], 1000));
+      auto added = parts.add("main", part("u1", offsets[i], body.size()), reads_of(body.substr(offsets[i], 1000), 1 + i * 97));
       ASSERT_TRUE(added) << added.error();
       EXPECT_EQ(added.value().has_value(), i + 1 == offsets.size());
       if (added.value()) whole = std::move(added.value());
@@ -88,6 +99,42 @@ TEST(BodyParts, RefusesPartsThatDoNotFitAndDropsTheirBody) {
   }
 }
 
+TEST(BodyParts, APartEndsWhereTheNextPartBegins) {
+  BodyParts parts;
+  ASSERT_EQ(add(parts, "main", part("u", 50, 100), std::string(10, 'a')), "kept");
+  EXPECT_EQ(add(parts, "main", part("u", 45, 100), std::string(10, 'b')),
+            "a part of the request body covers bytes another part brought");
+  EXPECT_EQ(parts.held("main"), 0u);
+  ASSERT_EQ(add(parts, "main", part("u", 50, 100), std::string(10, 'a')), "kept");
+  ASSERT_EQ(add(parts, "main", part("u", 40, 100), std::string(10, 'b')), "kept");
+  ASSERT_EQ(add(parts, "main", part("u", 60, 100), std::string(40, 'c')), "kept");
+  auto whole = parts.add("main", part("u", 0, 100), reads_of(std::string(40, 'd')));
+  ASSERT_TRUE(whole && whole.value());
+  EXPECT_EQ(*whole.value(), std::string(40, 'd') + std::string(10, 'b') + std::string(10, 'a') + std::string(40, 'c'));
+}
+
+TEST(BodyParts, APartThatFailsToReadOrWhoseWindowClosesMeanwhileLeavesNothing) {
+  BodyParts parts;
+  ASSERT_EQ(add(parts, "main", part("u", 0, 100), std::string(10, 'a')), "kept");
+  int reads = 0;
+  auto failing = [&reads](char* buffer, std::size_t) { return ++reads == 1 ? (buffer[0] = 'x', 1L) : -1L; };
+  auto failed = parts.add("main", part("u", 10, 100), failing);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "failed to read the request body");
+  EXPECT_EQ(parts.held("main"), 0u);
+
+  ASSERT_EQ(add(parts, "main", part("u", 0, 100), std::string(10, 'a')), "kept");
+  auto closing = [&parts, bytes = reads_of(std::string(90, 'b'))](char* buffer, std::size_t size) {
+    parts.forget("main");
+    return bytes(buffer, size);
+  };
+  auto dropped = parts.add("main", part("u", 10, 100), closing);
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error(), "a part of the request body belongs to a body that was dropped");
+  EXPECT_EQ(parts.held("main"), 0u);
+  EXPECT_EQ(add(parts, "main", part("u", 10, 100), std::string(90, 'b')), "kept");
+}
+
 TEST(BodyParts, ABodyOverTheCapIsRefusedAtItsFirstPart) {
   BodyParts parts(1000, 4000);
   EXPECT_EQ(add(parts, "main", part("u", 0, 1001), "x"), request_too_large(1000));
@@ -117,14 +164,25 @@ TEST(BodyParts, WindowsKeepTheirOwnBodiesAndLeftOnesMakeRoom) {
 TEST(BodyParts, SeededFuzzOfPartsKeepsWithinItsBounds) {
   std::mt19937 random(1604);
   BodyParts parts(5000, 8000);
+  const std::string source = pattern(9000);
+  int wholes = 0;
   auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(random); };
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     const std::string window = pick(2) ? "main" : "w" + std::to_string(pick(3));
-    BodyPart p = part("u" + std::to_string(pick(4)), pick(6000), pick(6000));
-    auto added = parts.add(window, p, std::string(pick(3000), 'q'));
+    // Mostly on a grid of 500 bytes, so that bodies complete; now and then anywhere.
+    auto grid = [&](std::size_t most) { return pick(9) ? 500 * pick(most / 500) : pick(most); };
+    BodyPart p = part("u" + std::to_string(pick(4)), grid(2000), pick(3) ? grid(2000) : pick(6000));
+    // Each part holds the source's bytes at its offset, so a whole body is the source's start.
+    ReadSome read = reads_of(source.substr(p.offset, pick(3) ? grid(1000) : pick(3000)), 1 + pick(400));
+    if (pick(20) == 0) read = [read, left = pick(3)](char* buffer, std::size_t size) mutable {
+      return left-- ? read(buffer, size) : -1L;
+    };
+    auto added = parts.add(window, p, read);
     if (added && added.value()) {
-      EXPECT_EQ(added.value()->size(), p.total);
+      EXPECT_EQ(*added.value(), source.substr(0, p.total));
+      ++wholes;
     }
     EXPECT_LE(parts.held(window), 8000u);
   }
+  EXPECT_GT(wholes, 50);  // the seed makes this many and more
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,12 +46,16 @@ std::string temporary_name(const std::string& name) {
   return "." + name + "." + suffix + ".tmp";
 }
 
+// Written a piece at a time, each piece sent on to the disk as soon as it is in, so that the
+// flush after the last one waits for little more than that piece.
 Status write_all(int fd, std::string_view bytes, const std::string& path) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   off_t offset = 0;
   while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    ssize_t n = ::pwrite(fd, bytes.data(), std::min(bytes.size(), kPiece), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure("write", path);
+    ::sync_file_range(fd, offset, n, SYNC_FILE_RANGE_WRITE);
     bytes.remove_prefix(static_cast<size_t>(n));
     offset += n;
   }

@@ -1,5 +1,6 @@
 #include "platform/core/body_parts.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -45,52 +46,88 @@ void BodyParts::make_room(const std::string& window, std::size_t size) {
     std::size_t held = 0;
     auto oldest = bodies_.end();
     for (auto it = bodies_.lower_bound({window, ""}); it != bodies_.end() && it->first.first == window; ++it) {
-      held += it->second.total;
-      if (oldest == bodies_.end() || it->second.started < oldest->second.started) oldest = it;
+      held += it->second->total;
+      if (oldest == bodies_.end() || it->second->started < oldest->second->started) oldest = it;
     }
     if (held + size <= held_per_window_ || oldest == bodies_.end()) return;
     bodies_.erase(oldest);
   }
 }
 
-Result<BodyParts::Body*> BodyParts::body_for(const std::string& window, const BodyPart& part) {
+Result<std::shared_ptr<BodyParts::Body>> BodyParts::body_for(const std::string& window, const BodyPart& part) {
   if (part.total > cap_) return Error{request_too_large(cap_)};
   if (part.total == 0) return part_error("belongs to an empty body");
   auto it = bodies_.find({window, part.upload});
   if (it != bodies_.end()) {
-    if (it->second.total != part.total) return part_error("names another size than the parts before it");
-    return &it->second;
+    if (it->second->total != part.total) return part_error("names another size than the parts before it");
+    return it->second;
   }
   make_room(window, part.total);
-  Body body{part.total, std::string(part.total, '\0'), {}, 0, next_started_++};
-  return &bodies_.emplace(Key{window, part.upload}, std::move(body)).first->second;
+  auto body = std::make_shared<Body>(Body{part.total, {}, {}, 0, next_started_++});
+  // Reserved, not filled: each part touches only its own bytes, as it comes.
+  body->bytes.reserve(part.total);
+  return bodies_.emplace(Key{window, part.upload}, body).first->second;
 }
 
-Result<std::optional<std::string>> BodyParts::add(const std::string& window, const BodyPart& part, std::string bytes) {
-  std::lock_guard lock(mutex_);
-  auto found = body_for(window, part);
-  if (!found) {
-    bodies_.erase({window, part.upload});
-    return Error{found.error()};
+// Where a part at `offset` may end: at the next part or at the body's end.
+Result<std::size_t> BodyParts::room_at(const Body& body, std::size_t offset) const {
+  if (offset >= body.total) return part_error("lies outside its body");
+  auto next = body.parts.upper_bound(offset);
+  if (next != body.parts.begin() && std::prev(next)->first + std::prev(next)->second > offset)
+    return part_error("covers bytes another part brought");
+  return next == body.parts.end() ? body.total : next->first;
+}
+
+namespace {
+
+// Reads a part into body[offset, end) and checks that nothing follows it: the bytes read, or
+// an error naming what the part ran into.
+Result<std::size_t> read_part(std::string& bytes, std::size_t offset, std::size_t end, std::size_t total,
+                              const ReadSome& read) {
+  constexpr std::size_t kStep = std::size_t{256} << 10;
+  std::size_t at = offset;
+  for (;;) {
+    const std::size_t until = std::min(end, at + kStep);
+    if (bytes.size() < until) bytes.resize(until);
+    char past = 0;
+    long n = at < end ? read(bytes.data() + at, until - at) : read(&past, 1);
+    if (n < 0) return Error{"failed to read the request body"};
+    if (n == 0) break;
+    if (at == end) return part_error(end == total ? "lies outside its body" : "covers bytes another part brought");
+    at += static_cast<std::size_t>(n);
   }
-  Body& body = *found.value();
-  const auto drop = [&](std::string_view why) {
-    bodies_.erase({window, part.upload});
-    return Result<std::optional<std::string>>(part_error(why));
+  if (at == offset) return part_error("lies outside its body");
+  return at - offset;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> BodyParts::add(const std::string& window, const BodyPart& part,
+                                                  const ReadSome& read) {
+  std::unique_lock lock(mutex_);
+  const Key key{window, part.upload};
+  auto fail = [&](std::string error) {
+    bodies_.erase(key);
+    return Result<std::optional<std::string>>(Error{std::move(error)});
   };
-  if (bytes.empty() || part.offset >= body.total || bytes.size() > body.total - part.offset)
-    return drop("lies outside its body");
-  auto next = body.parts.lower_bound(part.offset);
-  const bool overlaps_next = next != body.parts.end() && next->first < part.offset + bytes.size();
-  const bool overlaps_previous =
-      next != body.parts.begin() && std::prev(next)->first + std::prev(next)->second > part.offset;
-  if (overlaps_next || overlaps_previous) return drop("covers bytes another part brought");
-  std::memcpy(body.bytes.data() + part.offset, bytes.data(), bytes.size());
-  body.parts.emplace(part.offset, bytes.size());
-  body.received += bytes.size();
-  if (body.received < body.total) return std::optional<std::string>();
-  std::string whole = std::move(body.bytes);
-  bodies_.erase({window, part.upload});
+  auto found = body_for(window, part);
+  if (!found) return fail(found.error());
+  std::shared_ptr<Body> body = found.take();
+  auto end = room_at(*body, part.offset);
+  if (!end) return fail(end.error());
+
+  lock.unlock();
+  auto size = read_part(body->bytes, part.offset, end.value(), body->total, read);
+  lock.lock();
+  auto still = bodies_.find(key);
+  if (still == bodies_.end() || still->second != body) return Result<std::optional<std::string>>(part_error("belongs to a body that was dropped"));
+  if (!size) return fail(size.error());
+
+  body->parts.emplace(part.offset, size.value());
+  body->received += size.value();
+  if (body->received < body->total) return std::optional<std::string>();
+  std::string whole = std::move(body->bytes);
+  bodies_.erase(key);
   return std::optional<std::string>(std::move(whole));
 }
 
@@ -104,7 +141,7 @@ std::size_t BodyParts::held(const std::string& window) const {
   std::lock_guard lock(mutex_);
   std::size_t held = 0;
   for (auto it = bodies_.lower_bound({window, ""}); it != bodies_.end() && it->first.first == window; ++it)
-    held += it->second.total;
+    held += it->second->total;
   return held;
 }
 

@@ -45,15 +45,12 @@ void respond(WebKitURISchemeRequest* request, CallAnswer answer) {
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// Reads the body on a worker thread: the stream holds the bytes the page sent, and only
+// The body is read on a worker thread: the stream holds the bytes the page sent, and only
 // this reader touches it until the call is answered on the main thread.
-Result<std::string> read_body(GInputStream* stream) {
-  if (!stream) return std::string();
-  return read_capped(
-      [stream](char* buffer, std::size_t size) {
-        return static_cast<long>(g_input_stream_read(stream, buffer, size, nullptr, nullptr));
-      },
-      kMaxRequestBody);
+ReadSome reader_of(GInputStream* stream) {
+  return [stream](char* buffer, std::size_t size) {
+    return stream ? static_cast<long>(g_input_stream_read(stream, buffer, size, nullptr, nullptr)) : 0L;
+  };
 }
 
 }  // namespace
@@ -89,20 +86,31 @@ void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, 
 
   // A window's calls keep their order; a large body in one window holds up no other.
   intake_.spawn(call->window, [this, call, body, deliver = std::move(deliver)] {
-    auto bytes = read_body(body);
+    auto bytes = read_whole_body(*call, reader_of(body));
     if (!bytes) return call->reply.error(bytes.error());
-    if (auto part = body_part_of(call->headers)) {
-      // Only the app's own windows may leave parts with the shell.
-      if (call->origin != kAppOrigin || call->window.empty()) return call->reply.refuse();
-      if (!*part) return call->reply.error(part->error());
-      auto whole = parts_.add(call->window, part->value(), bytes.take());
-      if (!whole) return call->reply.error(whole.error());
-      if (!whole.value()) return call->reply.keep_part();
-      bytes = std::move(*whole.value());
-    }
-    call->body = body_of(*call, bytes.take());
+    if (!bytes.value()) return;
+    call->body = body_of(*call, std::move(*bytes.value()));
     post_([call, deliver] { deliver(std::move(*call)); });
   });
+}
+
+// The call's whole body; none when the call was answered already (a part kept or refused).
+Result<std::optional<std::string>> IpcChannel::read_whole_body(CommandCall& call, const ReadSome& read) {
+  auto part = body_part_of(call.headers);
+  if (!part) {
+    auto bytes = read_capped(read, kMaxRequestBody);
+    if (!bytes) return Error{bytes.error()};
+    return std::optional<std::string>(bytes.take());
+  }
+  // Only the app's own windows may leave parts with the shell.
+  if (call.origin != kAppOrigin || call.window.empty()) {
+    call.reply.refuse();
+    return std::optional<std::string>();
+  }
+  if (!*part) return Error{part->error()};
+  auto whole = parts_.add(call.window, part->value(), read);
+  if (whole && !whole.value()) call.reply.keep_part();
+  return whole;
 }
 
 void IpcChannel::finish(std::uint64_t id, Reply reply) {

@@ -45,6 +45,7 @@ class IpcChannel {
     GObjectPtr<GInputStream> body;  // read by the intake until the call is answered
   };
 
+  Result<std::optional<std::string>> read_whole_body(CommandCall& call, const ReadSome& read);
   void finish(std::uint64_t id, Reply reply);
 
   std::function<void(std::function<void()>)> post_;
