@@ -38,36 +38,50 @@ const stopPinging = (browser) =>
   });
 
 // The page's side of each run, through the page's own bridge to the shell (the page's policy
-// allows no code made from text, so the driver defines these in the page).
+// allows no code made from text, so the driver defines these in the page). An operation's
+// `make` builds what it sends, before the clock starts: the transfer is what is timed.
 const installOperations = (browser) =>
   browser.execute(() => {
     const { invoke } = window.qelAutomation;
     const outcome = (call) => call.then((value) => ({ ok: true, value }), (error) => ({ ok: false, text: error.message }));
     window.__operations = {
-      async write(path, size) {
-        const bytes = new Uint8Array(size);
-        for (let i = 0; i < size; i += 4096) bytes[i] = i % 251;
-        const r = await outcome(invoke('plugin:fs|write_text_file', bytes, { headers: { path: encodeURIComponent(path) } }));
-        return r.ok ? { ok: true } : r;
+      write: {
+        make(path, size) {
+          const bytes = new Uint8Array(size);
+          for (let i = 0; i < size; i += 4096) bytes[i] = i % 251;
+          return bytes;
+        },
+        async send(bytes, path) {
+          const r = await outcome(invoke('plugin:fs|write_text_file', bytes, { headers: { path: encodeURIComponent(path) } }));
+          return r.ok ? { ok: true } : r;
+        }
       },
-      async read(path) {
-        const r = await outcome(invoke('plugin:fs|read_file', { path }));
-        return r.ok ? { ok: true, size: r.value.length, sample: [r.value[0], r.value[4096], r.value[8192]] } : r;
+      read: {
+        make: () => null,
+        async send(_, path) {
+          const r = await outcome(invoke('plugin:fs|read_file', { path }));
+          return r.ok ? { ok: true, size: r.value.length, sample: [r.value[0], r.value[4096], r.value[8192]] } : r;
+        }
       },
-      async jsonBody(path, padding) {
-        const r = await outcome(invoke('plugin:fs|read_text_file', { path, padding: 'x'.repeat(padding) }));
-        return r.ok ? { ok: true, size: r.value.length } : r;
+      jsonBody: {
+        make: (path, padding) => 'x'.repeat(padding),
+        async send(padding, path) {
+          const r = await outcome(invoke('plugin:fs|read_text_file', { path, padding }));
+          return r.ok ? { ok: true, size: r.value.length } : r;
+        }
       }
     };
   });
 
-// Runs an operation in the current window's page: its result, and the wall time it took.
+// Runs an operation in the current window's page: its result, and the wall time its transfer took.
 export const timed = (browser, name, ...args) =>
   browser.executeAsync(
     (name, args, done) => {
+      const operation = window.__operations[name];
+      const made = operation.make(...args);
       const started = Date.now();
       const t0 = performance.now();
-      window.__operations[name](...args).then(
+      operation.send(made, args[0]).then(
         (result) => done({ result, ms: performance.now() - t0, started, ended: Date.now() }),
         (error) => done({ result: String(error), ms: performance.now() - t0, started, ended: Date.now() })
       );
