@@ -5,12 +5,12 @@
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const COLOUR = '#94a3b8';
-export const CAPTION_FONT_FAMILY = '-apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
+const CAPTION_FONT_FAMILY = '-apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 const BASELINE = 17;
 const ICON = { x: 7, size: 12 };
 const NAME = { x: 21, size: 10 };
 
-export const CAPTION_MARK = 'data-qel-caption';
+const CAPTION_MARK = 'data-qel-caption';
 
 const svgElement = (name: string, attributes: Record<string, string>): SVGElement => {
   const element = document.createElementNS(SVG_NS, name) as SVGElement;
