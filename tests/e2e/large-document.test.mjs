@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
@@ -9,6 +10,16 @@ import { dialogScript } from './dialog-script.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
 
 const TASKS = 1000;
+
+// Pixels of a screenshot's area within a small distance of the caption colour #94a3b8.
+function captionPixels(file, { x, y, width, height }) {
+  const histogram = execFileSync('convert', [file, '-crop', `${width}x${height}+${x}+${y}`, '-format', '%c', 'histogram:info:-'], { encoding: 'utf8' });
+  let count = 0;
+  for (const [, n, r, g, b] of histogram.matchAll(/^\s*(\d+): \(\s*(\d+),\s*(\d+),\s*(\d+)/gm)) {
+    if (Math.hypot(r - 148, g - 163, b - 184) < 30) count += Number(n);
+  }
+  return count;
+}
 
 test('a document of 1,000 tasks opens fitted into the window, its labels laid out, and a click selects a task', async () => {
   const home = makeHome();
@@ -63,6 +74,21 @@ test('a document of 1,000 tasks opens fitted into the window, its labels laid ou
       () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.id).join() === 'Task_7'),
       { what: 'Task_7 selected by the click' }
     );
+
+    // The caption, the task type's icon and name, is painted: shown at twice its size, the
+    // task's top strip holds pixels of the caption's colour.
+    const strip = await browser.execute(() => {
+      const canvas = window.qelAutomation.editor.getService('canvas');
+      const task = window.qelAutomation.editor.getService('elementRegistry').get('Task_7');
+      const { width, height } = canvas.getSize();
+      canvas.viewbox({ x: task.x - 50, y: task.y - 50, width: width / 2, height: height / 2 });
+      const box = document.querySelector('.djs-element[data-element-id="Task_7"] .djs-visual > rect').getBoundingClientRect();
+      return { x: Math.round(box.x), y: Math.round(box.y), width: Math.round(box.width), height: 48 };
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    const shot = join(home.dir, 'caption.png');
+    await browser.saveScreenshot(shot);
+    assert.ok(captionPixels(shot, strip) > 20, `caption pixels in ${JSON.stringify(strip)}`);
   } finally {
     await app.stop();
     home.remove();
