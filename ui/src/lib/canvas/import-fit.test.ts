@@ -9,11 +9,12 @@ import { diagramArea, fittedViewbox, nearlySameView, type Viewbox } from './impo
 const DI = `xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:di="http://www.omg.org/spec/DD/20100524/DI"`;
 const definitionsWith = (plane: string, diagram = `<bpmndi:BPMNDiagram id="D"><bpmndi:BPMNPlane id="P" bpmnElement="Process_1">${plane}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>`) =>
   `<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" ${DI} id="Defs"><bpmn:process id="Process_1"/>${diagram}</bpmn:definitions>`;
+let ids = 0;
 const shape = (x: number | string, y: number | string, w: number | string, h: number | string, label = '') =>
-  `<bpmndi:BPMNShape id="S${Math.random().toString(36).slice(2)}"><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}"/>${label}</bpmndi:BPMNShape>`;
+  `<bpmndi:BPMNShape id="S${++ids}"><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}"/>${label}</bpmndi:BPMNShape>`;
 const label = (x: number, y: number, w: number, h: number) => `<bpmndi:BPMNLabel><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}"/></bpmndi:BPMNLabel>`;
 const edge = (...points: [number, number][]) =>
-  `<bpmndi:BPMNEdge id="E${Math.random().toString(36).slice(2)}">${points.map(([x, y]) => `<di:waypoint x="${x}" y="${y}"/>`).join('')}</bpmndi:BPMNEdge>`;
+  `<bpmndi:BPMNEdge id="E${++ids}">${points.map(([x, y]) => `<di:waypoint x="${x}" y="${y}"/>`).join('')}</bpmndi:BPMNEdge>`;
 
 async function parsed(xml: string) {
   const { rootElement } = await new BpmnModdle().fromXML(xml);

@@ -3,7 +3,7 @@
 // drawn diagram lays out every text a second time: at 5,000 tasks most of a second.
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
-type ModdleElement = any;
+type Untyped = any;
 
 export interface Box {
   x: number;
@@ -19,7 +19,7 @@ export interface Viewbox extends Box {
 type Size = { width: number; height: number };
 
 /** The area the shown plane's shapes, labels and waypoints take, or null when it holds none. */
-export function diagramArea(definitions: ModdleElement): Box | null {
+export function diagramArea(definitions: Untyped): Box | null {
   const plane = definitions?.diagrams?.[0]?.plane;
   let left = Infinity;
   let top = Infinity;
@@ -33,7 +33,7 @@ export function diagramArea(definitions: ModdleElement): Box | null {
     right = Math.max(right, a + w);
     bottom = Math.max(bottom, b + h);
   };
-  const takeBox = (box: ModdleElement) => box && take(box.x ?? 0, box.y ?? 0, box.width, box.height);
+  const takeBox = (box: Untyped) => box && take(box.x ?? 0, box.y ?? 0, box.width, box.height);
   for (const element of plane?.planeElement ?? []) {
     takeBox(element.bounds);
     takeBox(element.label?.bounds);
@@ -71,7 +71,7 @@ export function nearlySameView(a: Viewbox, b: Viewbox): boolean {
  * Fits the canvas to the drawn diagram, unless the view already is: after an import fitted in
  * advance, reading the view costs nothing more than the layout the first paint needs anyway.
  */
-export function fitUnlessFitted(canvas: ModdleElement): void {
+export function fitUnlessFitted(canvas: Untyped): void {
   const view = canvas.viewbox();
   const inner = view.inner;
   if (inner.width > 0 && inner.height > 0 && nearlySameView(view, fittedViewbox(inner, view.outer))) return;
@@ -82,8 +82,8 @@ export function fitUnlessFitted(canvas: ModdleElement): void {
 export default class ImportFit {
   static $inject = ['eventBus', 'canvas'];
 
-  constructor(eventBus: ModdleElement, canvas: ModdleElement) {
-    eventBus.on('import.render.start', ({ definitions }: ModdleElement) => {
+  constructor(eventBus: Untyped, canvas: Untyped) {
+    eventBus.on('import.render.start', ({ definitions }: Untyped) => {
       const area = diagramArea(definitions);
       const outer = canvas.getSize();
       if (!area || area.width <= 0 || area.height <= 0 || !(outer.width > 0 && outer.height > 0)) return;

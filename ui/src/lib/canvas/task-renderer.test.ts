@@ -40,7 +40,7 @@ function rgb(hex: string): string {
 
 async function ownLook(group: SVGGElement) {
   const body = group.querySelector('rect')!;
-  const caption = await captionShown(group);
+  const caption = captionShown(group);
   return {
     fill: paint(body, 'fill'),
     stroke: paint(body, 'stroke'),
