@@ -26,16 +26,27 @@ function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 }
 
+// The program's visible X windows. A search fails when it finds none, and also when a window
+// goes away while it looks: a failed search is asked again before it counts as none.
+function programWindows() {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return xdotool('search', '--onlyvisible', '--name', 'QEL Studio').split('\n').filter(Boolean);
+    } catch {
+      if (attempt === 5) return [];
+    }
+  }
+}
+
 // The X window of the program's window `label`, or null.
 export function xWindow(label) {
-  let ids = [];
-  try {
-    ids = xdotool('search', '--onlyvisible', '--name', 'QEL Studio').split('\n').filter(Boolean);
-  } catch {
-    return null;
-  }
-  for (const id of ids) {
-    const role = execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8' });
+  for (const id of programWindows()) {
+    let role = '';
+    try {
+      role = execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    } catch {
+      continue;  // gone since the search
+    }
     if (role.includes(`"${label}"`)) return id;
   }
   return null;
