@@ -12,6 +12,7 @@
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
+#include "platform/gtk/window_focus_gtk.hpp"
 #include "platform/gtk/window_geometry_gtk.hpp"
 
 namespace qel::gtk {
@@ -355,7 +356,7 @@ Status GtkRuntime::set_position(const std::string& label, Position physical) {
 Status GtkRuntime::focus_window(const std::string& label) {
   const Window* w = find(label);
   if (!w) return Error{"no window \"" + label + "\""};
-  gtk_window_present(w->window);
+  present_window(w->window);
   return ok_status();
 }
 
