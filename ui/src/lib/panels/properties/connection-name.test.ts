@@ -12,8 +12,6 @@ import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
 import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
-/* eslint-disable @typescript-eslint/no-explicit-any */
-
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 vi.setConfig({ testTimeout: 30_000 });
 beforeAll(() => typeRegistry.registerAll(builtinTypes), WARM_UP_TIMEOUT);
