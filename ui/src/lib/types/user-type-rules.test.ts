@@ -66,7 +66,8 @@ describe('field keys', () => {
 });
 
 describe('the element properties follow the document schema', () => {
-  const moddle = new BpmnModdle(qelModdleExtensions());
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any
+  const moddle: any = new BpmnModdle(qelModdleExtensions());
   type Property = { name: string; type: string; isId?: boolean; isReference?: boolean; isMany?: boolean; ns: { prefix: string; localName: string } };
   const propertiesOf = (bpmnType: string): Property[] => moddle.getElementDescriptor(moddle.getType(bpmnType)).properties;
   // What a form can write: a single text value, neither the id nor a reference.

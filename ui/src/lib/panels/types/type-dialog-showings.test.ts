@@ -63,7 +63,7 @@ test('closing a dialog while "Signing type…" shows leaves a new showing open w
 
   expect(nameBox()?.value).toBe('Second, still typing');
   // The first request still finished: its type is stored and registered.
-  expect(loadUserTypes().map((t) => t.name)).toEqual(['First']);
+  expect((loadUserTypes() as { name: string }[]).map((t) => t.name)).toEqual(['First']);
   expect([...get(typeRegistry).types.values()].some((t) => t.name === 'First')).toBe(true);
 
   // The second showing closes itself when its own answer arrives.
