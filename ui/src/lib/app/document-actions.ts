@@ -1,12 +1,19 @@
 import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
-import { focusWindowOfFile, openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
-import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
+import {
+  focusWindowOfFile,
+  openFileInNewWindow,
+  openNewWindow,
+  openXmlInNewWindow,
+  otherWindowShowsFile,
+  setWindowFile
+} from '$lib/shell/commands';
+import { ask, message, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
 import type { DocumentStore } from '$lib/state/document-store';
-import { closeQuestionName } from '$lib/state/document-names';
+import { baseName, closeQuestionName } from '$lib/state/document-names';
 import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
@@ -120,9 +127,17 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     if (state().changes === changes) document.markClean();
   }
 
+  /** A file that another window shows is not written from this one; the user is told. */
+  async function shownElsewhere(path: string): Promise<boolean> {
+    if (!(await otherWindowShowsFile(path).catch(() => false))) return false;
+    const text = `"${baseName(path)}" is open in another window, so it was not saved here.\n\nChoose another name, or close that window and save again.`;
+    await message(text, { title: 'Save Failed', kind: 'error' }).catch(ignore);
+    return true;
+  }
+
   async function saveAsWith(taken: { xml: string; changes: number }): Promise<void> {
     const path = await saveDialog(SAVE_DIALOG).catch(() => null);
-    if (!path) return;
+    if (!path || (await shownElsewhere(path))) return;
     if (!(await write(path, taken.xml))) return;
     document.setFilePath(path);
     markCleanUnlessChangedSince(taken.changes);
