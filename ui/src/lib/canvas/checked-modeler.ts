@@ -1,5 +1,6 @@
 import Modeler from 'bpmn-js/lib/Modeler';
 import { whyNotDrawable } from './drawable-check';
+import { readLeniently } from './lenient-reader';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Definitions = any;
@@ -24,6 +25,11 @@ export default class CheckedModeler extends Modeler {
       this.#refusals.set(event.definitions, refusal);
       event.stopPropagation();
     });
+  }
+
+  // Called by the toolkit's constructor: the model reader keeps what the toolkit's would drop.
+  _createModdle(options: any): any {
+    return readLeniently((Modeler.prototype as any)._createModdle.call(this, options));
   }
 
   async importXML(xml: string, diagram?: any): Promise<any> {
