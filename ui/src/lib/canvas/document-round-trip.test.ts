@@ -104,6 +104,15 @@ describe('a document from another tool, opened and saved', () => {
     expect(saved).toContain('bpmnElement="Ship"');
     expect(saved).not.toContain('Pack');
   }, 30_000);
+
+  test('a refused import leaves the layout kept for the document shown', async () => {
+    const xml = fixture('process-no-participant-names');
+    await throughProgram(xml);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const refused = await openEditor().importXml(xml.replace(/<bpmndi:BPMNDiagram[^]*<\/bpmndi:BPMNDiagram>/, ''));
+    expect(refused.imported).toBe(false);
+    expect(contentChange(documentContent(xml), documentContent((await editor!.getXml())!))).toEqual({ lost: [], added: [] });
+  }, 30_000);
 });
 
 // A seeded run over generated documents whose ids mix what the toolkit's reader calls illegal.

@@ -1,15 +1,16 @@
 // Before each export the toolkit rebuilds every shown plane's list of shapes and edges from
 // what it has drawn, so the layout of everything it did not draw is lost on Save: the shapes
 // of a process that no participant names, of an element whose id another element holds too,
-// of anything its importer passed over. This keeper puts those shapes and edges back after the
-// rebuild, behind the drawn ones, as long as what they show is still part of the document.
+// of anything its importer passed over. Only an import leaves such shapes undrawn, so this
+// keeper notes them once the import is done and puts them back after each rebuild, behind the
+// drawn ones, as long as what they show is still part of the document. An export of a
+// document without them costs nothing more.
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type ModdleElement = any;
 
-// Around the toolkit's own rebuild, which listens at 2000.
-const BEFORE_REBUILD = 2001;
+// After the toolkit's own rebuild, which listens at 2000.
 const AFTER_REBUILD = 1999;
 
 function inDocument(element: ModdleElement): boolean {
@@ -22,29 +23,31 @@ function inDocument(element: ModdleElement): boolean {
 const stillShows = (di: ModdleElement) => !di.bpmnElement || inDocument(di.bpmnElement);
 
 export default class UndrawnLayoutKeeper {
-  static $inject = ['eventBus', 'canvas'];
+  static $inject = ['eventBus', 'canvas', 'elementRegistry'];
 
-  constructor(eventBus: any, canvas: any) {
-    let before = new Map<ModdleElement, ModdleElement[]>();
+  constructor(eventBus: any, canvas: any, elementRegistry: any) {
+    let undrawn: Array<{ plane: ModdleElement; di: ModdleElement }> = [];
 
-    eventBus.on('saveXML.start', BEFORE_REBUILD, () => {
-      before = new Map();
+    // A refused import leaves the document shown before, and with it what was noted for it.
+    eventBus.on('import.done', ({ error }: any) => {
+      if (error) return;
+      undrawn = [];
+      const isDrawn = (di: ModdleElement) => {
+        const shown = di.bpmnElement && elementRegistry.get(di.bpmnElement.id);
+        return shown && getDi(shown) === di;
+      };
       for (const root of canvas.getRootElements()) {
         const plane = getDi(root);
-        if (plane) before.set(plane, plane.get('planeElement'));
+        for (const di of plane?.get('planeElement') ?? []) {
+          if (!isDrawn(di)) undrawn.push({ plane, di });
+        }
       }
     });
 
     eventBus.on('saveXML.start', AFTER_REBUILD, () => {
-      const drawn = new Set<ModdleElement>();
-      for (const plane of before.keys()) for (const di of plane.get('planeElement')) drawn.add(di);
-      for (const [plane, old] of before) {
-        const rebuilt: ModdleElement[] = plane.get('planeElement');
-        for (const di of old) {
-          if (!drawn.has(di) && di.$parent === plane && stillShows(di)) rebuilt.push(di);
-        }
+      for (const { plane, di } of undrawn) {
+        if (di.$parent === plane && stillShows(di)) plane.get('planeElement').push(di);
       }
-      before = new Map();
     });
   }
 }
