@@ -113,6 +113,25 @@ describe('a document from another tool, opened and saved', () => {
     expect(refused.imported).toBe(false);
     expect(contentChange(documentContent(xml), documentContent((await editor!.getXml())!))).toEqual({ lost: [], added: [] });
   }, 30_000);
+
+  test('booleans written as 1 and 0 keep their meaning', async () => {
+    const xml = fixture('boolean-digits');
+    const meanings = (saved: string) => {
+      const doc = new DOMParser().parseFromString(saved, 'application/xml');
+      const attribute = (id: string, name: string) => doc.querySelector(`[id="${id}"]`)?.getAttribute(name) ?? 'default';
+      return [attribute('Process_1', 'isExecutable'), attribute('Interrupting', 'cancelActivity'), attribute('Beside', 'cancelActivity'), attribute('Pool_di', 'isHorizontal')];
+    };
+    plain ??= new Modeler({ container: mountContainer(1000, 600) });
+    await plain.importXML(xml);
+    // The toolkit alone turns "1" into false.
+    expect(meanings((await plain.saveXML()).xml)).toEqual(['false', 'false', 'false', 'false']);
+
+    const saved = await throughProgram(xml);
+    expect(meanings(saved)).toEqual(['true', 'default', 'false', 'true']);
+    const registry = editor!.getService('elementRegistry');
+    expect(registry.get('Interrupting').businessObject.cancelActivity).toBe(true);
+    expect(registry.get('Beside').businessObject.cancelActivity).toBe(false);
+  }, 30_000);
 });
 
 // A seeded run over generated documents whose ids mix what the toolkit's reader calls illegal.

@@ -9,6 +9,9 @@
 // a qualified reference whose prefix names the document's target namespace is read by its
 // local name; a type name of no known namespace is looked up in the BPMN package. Whatever
 // the reader kept this way is written back as it came, apart from the prefixes.
+// The toolkit also reads a boolean as true only when it is spelt "true", so the "1" that XML
+// Schema allows (cancelActivity="1", isInterrupting="1") turned into false, the opposite
+// meaning; here "1" and "0" are read as true and false.
 import { Reader } from 'moddle-xml';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -66,9 +69,32 @@ function readOwnQualifiedNames(context: ReaderContext, rootAttributes: Record<st
   }
 }
 
+const SCHEMA_BOOLEANS: Record<string, string> = { '1': 'true', '0': 'false' };
+
+/** "1" and "0" of the boolean attributes of the element a handler makes, as "true" and "false". */
+function readSchemaBooleans(handler: any): any {
+  const createElement = handler.createElement;
+  const childHandler = handler.handler;
+  handler.createElement = function (node: any) {
+    const properties = this.type?.$descriptor?.propertiesByName;
+    const attributes = node.attributes;
+    if (properties && attributes) {
+      for (const name in attributes) {
+        const spelt = SCHEMA_BOOLEANS[String(attributes[name]).trim()];
+        if (spelt && properties[name]?.type === 'Boolean') attributes[name] = spelt;
+      }
+    }
+    return createElement.call(this, node);
+  };
+  handler.handler = function (type: any) {
+    return readSchemaBooleans(childHandler.call(this, type));
+  };
+  return handler;
+}
+
 function read(moddle: Moddle, xml: string, typeName: string): Promise<any> {
   const reader = new Reader({ model: moddle, lax: true });
-  const root = reader.handler(typeName);
+  const root = readSchemaBooleans(reader.handler(typeName));
   let context: ReaderContext | undefined;
   // The reader makes its context per document and hands it to the root, which hands it on.
   Object.defineProperty(root, 'context', {
