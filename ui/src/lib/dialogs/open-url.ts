@@ -1,6 +1,7 @@
 // What the Open by URL dialog does with an address: check it, point a code-hosting file page at
 // the file's raw content, fetch the text and judge whether it can be a document.
 import { decodeDocument } from '$lib/document/document-text';
+import { readCappedBody } from '$lib/shell/capped-body';
 
 /** The code-hosting service whose file pages are rewritten, and the host of their raw content. */
 export interface CodeHosting {
@@ -65,37 +66,6 @@ export interface DownloadOptions {
   limit?: number;
 }
 
-/** The body's bytes, or null as soon as it is known to be over the limit. */
-async function readCapped(response: Response, limit: number): Promise<Uint8Array | null> {
-  const declared = Number(response.headers.get('Content-Length') ?? NaN);
-  if (declared > limit) {
-    await response.body?.cancel().catch(() => {});
-    return null;
-  }
-  if (!response.body) return new Uint8Array(await response.arrayBuffer());
-  const reader = response.body.getReader();
-  const chunks: Uint8Array[] = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.byteLength;
-    if (size > limit) {
-      await reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
-  if (chunks.length === 1) return chunks[0];
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.byteLength;
-  }
-  return bytes;
-}
-
 /**
  * Fetches what the address names and checks that it looks like a document, decoded as it
  * declares. The signal aborts the download; an abort gives the error of the aborted fetch.
@@ -106,7 +76,7 @@ export async function download(address: string, hosting: CodeHosting, options: D
   try {
     const response = await fetchWith(rawContentAddress(address, hosting), signal ? { signal } : undefined);
     if (!response.ok) return { ok: false, error: `Download failed: ${response.status} ${response.statusText}` };
-    const bytes = await readCapped(response, limit);
+    const bytes = await readCappedBody(response, limit);
     if (!bytes) return { ok: false, error: tooLargeMessage(limit) };
     const text = decodeDocument(bytes);
     // Looked up in place: the whole text is not copied to trim it.

@@ -22,25 +22,50 @@ export function mediaTypeFor(path: string): string {
   return Object.hasOwn(MEDIA_TYPES, extension) ? MEDIA_TYPES[extension] : 'image/png';
 }
 
-const SLICE = 8192;
+/**
+ * The largest picture the field takes. A picture is carried in the document as base64, a third
+ * larger, and the document must stay well within what one Save can write.
+ */
+export const IMAGE_LIMIT = 16 * 1024 * 1024;
 
-/** Standard base64, built from slices so that no conversion step grows with the file. */
-export function toBase64(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  for (let i = 0; i < bytes.length; i += SLICE) {
-    parts.push(String.fromCharCode(...bytes.subarray(i, i + SLICE)));
-  }
-  return btoa(parts.join(''));
+export const tooLargeImage = (limit: number) =>
+  `This picture is larger than ${Math.floor(limit / (1024 * 1024))} MiB. Choose a smaller one.`;
+
+const SLICE = 8192;
+// Bytes encoded between two pauses: a multiple of 3, so that the parts join without padding.
+const STRETCH = 3 * SLICE * 32;
+
+/** Gives the page back its turn: pending input and painting run before the encoding goes on. */
+export const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+function base64Of(bytes: Uint8Array): string {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += SLICE) binary += String.fromCharCode(...bytes.subarray(i, i + SLICE));
+  return btoa(binary);
 }
 
-export function dataUri(path: string, bytes: Uint8Array): string {
-  return `data:${mediaTypeFor(path)};base64,${toBase64(bytes)}`;
+/**
+ * Standard base64, built from slices so that no conversion step grows with the file, with a
+ * pause after each stretch so that a large picture does not stop the page.
+ */
+export async function toBase64(bytes: Uint8Array, pause: () => Promise<void> = nextTurn): Promise<string> {
+  const parts: string[] = [];
+  for (let i = 0; i < bytes.length; i += STRETCH) {
+    if (i > 0) await pause();
+    parts.push(base64Of(bytes.subarray(i, i + STRETCH)));
+  }
+  return parts.join('');
+}
+
+export async function dataUri(path: string, bytes: Uint8Array, pause?: () => Promise<void>): Promise<string> {
+  return `data:${mediaTypeFor(path)};base64,${await toBase64(bytes, pause)}`;
 }
 
 export interface ImageFilePlatform {
   /** The chosen path, null when the dialog was cancelled. */
   open(options: typeof IMAGE_DIALOG): Promise<string | null>;
-  readFile(path: string): Promise<Uint8Array>;
+  /** The file's bytes, or null when it holds more than `limit` bytes. */
+  readFileAtMost(path: string, limit: number): Promise<Uint8Array | null>;
 }
 
 export type ImageChoice = { kind: 'cancelled' } | { kind: 'chosen'; value: string } | { kind: 'failed'; message: string };
@@ -56,7 +81,9 @@ export async function chooseImageFile(platform: ImageFilePlatform, reading: () =
   if (!path) return { kind: 'cancelled' };
   reading();
   try {
-    return { kind: 'chosen', value: dataUri(path, await platform.readFile(path)) };
+    const bytes = await platform.readFileAtMost(path, IMAGE_LIMIT);
+    if (!bytes) return { kind: 'failed', message: tooLargeImage(IMAGE_LIMIT) };
+    return { kind: 'chosen', value: await dataUri(path, bytes) };
   } catch (error) {
     return { kind: 'failed', message: messageOf(error) };
   }

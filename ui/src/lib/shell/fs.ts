@@ -1,9 +1,14 @@
 // Reading and writing files within the shell's file-system scope.
 
-import { invoke } from './ipc';
+import { invoke, invokeBytesAtMost } from './ipc';
 
 export function readFile(path: string): Promise<Uint8Array> {
   return invoke<Uint8Array>('plugin:fs|read_file', { path });
+}
+
+/** The file's bytes, or null when it holds more than `limit` bytes; a larger file is not transferred. */
+export function readFileAtMost(path: string, limit: number): Promise<Uint8Array | null> {
+  return invokeBytesAtMost('plugin:fs|read_file', { path }, limit);
 }
 
 const utf8 = (bytes: Uint8Array) => new TextDecoder('utf-8').decode(bytes);

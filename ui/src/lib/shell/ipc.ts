@@ -2,6 +2,7 @@
 // JSON, raw bytes, or the error text of a failed call.
 
 import { postBody } from './body-parts';
+import { readCappedBody } from './capped-body';
 
 export const IPC_PATH = '/ipc/';
 
@@ -33,4 +34,11 @@ export async function invoke<T>(command: string, args: InvokeArgs = {}, options:
   const type = response.headers.get('Content-Type') ?? '';
   if (type.startsWith('application/json')) return (await response.json()) as T;
   return new Uint8Array(await response.arrayBuffer()) as T;
+}
+
+/** A command's byte reply, or null as soon as it is known to be larger than `limit`. */
+export async function invokeBytesAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Uint8Array | null> {
+  const response = await post(IPC_PATH + encodeURIComponent(command), args, {});
+  if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
+  return readCappedBody(response, limit);
 }
