@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
-import { chooseImageFile, dataUri, IMAGE_DIALOG, IMAGE_LIMIT, mediaTypeFor, toBase64, tooLargeImage } from './image-file';
+import { chooseImageFile, dataUri, IMAGE_DIALOG, IMAGE_LIMIT, mediaTypeFor, tooLargeImage } from './image-file';
+import { shownAddress } from './picture-urls';
 
 describe('the media type of a chosen file', () => {
   test.each([
@@ -24,31 +25,26 @@ describe('the media type of a chosen file', () => {
 });
 
 describe('base64', () => {
-  const STRETCH = 3 * 8192 * 32;
-  test.each([0, 1, 2, 3, 8191, 8192, 8193, 100_000, STRETCH - 1, STRETCH, STRETCH + 1, 2 * STRETCH + 2])(
-    'of %d bytes matches the standard encoding, pausing between stretches',
-    async (length) => {
-      const bytes = new Uint8Array(length);
-      for (let i = 0; i < length; i++) bytes[i] = (i * 131 + 7) % 256;
-      let pauses = 0;
-      expect(await toBase64(bytes, async () => void pauses++)).toBe(Buffer.from(bytes).toString('base64'));
-      expect(pauses).toBe(Math.max(0, Math.ceil(length / STRETCH) - 1));
-    }
-  );
+  test.each([0, 1, 2, 3, 8191, 8192, 8193, 100_000, 786_433])('of %d bytes matches the standard encoding', async (length) => {
+    const bytes = new Uint8Array(length);
+    for (let i = 0; i < length; i++) bytes[i] = (i * 131 + 7) % 256;
+    expect(await dataUri('/p/a.png', bytes)).toBe(`data:image/png;base64,${Buffer.from(bytes).toString('base64')}`);
+  });
 
   test('a data URI carries the whole file', async () => {
     expect(await dataUri('/a/logo.SVG', new TextEncoder().encode('<svg/>'))).toBe('data:image/svg+xml;base64,PHN2Zy8+');
   });
 
-  test('the page gets its turn while a picture at the limit is encoded', async () => {
-    const bytes = new Uint8Array(IMAGE_LIMIT);
-    let turns = 0;
-    const ticking = setInterval(() => turns++, 0);
-    const encoded = await toBase64(bytes);
-    clearInterval(ticking);
-    expect(encoded.length).toBe(Math.ceil(IMAGE_LIMIT / 3) * 4);
-    expect(turns).toBeGreaterThan(10);
-  }, 30_000);
+  test('a picture chosen here is shown from its blob, not from the data URI', async () => {
+    const created = vi.fn(() => 'blob:qel://localhost/1');
+    vi.stubGlobal('URL', Object.assign(class extends URL {}, { createObjectURL: created }));
+    const uri = await dataUri('/p/b.gif', new Uint8Array([71, 73, 70]));
+    vi.unstubAllGlobals();
+    expect(created).toHaveBeenCalledOnce();
+    expect(shownAddress(uri)).toBe('blob:qel://localhost/1');
+    expect(shownAddress('data:image/png;base64,AAAA')).toBe('data:image/png;base64,AAAA');
+    expect(shownAddress('https://example.org/cat.png')).toBe('https://example.org/cat.png');
+  });
 });
 
 describe('choosing a file', () => {

@@ -1,4 +1,5 @@
 // Turning a chosen image file into a data URI that carries the whole file.
+import { rememberPicture } from './picture-urls';
 
 const MEDIA_TYPES: Record<string, string> = {
   svg: 'image/svg+xml',
@@ -31,41 +32,29 @@ export const IMAGE_LIMIT = 16 * 1024 * 1024;
 export const tooLargeImage = (limit: number) =>
   `This picture is larger than ${Math.floor(limit / (1024 * 1024))} MiB. Choose a smaller one.`;
 
-const SLICE = 8192;
-// Bytes encoded between two pauses: a multiple of 3, so that the parts join without padding.
-const STRETCH = 3 * SLICE * 32;
-
-/** Gives the page back its turn: pending input and painting run before the encoding goes on. */
-export const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
-
-function base64Of(bytes: Uint8Array): string {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += SLICE) binary += String.fromCharCode(...bytes.subarray(i, i + SLICE));
-  return btoa(binary);
+/** The file as a data URI, made by the web view's own reader, away from the page's script. */
+function readAsDataUri(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error('Failed to read file'));
+    reader.readAsDataURL(blob);
+  });
 }
 
-/**
- * Standard base64, built from slices so that no conversion step grows with the file, with a
- * pause after each stretch so that a large picture does not stop the page.
- */
-export async function toBase64(bytes: Uint8Array, pause: () => Promise<void> = nextTurn): Promise<string> {
-  const parts: string[] = [];
-  for (let i = 0; i < bytes.length; i += STRETCH) {
-    if (i > 0) await pause();
-    parts.push(base64Of(bytes.subarray(i, i + STRETCH)));
-  }
-  return parts.join('');
-}
-
-export async function dataUri(path: string, bytes: Uint8Array, pause?: () => Promise<void>): Promise<string> {
-  return `data:${mediaTypeFor(path)};base64,${await toBase64(bytes, pause)}`;
+/** "data:", the media type, ";base64," and the file in standard base64. */
+export async function dataUri(path: string, bytes: Uint8Array<ArrayBuffer>): Promise<string> {
+  const blob = new Blob([bytes], { type: mediaTypeFor(path) });
+  const uri = await readAsDataUri(blob);
+  rememberPicture(uri, blob);
+  return uri;
 }
 
 export interface ImageFilePlatform {
   /** The chosen path, null when the dialog was cancelled. */
   open(options: typeof IMAGE_DIALOG): Promise<string | null>;
   /** The file's bytes, or null when it holds more than `limit` bytes. */
-  readFileAtMost(path: string, limit: number): Promise<Uint8Array | null>;
+  readFileAtMost(path: string, limit: number): Promise<Uint8Array<ArrayBuffer> | null>;
 }
 
 export type ImageChoice = { kind: 'cancelled' } | { kind: 'chosen'; value: string } | { kind: 'failed'; message: string };

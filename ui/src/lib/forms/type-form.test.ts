@@ -309,6 +309,13 @@ describe('key-value fields', () => {
 
 describe('image fields', () => {
   const image = () => builtin('Image');
+  const waitFor = async (check: () => boolean) => {
+    for (let i = 0; i < 100 && !check(); i++) {
+      await vi.advanceTimersByTimeAsync(1);
+      flushSync();
+    }
+    expect(check()).toBe(true);
+  };
   const settle = async () => {
     for (let i = 0; i < 5; i++) await Promise.resolve();
     flushSync();
@@ -343,8 +350,8 @@ describe('image fields', () => {
     expect(form.query('.file-btn')!.textContent!.trim()).toBe('Loading…');
     expect(form.query<HTMLButtonElement>('.file-btn')!.disabled).toBe(true);
     finish(new TextEncoder().encode('<svg/>'));
-    await settle();
-    expect(form.query('.file-btn')!.textContent!.trim()).toBe('Choose local file…');
+    // The web view's file reader answers on a task of its own.
+    await waitFor(() => form.query('.file-btn')!.textContent!.trim() === 'Choose local file…');
     expect(form.query<HTMLInputElement>('.url-input')!.value).toBe('');
     pause();
     expect(m!.bo('A').imageSource).toBe('data:image/svg+xml;base64,PHN2Zy8+');

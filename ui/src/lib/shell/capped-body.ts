@@ -2,7 +2,7 @@
 // it is read, and one that grows past the limit is cancelled there.
 
 /** The body's bytes, or null as soon as it is known to be over the limit. */
-export async function readCappedBody(response: Response, limit: number): Promise<Uint8Array | null> {
+export async function readCappedBody(response: Response, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
   const declared = Number(response.headers.get('Content-Length') ?? NaN);
   if (declared > limit) {
     await response.body?.cancel().catch(() => {});
@@ -10,7 +10,7 @@ export async function readCappedBody(response: Response, limit: number): Promise
   }
   if (!response.body) return new Uint8Array(await response.arrayBuffer());
   const reader = response.body.getReader();
-  const chunks: Uint8Array[] = [];
+  const chunks: Uint8Array<ArrayBuffer>[] = [];
   let size = 0;
   for (;;) {
     const { done, value } = await reader.read();

@@ -7,7 +7,7 @@ export function readFile(path: string): Promise<Uint8Array> {
 }
 
 /** The file's bytes, or null when it holds more than `limit` bytes; a larger file is not transferred. */
-export function readFileAtMost(path: string, limit: number): Promise<Uint8Array | null> {
+export function readFileAtMost(path: string, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
   return invokeBytesAtMost('plugin:fs|read_file', { path }, limit);
 }
 

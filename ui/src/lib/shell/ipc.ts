@@ -37,7 +37,7 @@ export async function invoke<T>(command: string, args: InvokeArgs = {}, options:
 }
 
 /** A command's byte reply, or null as soon as it is known to be larger than `limit`. */
-export async function invokeBytesAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Uint8Array | null> {
+export async function invokeBytesAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
   const response = await post(IPC_PATH + encodeURIComponent(command), args, {});
   if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
   return readCappedBody(response, limit);
