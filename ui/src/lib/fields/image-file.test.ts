@@ -52,7 +52,7 @@ describe('choosing a file', () => {
 
   test('asks the dialog for one image and reads the chosen path', async () => {
     const open = vi.fn(async () => '/home/me/logo.png');
-    const readFileAtMost = vi.fn(async () => bytes);
+    const readFileAtMost = vi.fn(async () => new Blob([bytes]));
     const reading = vi.fn();
     expect(await chooseImageFile({ open, readFileAtMost }, reading)).toEqual({ kind: 'chosen', value: 'data:image/png;base64,iVBORw==' });
     expect(open).toHaveBeenCalledWith({

@@ -43,8 +43,8 @@ function readAsDataUri(blob: Blob): Promise<string> {
 }
 
 /** "data:", the media type, ";base64," and the file in standard base64. */
-export async function dataUri(path: string, bytes: Uint8Array<ArrayBuffer>): Promise<string> {
-  const blob = new Blob([bytes], { type: mediaTypeFor(path) });
+export async function dataUri(path: string, file: Blob | Uint8Array<ArrayBuffer>): Promise<string> {
+  const blob = new Blob([file], { type: mediaTypeFor(path) });
   const uri = await readAsDataUri(blob);
   rememberPicture(uri, blob);
   return uri;
@@ -54,7 +54,7 @@ export interface ImageFilePlatform {
   /** The chosen path, null when the dialog was cancelled. */
   open(options: typeof IMAGE_DIALOG): Promise<string | null>;
   /** The file's bytes, or null when it holds more than `limit` bytes. */
-  readFileAtMost(path: string, limit: number): Promise<Uint8Array<ArrayBuffer> | null>;
+  readFileAtMost(path: string, limit: number): Promise<Blob | null>;
 }
 
 export type ImageChoice = { kind: 'cancelled' } | { kind: 'chosen'; value: string } | { kind: 'failed'; message: string };
@@ -70,9 +70,9 @@ export async function chooseImageFile(platform: ImageFilePlatform, reading: () =
   if (!path) return { kind: 'cancelled' };
   reading();
   try {
-    const bytes = await platform.readFileAtMost(path, IMAGE_LIMIT);
-    if (!bytes) return { kind: 'failed', message: tooLargeImage(IMAGE_LIMIT) };
-    return { kind: 'chosen', value: await dataUri(path, bytes) };
+    const file = await platform.readFileAtMost(path, IMAGE_LIMIT);
+    if (!file) return { kind: 'failed', message: tooLargeImage(IMAGE_LIMIT) };
+    return { kind: 'chosen', value: await dataUri(path, file) };
   } catch (error) {
     return { kind: 'failed', message: messageOf(error) };
   }

@@ -11,7 +11,7 @@ vi.setConfig({ testTimeout: 30_000 });
 
 const platform = vi.hoisted(() => ({
   open: async (): Promise<string | null> => null,
-  readFileAtMost: async (): Promise<Uint8Array | null> => new Uint8Array()
+  readFileAtMost: async (): Promise<Blob | null> => new Blob([])
 }));
 vi.mock('$lib/fields/image-platform', () => ({ shellImagePlatform: platform }));
 
@@ -341,7 +341,7 @@ describe('image fields', () => {
   });
 
   test('a chosen file reads "Loading…" until read, then becomes a data URI and empties the box', async () => {
-    let finish: (bytes: Uint8Array) => void = () => {};
+    let finish: (file: Blob) => void = () => {};
     platform.open = async () => '/home/me/Logo.SVG';
     platform.readFileAtMost = () => new Promise((resolve) => (finish = resolve));
     const form = await formFor('<bpmn:task id="A" qel:stepType="image" imageSource="https://x/y.png"/>', ['A'], image());
@@ -349,7 +349,7 @@ describe('image fields', () => {
     await settle();
     expect(form.query('.file-btn')!.textContent!.trim()).toBe('Loading…');
     expect(form.query<HTMLButtonElement>('.file-btn')!.disabled).toBe(true);
-    finish(new TextEncoder().encode('<svg/>'));
+    finish(new Blob(['<svg/>']));
     // The web view's file reader answers on a task of its own.
     await waitFor(() => form.query('.file-btn')!.textContent!.trim() === 'Choose local file…');
     expect(form.query<HTMLInputElement>('.url-input')!.value).toBe('');

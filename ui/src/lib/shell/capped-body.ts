@@ -2,9 +2,13 @@
 // it is read, and one that grows past the limit is cancelled there.
 
 /** The body's bytes, or null as soon as it is known to be over the limit. */
+/** Whether the answer says, before its body, that it holds more than `limit` bytes. */
+export function declaredOver(response: Response, limit: number): boolean {
+  return Number(response.headers.get('Content-Length') ?? NaN) > limit;
+}
+
 export async function readCappedBody(response: Response, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
-  const declared = Number(response.headers.get('Content-Length') ?? NaN);
-  if (declared > limit) {
+  if (declaredOver(response, limit)) {
     await response.body?.cancel().catch(() => {});
     return null;
   }

@@ -35,8 +35,8 @@ describe('files', () => {
     [3, null]
   ])('reads bytes up to a limit of %d', async (limit, expected) => {
     stored = new Uint8Array([1, 2, 3, 4]);
-    const bytes = await readFileAtMost('/d/a.png', limit);
-    expect(bytes && [...bytes]).toEqual(expected);
+    const blob = await readFileAtMost('/d/a.png', limit);
+    expect(blob && [...new Uint8Array(await blob.arrayBuffer())]).toEqual(expected);
     expect(shell.calls[0]).toMatchObject({ command: 'plugin:fs|read_file', args: { path: '/d/a.png' } });
   });
 

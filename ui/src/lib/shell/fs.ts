@@ -1,14 +1,14 @@
 // Reading and writing files within the shell's file-system scope.
 
-import { invoke, invokeBytesAtMost } from './ipc';
+import { invoke, invokeBlobAtMost } from './ipc';
 
 export function readFile(path: string): Promise<Uint8Array> {
   return invoke<Uint8Array>('plugin:fs|read_file', { path });
 }
 
-/** The file's bytes, or null when it holds more than `limit` bytes; a larger file is not transferred. */
-export function readFileAtMost(path: string, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
-  return invokeBytesAtMost('plugin:fs|read_file', { path }, limit);
+/** The file as a blob, or null when it holds more than `limit` bytes; a larger file is not taken in. */
+export function readFileAtMost(path: string, limit: number): Promise<Blob | null> {
+  return invokeBlobAtMost('plugin:fs|read_file', { path }, limit);
 }
 
 const utf8 = (bytes: Uint8Array) => new TextDecoder('utf-8').decode(bytes);

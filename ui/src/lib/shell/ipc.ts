@@ -2,7 +2,7 @@
 // JSON, raw bytes, or the error text of a failed call.
 
 import { postBody } from './body-parts';
-import { readCappedBody } from './capped-body';
+import { declaredOver, readCappedBody } from './capped-body';
 
 export const IPC_PATH = '/ipc/';
 
@@ -36,9 +36,21 @@ export async function invoke<T>(command: string, args: InvokeArgs = {}, options:
   return new Uint8Array(await response.arrayBuffer()) as T;
 }
 
-/** A command's byte reply, or null as soon as it is known to be larger than `limit`. */
-export async function invokeBytesAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
+/**
+ * A command's byte reply as a blob, which the web view keeps outside the page's script; null as
+ * soon as the reply is known to be larger than `limit`.
+ */
+export async function invokeBlobAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Blob | null> {
   const response = await post(IPC_PATH + encodeURIComponent(command), args, {});
   if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
-  return readCappedBody(response, limit);
+  if (!response.headers.has('Content-Length')) {
+    const bytes = await readCappedBody(response, limit);
+    return bytes && new Blob([bytes]);
+  }
+  if (declaredOver(response, limit)) {
+    await response.body?.cancel().catch(() => {});
+    return null;
+  }
+  const blob = await response.blob();
+  return blob.size > limit ? null : blob;
 }
