@@ -63,7 +63,7 @@ describe('Open…', () => {
     if (content) t.files.set(String(picked), content);
     await actions().open();
     expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
-    expect(t.commands().filter((c) => !c.startsWith('plugin:dialog') && !c.startsWith('plugin:fs'))).toEqual([]);
+    expect(t.commands().filter((c) => !/^plugin:(dialog|fs)|^focus_window_of_file$/.test(c))).toEqual([]);
     expect(t.argsOf('plugin:dialog|message')).toEqual(messages);
   });
 
@@ -73,6 +73,21 @@ describe('Open…', () => {
     await actions().open();
     expect(canvas.shown()).toBe('<?xml version="1.0" encoding="ISO-8859-1"?><p name="Prüfung"/>');
     expect(state().isDirty).toBe(false);
+  });
+
+  test.each([
+    ['a free window', () => {}],
+    ['a window that is not free', () => document.markDirty()]
+  ])('a file that a window shows brings that window forward, from %s: nothing read, imported or opened', async (_case, arrange) => {
+    const t = pageTestShell({ open: '/docs/shown.qel' }, { focus_window_of_file: () => true });
+    t.files.set('/docs/shown.qel', '<shown/>');
+    arrange();
+    const before = { ...state() };
+    await actions().open();
+    expect(t.argsOf('focus_window_of_file')).toEqual([{ path: '/docs/shown.qel' }]);
+    expect(t.commands().filter((c) => c !== 'plugin:dialog|open' && c !== 'focus_window_of_file')).toEqual([]);
+    expect(state()).toEqual(before);
+    expect(summary()).toMatchObject({ recent: [], shown: '<diagram/>' });
   });
 
   const nothingToUndo = () => {};
@@ -132,6 +147,56 @@ describe('New and documents from a web address', () => {
     expect(await actions().openDownloaded('<remote/>', 'remote-flow')).toBeNull();
     expect(t.argsOf('open_xml_in_new_window')).toEqual([{ xml: '<remote/>', x: 130, y: 80 }]);
     expect(state().displayName).toBeNull();
+  });
+});
+
+describe('two documents that arrive together', () => {
+  /** Holds every import until `release`, as a large document does. */
+  function slowImports() {
+    const imports = canvas.importXml;
+    const held: (() => void)[] = [];
+    canvas.importXml = (xml) => new Promise((resolve) => held.push(() => resolve(imports(xml))));
+    return async () => {
+      while (held.length) {
+        held.shift()!();
+        await new Promise((r) => setTimeout(r, 0));
+      }
+    };
+  }
+  const download = (xml: string) => (page: ReturnType<typeof actions>) => page.openDownloaded(xml, 'remote');
+  const open = (page: ReturnType<typeof actions>) => page.open();
+  const startUpFile = (page: ReturnType<typeof actions>) => page.loadFile('/docs/b.qel');
+
+  test.each([
+    ['two downloads', download('<one/>'), download('<two/>'), { xml: '<two/>' }],
+    ['a download, then File › Open', download('<one/>'), open, { path: '/docs/b.qel' }],
+    ['File › Open, then a download', open, download('<two/>'), { xml: '<two/>' }],
+    ['the start-up file, then a download', startUpFile, download('<two/>'), { xml: '<two/>' }],
+    ['a download the canvas refuses, then another', download('<not-bpmn/>'), download('<two/>'), { xml: '<two/>' }]
+  ])('%s: the first goes into this window, the second into a new one', async (_case, first, second, elsewhere) => {
+    const t = pageTestShell({ open: '/docs/b.qel' });
+    t.files.set('/docs/b.qel', '<b/>');
+    const release = slowImports();
+    const page = actions();
+    const firstDone = first(page);
+    await new Promise((r) => setTimeout(r, 0));
+    const secondDone = second(page);
+    await new Promise((r) => setTimeout(r, 0));
+    await release();
+    await Promise.all([firstDone, secondDone]);
+    await release();
+    const newWindows = [...t.argsOf('open_xml_in_new_window'), ...t.argsOf('open_file_in_new_window')];
+    expect(newWindows).toEqual([{ ...elsewhere, x: 130, y: 80 }]);
+    expect(canvas.shown()).not.toBe('<two/>');
+  });
+
+  test('a window whose document was refused is free again', async () => {
+    const t = pageTestShell();
+    const page = actions();
+    await page.openDownloaded('<not-bpmn/>', 'broken');
+    await page.openDownloaded('<two/>', 'remote');
+    expect(t.commands()).not.toContain('open_xml_in_new_window');
+    expect(summary()).toMatchObject({ displayName: 'remote', isDirty: true, shown: '<two/>' });
   });
 });
 

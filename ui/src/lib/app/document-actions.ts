@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
-import { openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
+import { focusWindowOfFile, openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
 import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
@@ -50,11 +50,24 @@ const ignore = () => {};
 export function createDocumentActions({ editor, document, addRecentFile }: DocumentActionsOptions): DocumentActions {
   const state = () => get(document);
   let writes: Promise<unknown> = Promise.resolve();
+  // Documents the window has begun to take and whose import is not over.
+  let taking = 0;
 
+  /** Whether the window is free for a document; a window that has begun to take one is not. */
   function isFree(): boolean {
     flushPendingEdits();
     const { filePath, isDirty } = state();
-    return !filePath && !isDirty;
+    return taking === 0 && !filePath && !isDirty;
+  }
+
+  /** Takes a document into this window; no other document is taken until it is over. */
+  async function take<T>(load: () => Promise<T>): Promise<T> {
+    taking += 1;
+    try {
+      return await load();
+    } finally {
+      taking -= 1;
+    }
   }
 
   async function newWindowPosition(): Promise<{ x: number; y: number }> {
@@ -156,7 +169,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       document.markClean();
     },
 
-    showHandedOver,
+    showHandedOver: (xml) => take(() => showHandedOver(xml)),
 
     markDirty: () => document.markDirty(),
 
@@ -168,20 +181,23 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     async open() {
       const path = await openDialog(OPEN_DIALOG).catch(() => null);
       if (!path) return;
+      // A file is shown by one window at most: the shell brings the window that shows it forward.
+      if (await focusWindowOfFile(path).catch(() => false)) return;
       const text = await readText(path);
       if (text === null) return;
-      if (isFree()) return loadText(path, text);
+      if (isFree()) return take(() => loadText(path, text));
       const { x, y } = await newWindowPosition();
       await openFileInNewWindow(path, x, y).catch(ignore);
     },
 
-    async loadFile(path) {
-      const text = await readText(path);
-      if (text !== null) await loadText(path, text);
-    },
+    loadFile: (path) =>
+      take(async () => {
+        const text = await readText(path);
+        if (text !== null) await loadText(path, text);
+      }),
 
     async openDownloaded(xml, name) {
-      if (isFree()) return (await importHandedOver(xml, name)) ? null : DOWNLOAD_NOT_A_DIAGRAM;
+      if (isFree()) return (await take(() => importHandedOver(xml, name))) ? null : DOWNLOAD_NOT_A_DIAGRAM;
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
       return null;
