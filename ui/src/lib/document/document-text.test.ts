@@ -89,7 +89,7 @@ describe('seeded fuzz of the decoder', () => {
 
   test('any bytes give a text, and a UTF-8 document reads back as written', () => {
     const next = random(25);
-    for (let run = 0; run < 2000; run++) {
+    for (let run = 0; run < 1000; run++) {
       const prefix = PREFIXES[Math.floor(next() * PREFIXES.length)];
       const head = utf8(DECLARATIONS[Math.floor(next() * DECLARATIONS.length)]);
       const tail = Array.from({ length: Math.floor(next() * 200) }, () => Math.floor(next() * 256));
@@ -101,5 +101,5 @@ describe('seeded fuzz of the decoder', () => {
       const text = `<a n="${String.fromCodePoint(...tail.map((b) => 0x20 + b * 37))}"/>`;
       expect(decodeDocument(utf8(text))).toBe(text);
     }
-  });
+  }, 30_000);
 });

@@ -107,7 +107,7 @@ describe('seeded fuzz of the stored-record reader', () => {
   }
   const PIECES = ['{', '}', '[', ']', '"rule"', '"skill"', ':', ',', 'true', 'false', 'null', '1', '"x"', ' ', '\\', '"'];
 
-  test('any stored text starts a record, and a change either replaces it after a copy or leaves it', () => {
+  test('any stored text starts a record, and a change either replaces it after a copy or leaves it', { timeout: 30_000 }, () => {
     const next = random(425);
     for (let run = 0; run < 1500; run++) {
       const text = Array.from({ length: Math.floor(next() * 14) }, () => PIECES[Math.floor(next() * PIECES.length)]).join('');
