@@ -224,10 +224,11 @@ test('a DOCTYPE with entities opens without expanding or fetching them; a file t
     const template = await browser.execute(() => window.qelAutomation.editor.getXml());
 
     writeFileSync(notBpmn, '<?xml version="1.0"?>\n<notes><note>not a diagram</note></notes>\n');
-    script.answer({ dialog: 'open', path: notBpmn });
+    script.answer({ dialog: 'open', path: notBpmn }, { dialog: 'message' });
     await focusWindow('main');
     pressKeys('ctrl+o');
-    await waitFor(() => script.shown().length === 1, { what: 'the open dialog' });
+    await waitFor(() => script.shown().length === 2, { what: 'the open dialog and the message that the file holds no diagram' });
+    assert.equal(script.shown()[1].title, 'Open Failed');
     await sleep(500);
     assert.equal(await browser.execute(() => window.qelAutomation.editor.getXml()), template);
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });

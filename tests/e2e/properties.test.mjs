@@ -150,9 +150,18 @@ test('the properties panel edits a task, switches its type, sets an image and re
     script.answer({ dialog: 'open', path: picture });
     await clickOn(browser, '.properties-panel .file-btn');
     const expected = `data:image/png;base64,${readFileSync(picture).toString('base64')}`;
+    // The preview shows the chosen file from its blob; the value is the data URI.
     await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview')?.getAttribute('src')), {
       what: 'the preview'
-    }).then((src) => assert.equal(src, expected));
+    }).then((src) => assert.match(src, /^blob:qel:\/\/localhost\//));
+    await waitFor(
+      () =>
+        browser.execute(
+          (e) => window.qelAutomation.editor.getService('elementRegistry').get('Task_1').businessObject.imageSource === e,
+          expected
+        ),
+      { what: 'the data URI in the element' }
+    );
     const imageDialog = script.shown().at(-1);
     assert.equal(imageDialog.title, 'Choose Image');
     assert.deepEqual(imageDialog.filters.map((f) => f.name), ['Images']);

@@ -52,9 +52,13 @@ const shownXml = (browser) => browser.execute(() => window.qelAutomation.editor.
 
 /** Ctrl+O in window `label`, the dialog answered with `path`; waits for the refusal in `page`. */
 async function openRefused(browser, script, label, path, page = label) {
-  script.answer({ dialog: 'open', path });
+  // The refusal is said in a message box, which the script dismisses.
+  script.answer({ dialog: 'open', path }, { dialog: 'message' });
+  const said = script.shown().length + 2;
   await focusWindow(label);
   pressKeys('ctrl+o');
+  await waitFor(() => script.shown().length === said, { what: `the message about ${path}` });
+  assert.match(script.shown().at(-1).message, /could not be opened\.\n\nIt holds no diagram that can be shown\./);
   if (page !== label) {
     await switchToWindow(browser, page);
     await pageStarted(browser);

@@ -163,7 +163,7 @@ test('Save As onto a file that another window shows writes nothing and says so; 
     dialog: 'message',
     window: SECOND,
     title: 'Save Failed',
-    message: '"plan.qel" is open in another window, so it was not saved here.\n\nChoose another name, or close that window and save again.',
+    message: '"plan.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.',
     level: 'error'
   };
   try {

@@ -17,6 +17,8 @@ export interface Answers {
 
 export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<string, FakeHandler> = {}) {
   const files = new Map<string, string>();
+  /** Files given as bytes; they take precedence over `files`. */
+  const bytes = new Map<string, Uint8Array>();
   const given: Answers = { open: null, save: null, ask: false, position: { x: 100, y: 50 }, failWrites: false, writeDelays: [], ...answers };
   const shell = installFakeShell({
     'plugin:dialog|open': () => given.open,
@@ -30,6 +32,8 @@ export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<s
     'plugin:window|set_title': () => null,
     'plugin:window|destroy': () => null,
     'plugin:fs|read_text_file': ({ args }) => {
+      const given = bytes.get(String(args!.path));
+      if (given) return given;
       const text = files.get(String(args!.path));
       if (text === undefined) throw new FakeFailure('no such file');
       return new TextEncoder().encode(text);
@@ -52,7 +56,7 @@ export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<s
   vi.stubGlobal('fetch', shell.fetch);
   const commands = () => shell.calls.map((c) => c.command);
   const argsOf = (command: string) => shell.calls.filter((c) => c.command === command).map((c) => c.args);
-  return { shell, files, answers: given, commands, argsOf };
+  return { shell, files, bytes, answers: given, commands, argsOf };
 }
 
 /** A canvas whose import reads "imported" and "migrated" from markers in the text. */

@@ -39,15 +39,40 @@ describe('Open…', () => {
   });
 
   test.each([
-    ['the dialog is cancelled', null, undefined],
-    ['the file cannot be read', '/docs/gone.qel', undefined],
-    ['the file is not BPMN', '/docs/notes.txt', 'not-bpmn text']
-  ])('%s: nothing changes and no window opens', async (_case, picked, content) => {
+    ['the dialog is cancelled', null, undefined, []],
+    [
+      'the file cannot be read',
+      '/docs/gone.qel',
+      undefined,
+      [{ title: 'Open Failed', kind: 'error', message: '"gone.qel" could not be opened.\n\nno such file' }]
+    ],
+    [
+      'the file is not BPMN',
+      '/docs/notes.txt',
+      'not-bpmn text',
+      [
+        {
+          title: 'Open Failed',
+          kind: 'error',
+          message: '"notes.txt" could not be opened.\n\nIt holds no diagram that can be shown. Choose a .qel or .bpmn file.'
+        }
+      ]
+    ]
+  ])('%s: nothing changes and no window opens; a failure is said', async (_case, picked, content, messages) => {
     const t = pageTestShell({ open: picked });
     if (content) t.files.set(String(picked), content);
     await actions().open();
     expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
     expect(t.commands().filter((c) => !/^plugin:(dialog|fs)|^focus_window_of_file$/.test(c))).toEqual([]);
+    expect(t.argsOf('plugin:dialog|message')).toEqual(messages);
+  });
+
+  test('a file is decoded as it declares: ISO-8859-1 reads "Prüfung"', async () => {
+    const t = pageTestShell({ open: '/docs/alt.bpmn' });
+    t.bytes.set('/docs/alt.bpmn', Uint8Array.from('<?xml version="1.0" encoding="ISO-8859-1"?><p name="Prüfung"/>', (c) => c.charCodeAt(0)));
+    await actions().open();
+    expect(canvas.shown()).toBe('<?xml version="1.0" encoding="ISO-8859-1"?><p name="Prüfung"/>');
+    expect(state().isDirty).toBe(false);
   });
 
   test.each([
@@ -94,14 +119,32 @@ describe('New and documents from a web address', () => {
 
   test('into a free window: no file, the derived name, unsaved changes', async () => {
     pageTestShell();
-    await actions().openDownloaded('<remote/>', 'remote-flow');
+    expect(await actions().openDownloaded('<remote/>', 'remote-flow')).toBeNull();
     expect(summary()).toMatchObject({ filePath: null, displayName: 'remote-flow', isDirty: true, shown: '<remote/>' });
+  });
+
+  test('a text the canvas refuses changes nothing and gives the reason for the dialog', async () => {
+    const t = pageTestShell();
+    expect(await actions().openDownloaded('<html>not-bpmn</html>', 'page.html')).toBe(
+      'The downloaded file holds no diagram that can be shown. Check the address.'
+    );
+    expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
+    expect(t.commands()).not.toContain('plugin:dialog|message');
+  });
+
+  test('a text handed over at start that the canvas refuses is said in a message', async () => {
+    const t = pageTestShell();
+    expect(await actions().showHandedOver('<x>not-bpmn</x>')).toBe(false);
+    expect(t.argsOf('plugin:dialog|message')).toEqual([
+      { title: 'Open Failed', kind: 'error', message: 'The document could not be opened.\n\nIt holds no diagram that can be shown. Choose a .qel or .bpmn file.' }
+    ]);
+    expect(state().isDirty).toBe(false);
   });
 
   test('from a window that is not free: the text goes to a new window, the name does not', async () => {
     const t = pageTestShell();
     document.markDirty();
-    await actions().openDownloaded('<remote/>', 'remote-flow');
+    expect(await actions().openDownloaded('<remote/>', 'remote-flow')).toBeNull();
     expect(t.argsOf('open_xml_in_new_window')).toEqual([{ xml: '<remote/>', x: 130, y: 80 }]);
     expect(state().displayName).toBeNull();
   });
@@ -173,13 +216,19 @@ describe('Save and Save As', () => {
     expect(t.commands()).not.toContain('set_window_file');
   });
 
-  test('a failed write leaves unsaved changes and reports nothing', async () => {
+  test('a failed write leaves unsaved changes and says so, with the name and the reason', async () => {
     const t = pageTestShell({ failWrites: true });
     document.setFilePath('/docs/a.qel');
     document.markDirty();
     await actions().save();
     expect(state().isDirty).toBe(true);
-    expect(t.commands()).not.toContain('plugin:dialog|message');
+    expect(t.argsOf('plugin:dialog|message')).toEqual([
+      {
+        title: 'Save Failed',
+        kind: 'error',
+        message: '"a.qel" could not be saved.\n\ndisk full\n\nYour changes are kept here. Try Save As… to save them elsewhere.'
+      }
+    ]);
   });
 
   test('an edit made while the write is under way keeps the document dirty', async () => {
@@ -250,10 +299,13 @@ describe('Save and Save As', () => {
     await actions().saveAs();
     expect(summary()).toMatchObject({ filePath: null, isDirty: true, recent: [] });
     expect(t.commands()).not.toContain('set_window_file');
+    expect(t.argsOf('plugin:dialog|message').map((m) => m?.message)).toEqual(
+      'failWrites' in answers ? [expect.stringMatching(/^"x\.qel" could not be saved\.\n\ndisk full\n/)] : []
+    );
   });
 
   const SHOWN_ELSEWHERE =
-    '"shown.qel" is open in another window, so it was not saved here.\n\nChoose another name, or close that window and save again.';
+    '"shown.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.';
   test.each([
     ['Save As of a document with a file of its own', '/docs/mine.qel', (page: DocumentActions) => page.saveAs()],
     ['Save of an untitled document', null, (page: DocumentActions) => page.save()],

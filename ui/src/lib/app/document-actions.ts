@@ -9,11 +9,13 @@ import {
   otherWindowShowsFile,
   setWindowFile
 } from '$lib/shell/commands';
-import { ask, message, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
+import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
 import type { DocumentStore } from '$lib/state/document-store';
-import { baseName, closeQuestionName } from '$lib/state/document-names';
+import { closeQuestionName } from '$lib/state/document-names';
+import { decodeDocument } from '$lib/document/document-text';
+import { DOWNLOAD_NOT_A_DIAGRAM, notADiagram, openFailed, saveFailed, showFailure, shownElsewhere } from './failure-messages';
 import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
@@ -35,14 +37,15 @@ export interface DocumentActionsOptions {
 export interface DocumentActions {
   /** Shows the new-document template, with no file and no unsaved changes. */
   showTemplate(): Promise<void>;
-  /** Shows a text handed to the window (no file, unsaved, named `name` when given); false when not imported. */
-  showHandedOver(xml: string, name?: string | null): Promise<boolean>;
+  /** Shows a text handed to the window (no file, unsaved); false, said in a message, when not imported. */
+  showHandedOver(xml: string): Promise<boolean>;
   /** A change made on the canvas. */
   markDirty(): void;
   newWindow(): Promise<void>;
   open(): Promise<void>;
   loadFile(path: string): Promise<void>;
-  openDownloaded(xml: string, name: string): Promise<void>;
+  /** Null once the text is shown here or handed to a new window; else why it cannot be shown. */
+  openDownloaded(xml: string, name: string): Promise<string | null>;
   save(): Promise<void>;
   saveAs(): Promise<void>;
   closeRequested(event: CloseRequestedEvent): Promise<void>;
@@ -85,15 +88,16 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
 
   async function readText(path: string): Promise<string | null> {
     try {
-      return await readTextFile(path);
-    } catch {
+      return await readTextFile(path, decodeDocument);
+    } catch (error) {
+      await showFailure(openFailed(path, error));
       return null;
     }
   }
 
   async function loadText(path: string, text: string): Promise<void> {
     const { imported, migrated } = await editor().importXml(text);
-    if (!imported) return;
+    if (!imported) return showFailure(notADiagram(path));
     document.setFilePath(path);
     if (migrated) document.markDirty();
     else document.markClean();
@@ -113,14 +117,19 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     return xml === null ? null : { xml, changes: state().changes };
   }
 
-  /** Writes in the order asked, so that a later save never lands before an earlier one. */
-  function write(path: string, xml: string): Promise<boolean> {
+  /**
+   * Writes in the order asked, so that a later save never lands before an earlier one. A failed
+   * write is said in a message; the document keeps its unsaved changes.
+   */
+  async function write(path: string, xml: string): Promise<boolean> {
     const written = writes.then(() => writeTextFile(path, xml)).then(
-      () => true,
-      () => false
+      () => null,
+      (error: unknown) => ({ error })
     );
     writes = written;
-    return written;
+    const failed = await written;
+    if (failed) await showFailure(saveFailed(path, failed.error));
+    return !failed;
   }
 
   function markCleanUnlessChangedSince(changes: number): void {
@@ -128,16 +137,15 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
   }
 
   /** A file that another window shows is not written from this one; the user is told. */
-  async function shownElsewhere(path: string): Promise<boolean> {
+  async function refusedAsShownElsewhere(path: string): Promise<boolean> {
     if (!(await otherWindowShowsFile(path).catch(() => false))) return false;
-    const text = `"${baseName(path)}" is open in another window, so it was not saved here.\n\nChoose another name, or close that window and save again.`;
-    await message(text, { title: 'Save Failed', kind: 'error' }).catch(ignore);
+    await showFailure(shownElsewhere(path));
     return true;
   }
 
   async function saveAsWith(taken: { xml: string; changes: number }): Promise<void> {
     const path = await saveDialog(SAVE_DIALOG).catch(() => null);
-    if (!path || (await shownElsewhere(path))) return;
+    if (!path || (await refusedAsShownElsewhere(path))) return;
     if (!(await write(path, taken.xml))) return;
     document.setFilePath(path);
     markCleanUnlessChangedSince(taken.changes);
@@ -145,13 +153,19 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     setWindowFile(path).catch(ignore);
   }
 
-  async function showHandedOver(xml: string, name: string | null = null): Promise<boolean> {
+  async function importHandedOver(xml: string, name: string | null): Promise<boolean> {
     const { imported } = await editor().importXml(xml);
     if (!imported) return false;
     document.setFilePath(null);
     document.setDisplayName(name);
     document.markDirty();
     return true;
+  }
+
+  async function showHandedOver(xml: string): Promise<boolean> {
+    if (await importHandedOver(xml, null)) return true;
+    await showFailure(notADiagram(null));
+    return false;
   }
 
   async function save(): Promise<void> {
@@ -169,7 +183,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       document.markClean();
     },
 
-    showHandedOver: (xml, name) => take(() => showHandedOver(xml, name)),
+    showHandedOver: (xml) => take(() => showHandedOver(xml)),
 
     markDirty: () => document.markDirty(),
 
@@ -197,12 +211,10 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       }),
 
     async openDownloaded(xml, name) {
-      if (isFree()) {
-        await take(() => showHandedOver(xml, name));
-        return;
-      }
+      if (isFree()) return (await take(() => importHandedOver(xml, name))) ? null : DOWNLOAD_NOT_A_DIAGRAM;
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
+      return null;
     },
 
     save,

@@ -1,6 +1,7 @@
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import { append as svgAppend, attr as svgAttr, create as svgCreate } from 'tiny-svg';
 import type { TypeLookups } from '$lib/types/type-registry';
+import { shownAddress } from '$lib/fields/picture-urls';
 import { captionMarkers, type CaptionMarkers } from './task-caption';
 import { resolveTaskLook } from './task-look';
 
@@ -37,7 +38,7 @@ function drawPicture(group: SVGElement, shape: Shape, source: string): void {
       y: 0,
       width: shape.width,
       height: shape.height,
-      href: source,
+      href: shownAddress(source),
       preserveAspectRatio: 'xMidYMid slice',
       'clip-path': `url("#${CSS.escape(clipId)}")`,
       'pointer-events': 'none',

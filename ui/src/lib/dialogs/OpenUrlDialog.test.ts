@@ -98,7 +98,7 @@ describe('downloading', () => {
     type('  https://example.com/flows/review.qel  ');
     openButton.click();
     flushSync();
-    expect(fetch).toHaveBeenCalledWith('https://example.com/flows/review.qel');
+    expect(fetch).toHaveBeenCalledWith('https://example.com/flows/review.qel', { signal: expect.any(AbortSignal) });
     expect(openButton.textContent!.trim()).toBe('Downloading…');
     expect(openButton.querySelector('.spinner')).not.toBeNull();
     expect([field.disabled, cancel.disabled, openButton.disabled]).toEqual([true, true, true]);
@@ -136,10 +136,23 @@ describe('downloading', () => {
     const { onOpen, type, press } = show();
     type('http://127.0.0.1:8000/me/flows/blob/main/a.qel');
     press('Enter');
-    expect(fetch).toHaveBeenCalledWith('https://raw.test/me/flows/refs/heads/main/a.qel');
+    expect(fetch).toHaveBeenCalledWith('https://raw.test/me/flows/refs/heads/main/a.qel', expect.anything());
     answer(DIAGRAM);
     await settle();
     expect(onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel');
+  });
+
+  test('a document the page refuses keeps the dialog, with the reason under the field', async () => {
+    const { answer } = heldFetch();
+    const onOpen = vi.fn(async () => 'The downloaded file holds no diagram that can be shown. Check the address.');
+    const { type, press, message, field, openButton } = show(onOpen);
+    type('https://example.com/page.html');
+    press('Enter');
+    answer('<html><p>not a diagram</p></html>');
+    await settle();
+    expect(onOpen).toHaveBeenCalledOnce();
+    expect(message()).toBe('The downloaded file holds no diagram that can be shown. Check the address.');
+    expect([field.disabled, openButton.disabled, field.value]).toEqual([false, false, 'https://example.com/page.html']);
   });
 
   test('a failure of the hand-over shows as a fetch failure', async () => {
@@ -175,16 +188,27 @@ describe('closing', () => {
     expect(onClose).not.toHaveBeenCalled();
   });
 
-  test('Escape and the backdrop close while a download runs, and its result still arrives', async () => {
-    const { answer } = heldFetch();
+  test('closing the dialog while a download runs aborts the download: nothing opens later', async () => {
+    const signals: AbortSignal[] = [];
+    const fetch = vi.fn(
+      (_input: unknown, init: RequestInit) =>
+        new Promise<Response>((_resolve, reject) => {
+          signals.push(init.signal!);
+          init.signal!.addEventListener('abort', () => reject(new Error('aborted')));
+        })
+    );
+    vi.stubGlobal('fetch', fetch);
     const dialog = show();
     dialog.type('https://example.com/a.qel');
     dialog.press('Enter');
     dialog.press('Escape');
-    dialog.$('.backdrop').click();
-    expect(dialog.onClose).toHaveBeenCalledTimes(2);
-    answer(DIAGRAM);
+    expect(dialog.onClose).toHaveBeenCalledOnce();
+    expect(signals[0].aborted).toBe(false);
+    unmount(shown!);
+    shown = null;
     await settle();
-    expect(dialog.onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel');
+    expect(signals[0].aborted).toBe(true);
+    expect(dialog.onOpen).not.toHaveBeenCalled();
   });
+
 });

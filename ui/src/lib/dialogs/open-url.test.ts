@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import { addressError, documentName, download, rawContentAddress, type CodeHosting } from './open-url';
+import { addressError, documentName, download, DOWNLOAD_LIMIT, rawContentAddress, tooLargeMessage, type CodeHosting } from './open-url';
 
 const hosting: CodeHosting = { host: 'code.example', rawHost: 'raw.code.example' };
 
@@ -72,12 +72,12 @@ describe('download', () => {
   test('a document is handed over as received, named from the typed address', async () => {
     const fetchText = answer(xml);
     const typed = 'https://code.example/me/flows/blob/main/review.qel?x=1';
-    expect(await download(typed, hosting, fetchText)).toEqual({ ok: true, text: xml, name: 'review.qel' });
-    expect(fetchText).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel');
+    expect(await download(typed, hosting, { fetch: fetchText })).toEqual({ ok: true, text: xml, name: 'review.qel' });
+    expect(fetchText).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel', undefined);
   });
 
   test('an HTML page passes, since it begins with "<"', async () => {
-    expect(await download('https://example.com/', hosting, answer('<!doctype html><p>hi'))).toMatchObject({ ok: true });
+    expect(await download('https://example.com/', hosting, { fetch: answer('<!doctype html><p>hi') })).toMatchObject({ ok: true });
   });
 
   test.each([
@@ -92,14 +92,78 @@ describe('download', () => {
     ['a thrown non-error', vi.fn(async () => Promise.reject('refused')), 'Could not fetch URL: refused'],
     [
       'a body that cannot be read',
-      vi.fn(async () => ({ ok: true, status: 200, text: () => Promise.reject(new Error('stream broke')) })),
+      vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), body: null, arrayBuffer: () => Promise.reject(new Error('stream broke')) })),
       'Could not fetch URL: stream broke'
     ]
   ])('%s: %s', async (_case, fetchText, error) => {
-    expect(await download('https://example.com/flow.qel', hosting, fetchText as unknown as typeof fetch)).toEqual({
+    expect(await download('https://example.com/flow.qel', hosting, { fetch: fetchText as unknown as typeof fetch })).toEqual({
       ok: false,
       error
     });
+  });
+
+  test('a document is decoded as it declares', async () => {
+    const text = '<?xml version="1.0" encoding="ISO-8859-1"?><bpmn:definitions name="Prüfung"/>';
+    const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+    const fetchBytes = vi.fn(async () => new Response(bytes, { headers: { 'Content-Type': 'application/xml; charset=utf-8' } }));
+    expect(await download('https://example.com/p.qel', hosting, { fetch: fetchBytes as unknown as typeof fetch })).toEqual({
+      ok: true,
+      text,
+      name: 'p.qel'
+    });
+  });
+
+  test('the limit is 256 MiB, the most the shell takes', () => {
+    expect(DOWNLOAD_LIMIT).toBe(256 * 1024 * 1024);
+    expect(tooLargeMessage(DOWNLOAD_LIMIT)).toBe('The file is larger than 256 MiB, more than a document can hold.');
+  });
+
+  /** A body that streams `chunks` pieces of `size` bytes and counts how many were read. */
+  function streamed(chunks: number, size: number, headers: Record<string, string> = {}) {
+    let pulled = 0;
+    let cancelled = false;
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (pulled === chunks) return controller.close();
+        pulled++;
+        controller.enqueue(new Uint8Array(size).fill(0x3c));
+      },
+      cancel() {
+        cancelled = true;
+      }
+    });
+    const fetchIt = vi.fn(async () => new Response(body, { headers }));
+    return { fetch: fetchIt as unknown as typeof fetch, pulled: () => pulled, cancelled: () => cancelled };
+  }
+
+  test.each([
+    ['a declared length over the limit is refused before the body is read', { 'Content-Length': '1001' }, 0],
+    ['a body without a length is refused at the first piece past the limit', {}, 11]
+  ])('%s', async (_case, headers, read) => {
+    const answer = streamed(1000, 100, headers);
+    const result = await download('https://example.com/big.qel', hosting, { fetch: answer.fetch, limit: 1000 });
+    expect(result).toEqual({ ok: false, error: tooLargeMessage(1000) });
+    expect(answer.pulled()).toBeLessThanOrEqual(read + 1);
+    expect(answer.cancelled()).toBe(true);
+  });
+
+  test('a body at the limit is taken whole', async () => {
+    const answer = streamed(10, 100);
+    const result = await download('https://example.com/full.qel', hosting, { fetch: answer.fetch, limit: 1000 });
+    expect(result).toMatchObject({ ok: true });
+    expect(result.ok && result.text.length).toBe(1000);
+  });
+
+  test('an abort stops the fetch and the download ends with its error', async () => {
+    const controller = new AbortController();
+    const fetchIt = vi.fn(
+      (_input: unknown, init?: RequestInit) =>
+        new Promise<Response>((_resolve, reject) => init?.signal?.addEventListener('abort', () => reject(Object.assign(new Error('The operation was aborted.'), { name: 'AbortError' }))))
+    );
+    const pending = download('https://example.com/slow.qel', hosting, { fetch: fetchIt as unknown as typeof fetch, signal: controller.signal });
+    controller.abort();
+    expect(await pending).toEqual({ ok: false, error: 'Could not fetch URL: The operation was aborted.' });
+    expect(fetchIt.mock.calls[0][1]).toMatchObject({ signal: controller.signal });
   });
 });
 
@@ -126,7 +190,7 @@ describe('seeded fuzz: any typed address and any answer', () => {
       addressError(address.trim());
       const body = address.repeat(Math.floor(next() * 3));
       const status = [200, 200, 404, 500][Math.floor(next() * 4)];
-      const result = await download(address, hosting, answer(body, { status }));
+      const result = await download(address, hosting, { fetch: answer(body, { status }) });
       if (result.ok) expect(result.text).toBe(body);
       else expect(result.error).not.toBe('');
     }

@@ -1,5 +1,7 @@
 // What the Open by URL dialog does with an address: check it, point a code-hosting file page at
 // the file's raw content, fetch the text and judge whether it can be a document.
+import { decodeDocument } from '$lib/document/document-text';
+import { readCappedBody } from '$lib/shell/capped-body';
 
 /** The code-hosting service whose file pages are rewritten, and the host of their raw content. */
 export interface CodeHosting {
@@ -48,22 +50,39 @@ export function documentName(address: string): string {
 
 export type Download = { ok: true; text: string; name: string } | { ok: false; error: string };
 
+/** The most the shell takes in one request, and so the largest document a window can hand on or save. */
+export const DOWNLOAD_LIMIT = 256 * 1024 * 1024;
+
+export const tooLargeMessage = (limit: number) =>
+  `The file is larger than ${Math.floor(limit / (1024 * 1024))} MiB, more than a document can hold.`;
+
 function thrownMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** Fetches what the address names and checks that it looks like a document. */
-export async function download(
-  address: string,
-  hosting: CodeHosting,
-  fetchText: typeof fetch = (input) => fetch(input)
-): Promise<Download> {
+export interface DownloadOptions {
+  signal?: AbortSignal;
+  fetch?: typeof fetch;
+  limit?: number;
+}
+
+/**
+ * Fetches what the address names and checks that it looks like a document, decoded as it
+ * declares. The signal aborts the download; an abort gives the error of the aborted fetch.
+ */
+export async function download(address: string, hosting: CodeHosting, options: DownloadOptions = {}): Promise<Download> {
+  const { signal, limit = DOWNLOAD_LIMIT } = options;
+  const fetchWith = options.fetch ?? ((input, init) => fetch(input, init));
   try {
-    const response = await fetchText(rawContentAddress(address, hosting));
+    const response = await fetchWith(rawContentAddress(address, hosting), signal ? { signal } : undefined);
     if (!response.ok) return { ok: false, error: `Download failed: ${response.status} ${response.statusText}` };
-    const text = await response.text();
-    if (text.trim() === '') return { ok: false, error: 'The URL returned an empty response.' };
-    if (!text.trimStart().startsWith('<')) return { ok: false, error: 'The URL does not appear to contain a diagram file.' };
+    const bytes = await readCappedBody(response, limit);
+    if (!bytes) return { ok: false, error: tooLargeMessage(limit) };
+    const text = decodeDocument(bytes);
+    // Looked up in place: the whole text is not copied to trim it.
+    const first = text.search(/\S/);
+    if (first < 0) return { ok: false, error: 'The URL returned an empty response.' };
+    if (text[first] !== '<') return { ok: false, error: 'The URL does not appear to contain a diagram file.' };
     return { ok: true, text, name: documentName(address) };
   } catch (error) {
     return { ok: false, error: `Could not fetch URL: ${thrownMessage(error)}` };

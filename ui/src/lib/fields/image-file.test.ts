@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
-import { chooseImageFile, dataUri, IMAGE_DIALOG, mediaTypeFor, toBase64 } from './image-file';
+import { chooseImageFile, dataUri, IMAGE_DIALOG, IMAGE_LIMIT, mediaTypeFor, tooLargeImage } from './image-file';
+import { shownAddress } from './picture-urls';
 
 describe('the media type of a chosen file', () => {
   test.each([
@@ -24,14 +25,25 @@ describe('the media type of a chosen file', () => {
 });
 
 describe('base64', () => {
-  test.each([0, 1, 2, 3, 8191, 8192, 8193, 100_000])('of %d bytes matches the standard encoding', (length) => {
+  test.each([0, 1, 2, 3, 8191, 8192, 8193, 100_000, 786_433])('of %d bytes matches the standard encoding', async (length) => {
     const bytes = new Uint8Array(length);
     for (let i = 0; i < length; i++) bytes[i] = (i * 131 + 7) % 256;
-    expect(toBase64(bytes)).toBe(Buffer.from(bytes).toString('base64'));
+    expect(await dataUri('/p/a.png', bytes)).toBe(`data:image/png;base64,${Buffer.from(bytes).toString('base64')}`);
   });
 
-  test('a data URI carries the whole file', () => {
-    expect(dataUri('/a/logo.SVG', new TextEncoder().encode('<svg/>'))).toBe('data:image/svg+xml;base64,PHN2Zy8+');
+  test('a data URI carries the whole file', async () => {
+    expect(await dataUri('/a/logo.SVG', new TextEncoder().encode('<svg/>'))).toBe('data:image/svg+xml;base64,PHN2Zy8+');
+  });
+
+  test('a picture chosen here is shown from its blob, not from the data URI', async () => {
+    const created = vi.fn(() => 'blob:qel://localhost/1');
+    vi.stubGlobal('URL', Object.assign(class extends URL {}, { createObjectURL: created }));
+    const uri = await dataUri('/p/b.gif', new Uint8Array([71, 73, 70]));
+    vi.unstubAllGlobals();
+    expect(created).toHaveBeenCalledOnce();
+    expect(shownAddress(uri)).toBe('blob:qel://localhost/1');
+    expect(shownAddress('data:image/png;base64,AAAA')).toBe('data:image/png;base64,AAAA');
+    expect(shownAddress('https://example.org/cat.png')).toBe('https://example.org/cat.png');
   });
 });
 
@@ -40,23 +52,23 @@ describe('choosing a file', () => {
 
   test('asks the dialog for one image and reads the chosen path', async () => {
     const open = vi.fn(async () => '/home/me/logo.png');
-    const readFile = vi.fn(async () => bytes);
+    const readFileAtMost = vi.fn(async () => new Blob([bytes]));
     const reading = vi.fn();
-    expect(await chooseImageFile({ open, readFile }, reading)).toEqual({ kind: 'chosen', value: 'data:image/png;base64,iVBORw==' });
+    expect(await chooseImageFile({ open, readFileAtMost }, reading)).toEqual({ kind: 'chosen', value: 'data:image/png;base64,iVBORw==' });
     expect(open).toHaveBeenCalledWith({
       title: 'Choose Image',
       filters: [{ name: 'Images', extensions: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'] }]
     });
     expect(open.mock.calls[0]).toEqual([IMAGE_DIALOG]);
-    expect(readFile).toHaveBeenCalledWith('/home/me/logo.png');
+    expect(readFileAtMost).toHaveBeenCalledWith('/home/me/logo.png', IMAGE_LIMIT);
     expect(reading).toHaveBeenCalledOnce();
   });
 
   test('a cancelled dialog reads nothing', async () => {
-    const readFile = vi.fn();
+    const readFileAtMost = vi.fn();
     const reading = vi.fn();
-    expect(await chooseImageFile({ open: async () => null, readFile }, reading)).toEqual({ kind: 'cancelled' });
-    expect(readFile).not.toHaveBeenCalled();
+    expect(await chooseImageFile({ open: async () => null, readFileAtMost }, reading)).toEqual({ kind: 'cancelled' });
+    expect(readFileAtMost).not.toHaveBeenCalled();
     expect(reading).not.toHaveBeenCalled();
   });
 
@@ -66,7 +78,17 @@ describe('choosing a file', () => {
     ['disk gone', 'disk gone'],
     [undefined, 'Failed to read file']
   ])('a failed read (%j) reports %j', async (failure, message) => {
-    const readFile = () => Promise.reject(failure);
-    expect(await chooseImageFile({ open: async () => '/x.png', readFile }, () => {})).toEqual({ kind: 'failed', message });
+    const readFileAtMost = () => Promise.reject(failure);
+    expect(await chooseImageFile({ open: async () => '/x.png', readFileAtMost }, () => {})).toEqual({ kind: 'failed', message });
+  });
+
+  test('a picture over the limit is refused with a message; the limit is 16 MiB', async () => {
+    expect(IMAGE_LIMIT).toBe(16 * 1024 * 1024);
+    const readFileAtMost = vi.fn(async () => null);
+    expect(await chooseImageFile({ open: async () => '/big.png', readFileAtMost }, () => {})).toEqual({
+      kind: 'failed',
+      message: tooLargeImage(IMAGE_LIMIT)
+    });
+    expect(tooLargeImage(IMAGE_LIMIT)).toBe('This picture is larger than 16 MiB. Choose a smaller one.');
   });
 });

@@ -1,4 +1,5 @@
 // Turning a chosen image file into a data URI that carries the whole file.
+import { rememberPicture } from './picture-urls';
 
 const MEDIA_TYPES: Record<string, string> = {
   svg: 'image/svg+xml',
@@ -22,25 +23,38 @@ export function mediaTypeFor(path: string): string {
   return Object.hasOwn(MEDIA_TYPES, extension) ? MEDIA_TYPES[extension] : 'image/png';
 }
 
-const SLICE = 8192;
+/**
+ * The largest picture the field takes. A picture is carried in the document as base64, a third
+ * larger, and the document must stay well within what one Save can write.
+ */
+export const IMAGE_LIMIT = 16 * 1024 * 1024;
 
-/** Standard base64, built from slices so that no conversion step grows with the file. */
-export function toBase64(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  for (let i = 0; i < bytes.length; i += SLICE) {
-    parts.push(String.fromCharCode(...bytes.subarray(i, i + SLICE)));
-  }
-  return btoa(parts.join(''));
+export const tooLargeImage = (limit: number) =>
+  `This picture is larger than ${Math.floor(limit / (1024 * 1024))} MiB. Choose a smaller one.`;
+
+/** The file as a data URI, made by the web view's own reader, away from the page's script. */
+function readAsDataUri(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error('Failed to read file'));
+    reader.readAsDataURL(blob);
+  });
 }
 
-export function dataUri(path: string, bytes: Uint8Array): string {
-  return `data:${mediaTypeFor(path)};base64,${toBase64(bytes)}`;
+/** "data:", the media type, ";base64," and the file in standard base64. */
+export async function dataUri(path: string, file: Blob | Uint8Array<ArrayBuffer>): Promise<string> {
+  const blob = new Blob([file], { type: mediaTypeFor(path) });
+  const uri = await readAsDataUri(blob);
+  rememberPicture(uri, blob);
+  return uri;
 }
 
 export interface ImageFilePlatform {
   /** The chosen path, null when the dialog was cancelled. */
   open(options: typeof IMAGE_DIALOG): Promise<string | null>;
-  readFile(path: string): Promise<Uint8Array>;
+  /** The file's bytes, or null when it holds more than `limit` bytes. */
+  readFileAtMost(path: string, limit: number): Promise<Blob | null>;
 }
 
 export type ImageChoice = { kind: 'cancelled' } | { kind: 'chosen'; value: string } | { kind: 'failed'; message: string };
@@ -56,7 +70,9 @@ export async function chooseImageFile(platform: ImageFilePlatform, reading: () =
   if (!path) return { kind: 'cancelled' };
   reading();
   try {
-    return { kind: 'chosen', value: dataUri(path, await platform.readFile(path)) };
+    const file = await platform.readFileAtMost(path, IMAGE_LIMIT);
+    if (!file) return { kind: 'failed', message: tooLargeImage(IMAGE_LIMIT) };
+    return { kind: 'chosen', value: await dataUri(path, file) };
   } catch (error) {
     return { kind: 'failed', message: messageOf(error) };
   }

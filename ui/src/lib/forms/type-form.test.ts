@@ -11,7 +11,7 @@ vi.setConfig({ testTimeout: 30_000 });
 
 const platform = vi.hoisted(() => ({
   open: async (): Promise<string | null> => null,
-  readFile: async (): Promise<Uint8Array> => new Uint8Array()
+  readFileAtMost: async (): Promise<Blob | null> => new Blob([])
 }));
 vi.mock('$lib/fields/image-platform', () => ({ shellImagePlatform: platform }));
 
@@ -309,6 +309,13 @@ describe('key-value fields', () => {
 
 describe('image fields', () => {
   const image = () => builtin('Image');
+  const waitFor = async (check: () => boolean) => {
+    for (let i = 0; i < 100 && !check(); i++) {
+      await vi.advanceTimersByTimeAsync(1);
+      flushSync();
+    }
+    expect(check()).toBe(true);
+  };
   const settle = async () => {
     for (let i = 0; i < 5; i++) await Promise.resolve();
     flushSync();
@@ -334,17 +341,17 @@ describe('image fields', () => {
   });
 
   test('a chosen file reads "Loading…" until read, then becomes a data URI and empties the box', async () => {
-    let finish: (bytes: Uint8Array) => void = () => {};
+    let finish: (file: Blob) => void = () => {};
     platform.open = async () => '/home/me/Logo.SVG';
-    platform.readFile = () => new Promise((resolve) => (finish = resolve));
+    platform.readFileAtMost = () => new Promise((resolve) => (finish = resolve));
     const form = await formFor('<bpmn:task id="A" qel:stepType="image" imageSource="https://x/y.png"/>', ['A'], image());
     form.query<HTMLButtonElement>('.file-btn')!.click();
     await settle();
     expect(form.query('.file-btn')!.textContent!.trim()).toBe('Loading…');
     expect(form.query<HTMLButtonElement>('.file-btn')!.disabled).toBe(true);
-    finish(new TextEncoder().encode('<svg/>'));
-    await settle();
-    expect(form.query('.file-btn')!.textContent!.trim()).toBe('Choose local file…');
+    finish(new Blob(['<svg/>']));
+    // The web view's file reader answers on a task of its own.
+    await waitFor(() => form.query('.file-btn')!.textContent!.trim() === 'Choose local file…');
     expect(form.query<HTMLInputElement>('.url-input')!.value).toBe('');
     pause();
     expect(m!.bo('A').imageSource).toBe('data:image/svg+xml;base64,PHN2Zy8+');
@@ -352,7 +359,7 @@ describe('image fields', () => {
 
   test('a failed read shows its message and leaves the value; a cancelled dialog changes nothing', async () => {
     platform.open = async () => '/home/me/a.png';
-    platform.readFile = () => Promise.reject(new Error('Permission denied'));
+    platform.readFileAtMost = () => Promise.reject(new Error('Permission denied'));
     const form = await formFor('<bpmn:task id="A" qel:stepType="image" imageSource="https://x/y.png"/>', ['A'], image());
     form.query<HTMLButtonElement>('.file-btn')!.click();
     await settle();
@@ -364,6 +371,19 @@ describe('image fields', () => {
     pause();
     flushPendingEdits();
     expect(undoSteps()).toBe(0);
+    expect(m!.bo('A').imageSource).toBe('https://x/y.png');
+  });
+
+  test('a picture over the limit is refused in the field and the value stays', async () => {
+    platform.open = async () => '/home/me/huge.png';
+    platform.readFileAtMost = async () => null;
+    const form = await formFor('<bpmn:task id="A" qel:stepType="image" imageSource="https://x/y.png"/>', ['A'], image());
+    form.query<HTMLButtonElement>('.file-btn')!.click();
+    await settle();
+    expect(form.query('.field-error')!.textContent).toBe('This picture is larger than 16 MiB. Choose a smaller one.');
+    expect(form.query<HTMLButtonElement>('.file-btn')!.disabled).toBe(false);
+    pause();
+    flushPendingEdits();
     expect(m!.bo('A').imageSource).toBe('https://x/y.png');
   });
 });

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell } from './fake-shell';
-import { readFile, readTextFile, writeTextFile } from './fs';
+import { readFile, readFileAtMost, readTextFile, writeTextFile } from './fs';
 
 describe('files', () => {
   let shell: ReturnType<typeof installFakeShell>;
@@ -28,6 +28,16 @@ describe('files', () => {
   it('reads bytes unchanged', async () => {
     stored = new Uint8Array([0xef, 0xbb, 0xbf, 0xff]);
     expect([...(await readFile('/d/a.png'))]).toEqual([0xef, 0xbb, 0xbf, 0xff]);
+  });
+
+  it.each([
+    [4, [1, 2, 3, 4]],
+    [3, null]
+  ])('reads bytes up to a limit of %d', async (limit, expected) => {
+    stored = new Uint8Array([1, 2, 3, 4]);
+    const blob = await readFileAtMost('/d/a.png', limit);
+    expect(blob && [...new Uint8Array(await blob.arrayBuffer())]).toEqual(expected);
+    expect(shell.calls[0]).toMatchObject({ command: 'plugin:fs|read_file', args: { path: '/d/a.png' } });
   });
 
   it('writes exactly the UTF-8 bytes of the text, the path percent-encoded in a header', async () => {

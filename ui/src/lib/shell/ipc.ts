@@ -2,6 +2,7 @@
 // JSON, raw bytes, or the error text of a failed call.
 
 import { postBody } from './body-parts';
+import { declaredOver, readCappedBody } from './capped-body';
 
 export const IPC_PATH = '/ipc/';
 
@@ -33,4 +34,23 @@ export async function invoke<T>(command: string, args: InvokeArgs = {}, options:
   const type = response.headers.get('Content-Type') ?? '';
   if (type.startsWith('application/json')) return (await response.json()) as T;
   return new Uint8Array(await response.arrayBuffer()) as T;
+}
+
+/**
+ * A command's byte reply as a blob, which the web view keeps outside the page's script; null as
+ * soon as the reply is known to be larger than `limit`.
+ */
+export async function invokeBlobAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Blob | null> {
+  const response = await post(IPC_PATH + encodeURIComponent(command), args, {});
+  if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
+  if (!response.headers.has('Content-Length')) {
+    const bytes = await readCappedBody(response, limit);
+    return bytes && new Blob([bytes]);
+  }
+  if (declaredOver(response, limit)) {
+    await response.body?.cancel().catch(() => {});
+    return null;
+  }
+  const blob = await response.blob();
+  return blob.size > limit ? null : blob;
 }

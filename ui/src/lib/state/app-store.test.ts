@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, test } from 'vitest';
 import { MemoryStorage } from '../../../tests/fixtures/memory-storage';
+import { sharedStorage } from '../../../tests/fixtures/shared-storage';
 import { APP_STATE_KEY, createAppStore } from './app-store';
 
 const BACKUP = `${APP_STATE_KEY}-backup`;
@@ -98,5 +99,24 @@ describe('appStore', () => {
     expect(get(app).activePanel).toBeNull();
     app.togglePanel();
     expect(get(app).activePanel).toBe('properties');
+  });
+
+  test('two windows keep each other\'s recent files; each keeps its own open panel', () => {
+    const shared = sharedStorage();
+    const [a, b] = [shared.window(), shared.window()];
+    const clock = { now: 1 };
+    const first = createAppStore(a.storage, () => clock.now++, a.watch);
+    const second = createAppStore(b.storage, () => clock.now++, b.watch);
+    first.addRecentFile('/d/one.qel');
+    second.addRecentFile('/d/two.qel');
+    first.toggleTypes();
+    second.toggleOutline();
+    expect(get(first).recentFiles.map((f) => f.name)).toEqual(['two.qel', 'one.qel']);
+    expect(get(second).recentFiles.map((f) => f.name)).toEqual(['two.qel', 'one.qel']);
+    expect([get(first).activePanel, get(second).activePanel]).toEqual(['types', 'outline']);
+    first.toggleTypes();
+    expect([get(first).activePanel, get(second).activePanel]).toEqual([null, 'outline']);
+    expect(shared.storage.json(APP_STATE_KEY)).toMatchObject({ activePanel: null });
+    expect((shared.storage.json(APP_STATE_KEY) as { recentFiles: unknown[] }).recentFiles).toHaveLength(2);
   });
 });

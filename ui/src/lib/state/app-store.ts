@@ -1,12 +1,6 @@
-import { get, writable, type Readable } from 'svelte/store';
-import {
-  isPlainObject,
-  pageStorage,
-  readStoredJson,
-  writeStoredJson,
-  type KeyValueStorage,
-  type StoredReading
-} from '$lib/storage/stored-json';
+import type { Readable } from 'svelte/store';
+import { isPlainObject, pageStorage, type KeyValueStorage, type StoredReading } from '$lib/storage/stored-json';
+import { createStoredRecord, type StorageWatch } from '$lib/storage/stored-record';
 import { baseName } from './document-names';
 
 export const APP_STATE_KEY = 'diagram-app-state';
@@ -76,14 +70,21 @@ export function readAppState(json: unknown): StoredReading<AppState> {
   return { value: state, complete };
 }
 
-export function createAppStore(storage: KeyValueStorage | null, now: () => number = Date.now): AppStore {
-  const state = writable(readStoredJson(storage, APP_STATE_KEY, readAppState) ?? defaultAppState());
-
-  function change(next: (s: AppState) => AppState): void {
-    state.update(next);
-    const { recentFiles, activePanel, zoom } = get(state);
-    writeStoredJson(storage, APP_STATE_KEY, { recentFiles, activePanel, zoom });
-  }
+export function createAppStore(storage: KeyValueStorage | null, now: () => number = Date.now, watch?: StorageWatch): AppStore {
+  // The recent files are shared by every window: a change starts from the list as stored now,
+  // and what another window stores shows here too. The open panel is each window's own; the
+  // last one chosen is what the next window starts with.
+  const state = createStoredRecord<AppState>({
+    storage,
+    key: APP_STATE_KEY,
+    read: readAppState,
+    empty: defaultAppState,
+    toJson: ({ recentFiles, activePanel, zoom }) => ({ recentFiles, activePanel, zoom }),
+    merge: (stored, own) => ({ ...stored, activePanel: own.activePanel, zoom: own.zoom }),
+    watch,
+    prefix: '[AppState]'
+  });
+  const change = (next: (s: AppState) => AppState) => state.update(next);
 
   const toggle = (panel: PanelName) =>
     change((s) => ({ ...s, activePanel: s.activePanel === panel ? null : panel }));
@@ -108,5 +109,5 @@ export function createAppStore(storage: KeyValueStorage | null, now: () => numbe
   };
 }
 
-/** The page's workspace state, read once when the page's scripts start. */
+/** The page's workspace state. */
 export const appStore = createAppStore(pageStorage());

@@ -22,12 +22,52 @@ export function pageStorage(): KeyValueStorage | null {
   }
 }
 
-function keepBackup(storage: KeyValueStorage, key: string, text: string): void {
+/** Whether the copy was stored; a full or refusing storage keeps the original where it is. */
+function keepBackup(storage: KeyValueStorage, key: string, text: string): boolean {
   try {
     storage.setItem(backupKey(key), text);
+    return true;
   } catch {
-    // A full or refusing storage keeps the original where it is.
+    return false;
   }
+}
+
+/** What a record's stored text gave: what could be read of it, and whether it may be replaced. */
+export interface StoredText<T> {
+  /** Undefined when there is no stored text or it is not JSON. */
+  value: T | undefined;
+  /** Whether every part of the stored text was understood. */
+  complete: boolean;
+  /** False when the text was not understood in full and no copy of it could be kept. */
+  overwritable: boolean;
+}
+
+/**
+ * Reads the record under `key`, keeping a copy of a text that is not understood in full under
+ * the backup key. Null when the storage is missing or refuses access.
+ */
+export function readStoredText<T>(
+  storage: KeyValueStorage | null,
+  key: string,
+  read: (json: unknown) => StoredReading<T>
+): StoredText<T> | null {
+  if (!storage) return null;
+  let text: string | null;
+  try {
+    text = storage.getItem(key);
+  } catch {
+    return null;
+  }
+  if (text === null) return { value: undefined, complete: true, overwritable: true };
+  let json: unknown;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    return { value: undefined, complete: false, overwritable: keepBackup(storage, key, text) };
+  }
+  const reading = read(json);
+  const overwritable = reading.complete || keepBackup(storage, key, text);
+  return { value: reading.value, complete: reading.complete, overwritable };
 }
 
 /**
@@ -39,24 +79,7 @@ export function readStoredJson<T>(
   key: string,
   read: (json: unknown) => StoredReading<T>
 ): T | undefined {
-  if (!storage) return undefined;
-  let text: string | null;
-  try {
-    text = storage.getItem(key);
-  } catch {
-    return undefined;
-  }
-  if (text === null) return undefined;
-  let json: unknown;
-  try {
-    json = JSON.parse(text);
-  } catch {
-    keepBackup(storage, key, text);
-    return undefined;
-  }
-  const reading = read(json);
-  if (!reading.complete) keepBackup(storage, key, text);
-  return reading.value;
+  return readStoredText(storage, key, read)?.value;
 }
 
 /** Writes the value as JSON; a write the storage refuses is dropped. */

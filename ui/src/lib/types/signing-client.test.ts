@@ -82,21 +82,36 @@ describe('client id', () => {
     return { getItem: (k: string) => data.get(k) ?? null, setItem: (k: string, v: string) => void data.set(k, v), data };
   };
 
+  const uuid = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, '0')}`;
+
   it('is made once, stored, and read back by a later page', () => {
     const storage = memory();
     let n = 0;
-    const first = createClientIdSource(() => storage, () => `uuid-${++n}`);
-    expect(first()).toBe('uuid-1');
-    expect(first()).toBe('uuid-1');
-    expect(storage.data.get(CLIENT_ID_KEY)).toBe('uuid-1');
-    expect(createClientIdSource(() => storage, () => 'other')()).toBe('uuid-1');
+    const first = createClientIdSource(() => storage, () => uuid(++n));
+    expect(first()).toBe(uuid(1));
+    expect(first()).toBe(uuid(1));
+    expect(storage.data.get(CLIENT_ID_KEY)).toBe(uuid(1));
+    expect(createClientIdSource(() => storage, () => 'other')()).toBe(uuid(1));
   });
 
   it('without storage stays the same for the page and differs after a restart', () => {
     const refusing = { getItem: () => { throw new Error('denied'); }, setItem: () => {} };
     let n = 0;
-    const page = createClientIdSource(() => refusing, () => `uuid-${++n}`);
-    expect([page(), page()]).toEqual(['uuid-1', 'uuid-1']);
-    expect(createClientIdSource(() => refusing, () => `uuid-${++n}`)()).toBe('uuid-2');
+    const page = createClientIdSource(() => refusing, () => uuid(++n));
+    expect([page(), page()]).toEqual([uuid(1), uuid(1)]);
+    expect(createClientIdSource(() => refusing, () => uuid(++n))()).toBe(uuid(2));
+  });
+
+  it.each([
+    ['a UUID in capitals', 'A1B2C3D4-0001-4001-8001-00000000000F', 'A1B2C3D4-0001-4001-8001-00000000000F'],
+    ['not a UUID', 'client-1', uuid(7)],
+    ['a UUID with blanks around it', ` ${uuid(3)} `, uuid(7)],
+    ['a UUID without its dashes', '00000000000040008000000000000003', uuid(7)],
+    ['JSON of a UUID', JSON.stringify(uuid(3)), uuid(7)]
+  ])('a stored id that is %s: %s', (_case, stored, sent) => {
+    const storage = memory();
+    storage.setItem(CLIENT_ID_KEY, stored);
+    expect(createClientIdSource(() => storage, () => uuid(7))()).toBe(sent);
+    expect(storage.data.get(CLIENT_ID_KEY)).toBe(sent);
   });
 });

@@ -1,4 +1,4 @@
-import { isPlainObject, readStoredJson, writeStoredJson, type KeyValueStorage } from '$lib/storage/stored-json';
+import { isPlainObject, type StoredReading } from '$lib/storage/stored-json';
 
 export const TYPE_REGISTRY_KEY = 'qel-type-registry-v1';
 
@@ -11,33 +11,37 @@ export interface TypeRegistryRecord {
 
 const MEMBERS = ['disabledIds', 'quickBarIds', 'paletteIds'] as const;
 
-function emptyRecord(): TypeRegistryRecord {
+export function emptyTypeRegistryRecord(): TypeRegistryRecord {
   return { disabledIds: [], quickBarIds: [], paletteIds: [] };
 }
 
-/** Lays the stored members over the defaults; a member that is not a list of texts keeps only its texts. */
-export function readTypeRegistryRecord(storage: KeyValueStorage | null): TypeRegistryRecord {
-  const stored = readStoredJson(storage, TYPE_REGISTRY_KEY, (json) => {
-    const record = emptyRecord();
-    if (!isPlainObject(json)) return { value: record, complete: false };
-    let complete = true;
-    for (const name of MEMBERS) {
-      const member = json[name];
-      if (member === undefined) continue;
-      const list = Array.isArray(member) ? member : [];
-      const texts = list.filter((id): id is string => typeof id === 'string');
-      if (!Array.isArray(member) || texts.length !== list.length) complete = false;
-      record[name] = texts;
-    }
-    return { value: record, complete };
-  });
-  return stored ?? emptyRecord();
+/** Each id once, in the order of its first place. */
+export const withoutDuplicates = (ids: readonly string[]): string[] => [...new Set(ids)];
+
+/**
+ * Lays the stored members over the defaults. A member that is not a list of texts keeps only
+ * its texts (the record then counts as not understood in full); a repeated id keeps its first place.
+ */
+export function readTypeRegistryRecord(json: unknown): StoredReading<TypeRegistryRecord> {
+  const record = emptyTypeRegistryRecord();
+  if (!isPlainObject(json)) return { value: record, complete: false };
+  let complete = true;
+  for (const name of MEMBERS) {
+    const member = json[name];
+    if (member === undefined) continue;
+    const list = Array.isArray(member) ? member : [];
+    const texts = list.filter((id): id is string => typeof id === 'string');
+    if (!Array.isArray(member) || texts.length !== list.length) complete = false;
+    record[name] = withoutDuplicates(texts);
+  }
+  return { value: record, complete };
 }
 
-export function writeTypeRegistryRecord(storage: KeyValueStorage | null, record: TypeRegistryRecord): void {
-  writeStoredJson(storage, TYPE_REGISTRY_KEY, {
-    disabledIds: [...record.disabledIds],
-    quickBarIds: [...record.quickBarIds],
-    paletteIds: [...record.paletteIds]
-  });
+/** The stored form: exactly the three members, in this order. */
+export function typeRegistryJson(record: TypeRegistryRecord): TypeRegistryRecord {
+  return {
+    disabledIds: withoutDuplicates(record.disabledIds),
+    quickBarIds: withoutDuplicates(record.quickBarIds),
+    paletteIds: withoutDuplicates(record.paletteIds)
+  };
 }

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { MemoryStorage } from '../../../tests/fixtures/memory-storage';
+import { sharedStorage } from '../../../tests/fixtures/shared-storage';
 import { makeTestSigner, taskType, type UnsignedType } from '../../../tests/fixtures/test-signer';
 import type { TypeDefinition } from './type-definition';
 import { createTypeLists, DEFAULT_PALETTE_IDS } from './type-lists';
@@ -132,7 +133,10 @@ describe('enable, disable and the stored record', () => {
 
     const next = setup(storage).registry;
     expect(next.isEnabled('a')).toBe(false);
-    expect(get(next).paletteIds).toEqual(['p1', 'p2']);
+    // p1 and p2 name no registered type: the lists leave them out, the stored record keeps them.
+    expect(get(next).paletteIds).toEqual([]);
+    next.disable('c');
+    expect(storage.json(TYPE_REGISTRY_KEY)).toMatchObject({ paletteIds: ['p1', 'p2'] });
   });
 
   test('a record with only some members fills in the rest on the next write', () => {
@@ -148,7 +152,7 @@ describe('enable, disable and the stored record', () => {
   test.each([
     ['not JSON', '{"disabledIds":', { disabledIds: [], quickBarIds: [], paletteIds: [] }],
     ['not an object', '[1,2]', { disabledIds: [], quickBarIds: [], paletteIds: [] }],
-    ['a member that is not a list', '{"disabledIds":5,"paletteIds":["p"]}', { disabledIds: [], quickBarIds: [], paletteIds: ['p'] }],
+    ['a member that is not a list', '{"disabledIds":5,"quickBarIds":["q"]}', { disabledIds: [], quickBarIds: [], paletteIds: [] }],
     ['a list with non-texts', '{"disabledIds":["a",3,null]}', { disabledIds: ['a'], quickBarIds: [], paletteIds: [] }]
   ])('a stored record that is %s still starts the page and is kept under the backup key', (_name, text, lists) => {
     const storage = new MemoryStorage({ [TYPE_REGISTRY_KEY]: text });
@@ -217,8 +221,6 @@ describe('derived lists', () => {
     registry.setPaletteIds([defs[2].id, 'gone', defs[0].id, defs[1].id]);
     registry.disable(defs[1].id);
     expect(ids(get(lists.paletteTypes))).toEqual([defs[2].id, defs[0].id]);
-    registry.setPaletteIds(['gone']);
-    expect(get(lists.paletteTypes)).toEqual([]);
   });
 
   test('an empty paletteIds stands for the default palette', async () => {
@@ -228,5 +230,73 @@ describe('derived lists', () => {
     expect(ids(get(context.lists.paletteTypes))).toEqual(DEFAULT_PALETTE_IDS);
     context.registry.disable(DEFAULT_PALETTE_IDS[2]);
     expect(ids(get(context.lists.paletteTypes))).toEqual([0, 1, 3].map((i) => DEFAULT_PALETTE_IDS[i]));
+  });
+});
+
+describe('the stored record as read', () => {
+  const TASK = DEFAULT_PALETTE_IDS[2];
+  async function started(text: string | null, storage = new MemoryStorage(text === null ? {} : { [TYPE_REGISTRY_KEY]: text })) {
+    const context = setup(storage);
+    const defaults = await Promise.all([...DEFAULT_PALETTE_IDS, 'rule', 'skill'].map((id) => sign(taskType({ id }))));
+    await context.registry.registerAll(defaults);
+    return context;
+  }
+
+  test.each([
+    ['a duplicated id', { paletteIds: [TASK, TASK] }, [TASK], [TASK]],
+    ['duplicates among others', { paletteIds: ['rule', TASK, 'rule', TASK, 'skill'] }, ['rule', TASK, 'skill'], ['rule', TASK, 'skill']],
+    ['an unknown id among known ones', { paletteIds: ['gone', 'rule'] }, ['rule'], ['rule']],
+    ['only unknown ids, which count as empty', { paletteIds: ['gone', 'also-gone'] }, [], DEFAULT_PALETTE_IDS],
+    ['only a duplicated unknown id', { paletteIds: ['gone', 'gone'] }, [], DEFAULT_PALETTE_IDS]
+  ])('%s', async (_case, stored, paletteIds, shown) => {
+    const { registry, lists, storage } = await started(JSON.stringify({ disabledIds: [], quickBarIds: [], ...stored }));
+    expect(get(registry).paletteIds).toEqual(paletteIds);
+    expect(ids(get(lists.paletteTypes))).toEqual(shown);
+    expect(storage.items.has(`${TYPE_REGISTRY_KEY}-backup`)).toBe(false);
+  });
+
+  test('duplicated and unknown quick-bar ids are dropped as well; a disabled id counts once', async () => {
+    const { registry } = await started('{"disabledIds":["rule","rule"],"quickBarIds":["skill","gone","skill"],"paletteIds":[]}');
+    expect(get(registry).quickBarIds).toEqual(['skill']);
+    expect([...get(registry).disabledIds]).toEqual(['rule']);
+    registry.enable('rule');
+    expect(registry.isEnabled('rule')).toBe(true);
+  });
+
+  test('the next write stores each id once and keeps ids of types this window does not know', async () => {
+    const { registry, storage } = await started('{"disabledIds":["mine-elsewhere"],"quickBarIds":[],"paletteIds":["rule","rule","not-here"]}');
+    registry.disable('skill');
+    expect(storage.json(TYPE_REGISTRY_KEY)).toEqual({
+      disabledIds: ['mine-elsewhere', 'skill'],
+      quickBarIds: [],
+      paletteIds: ['rule', 'not-here']
+    });
+  });
+
+  test('two windows switch off different types: both stay off, and each shows the other\'s switch', async () => {
+    const shared = sharedStorage();
+    const a = shared.window();
+    const b = shared.window();
+    const first = createTypeRegistry({ storage: a.storage, watch: a.watch, verify: signer.verify, log: { error: vi.fn() } });
+    const second = createTypeRegistry({ storage: b.storage, watch: b.watch, verify: signer.verify, log: { error: vi.fn() } });
+    first.disable('rule');
+    second.disable('skill');
+    expect(shared.storage.json(TYPE_REGISTRY_KEY)).toMatchObject({ disabledIds: ['rule', 'skill'] });
+    expect([first.isEnabled('rule'), first.isEnabled('skill'), second.isEnabled('rule')]).toEqual([false, false, false]);
+    second.setPaletteIds(['rule']);
+    first.enable('rule');
+    expect(shared.storage.json(TYPE_REGISTRY_KEY)).toEqual({ disabledIds: ['skill'], quickBarIds: [], paletteIds: ['rule'] });
+    const restarted = createTypeRegistry({ storage: shared.storage, verify: signer.verify, log: { error: vi.fn() } });
+    expect([restarted.isEnabled('rule'), restarted.isEnabled('skill')]).toEqual([true, false]);
+  });
+
+  test('an unreadable record with a full storage is left as it is; the switch lives in memory and the console says so', async () => {
+    const storage = new MemoryStorage({ [TYPE_REGISTRY_KEY]: '{"disabledIds":["rule"' });
+    storage.refuseWrites = true;
+    const { registry, log } = await started(null, storage);
+    registry.disable('skill');
+    expect(registry.isEnabled('skill')).toBe(false);
+    expect(storage.items.get(TYPE_REGISTRY_KEY)).toBe('{"disabledIds":["rule"');
+    expect(log.error).toHaveBeenCalledWith(expect.stringMatching(/^\[TypeRegistry\] The stored "qel-type-registry-v1" could not be read/));
   });
 });

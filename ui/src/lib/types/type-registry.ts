@@ -1,17 +1,25 @@
 import { get, writable, type Readable } from 'svelte/store';
 import { pageStorage, type KeyValueStorage } from '$lib/storage/stored-json';
+import { createStoredRecord, type StorageWatch } from '$lib/storage/stored-record';
 import { verifyTypeSignature } from './compiled-key';
 import type { TypeDefinition } from './type-definition';
 import type { TypeSignatureVerifier } from './type-signature';
-import { readTypeRegistryRecord, writeTypeRegistryRecord } from './type-registry-record';
+import {
+  emptyTypeRegistryRecord,
+  readTypeRegistryRecord,
+  TYPE_REGISTRY_KEY,
+  typeRegistryJson,
+  type TypeRegistryRecord
+} from './type-registry-record';
 
 export interface TypeRegistryState {
   /** Every registered type in registration order; a re-registered id keeps its place. */
   types: ReadonlyMap<string, TypeDefinition>;
   /** Types the user switched off; they stay registered and are still found by the lookups. */
   disabledIds: ReadonlySet<string>;
+  /** The stored quick-bar ids of registered types. */
   quickBarIds: readonly string[];
-  /** The user's palette order; empty stands for the default palette. */
+  /** The user's palette order, registered types only; empty stands for the default palette. */
   paletteIds: readonly string[];
 }
 
@@ -38,6 +46,8 @@ export interface TypeRegistryOptions {
   storage: KeyValueStorage | null;
   verify: TypeSignatureVerifier;
   log?: Pick<Console, 'error'>;
+  /** How changes that other windows store are heard; the page's storage event by default. */
+  watch?: StorageWatch;
 }
 
 export function rejectionMessage(definition: unknown): string {
@@ -48,37 +58,52 @@ export function rejectionMessage(definition: unknown): string {
   return `TypeDefinition "${String(name)}" (${String(id)}) has an invalid or missing signature. Type rejected.`;
 }
 
-export function createTypeRegistry({ storage, verify, log = console }: TypeRegistryOptions): TypeRegistry {
-  const record = readTypeRegistryRecord(storage);
-  const state = writable<TypeRegistryState>({
-    types: new Map(),
-    disabledIds: new Set(record.disabledIds),
-    quickBarIds: record.quickBarIds,
-    paletteIds: record.paletteIds
+export function createTypeRegistry({ storage, verify, log = console, watch }: TypeRegistryOptions): TypeRegistry {
+  // The record as stored, shared by every window; ids of types not registered here stay in it.
+  const record = createStoredRecord<TypeRegistryRecord>({
+    storage,
+    key: TYPE_REGISTRY_KEY,
+    read: readTypeRegistryRecord,
+    empty: emptyTypeRegistryRecord,
+    toJson: typeRegistryJson,
+    watch,
+    log,
+    prefix: '[TypeRegistry]'
+  });
+  let types: ReadonlyMap<string, TypeDefinition> = new Map();
+  let stored = get(record);
+  const known = (ids: readonly string[]) => ids.filter((id) => types.has(id));
+  const project = (): TypeRegistryState => ({
+    types,
+    disabledIds: new Set(stored.disabledIds),
+    quickBarIds: known(stored.quickBarIds),
+    paletteIds: known(stored.paletteIds)
+  });
+  const state = writable<TypeRegistryState>(project());
+  const republish = () => state.set(project());
+  record.subscribe((next) => {
+    if (next === stored) return;
+    stored = next;
+    republish();
   });
 
   function current(): TypeRegistryState {
     return get(state);
   }
 
-  function insert(definitions: readonly TypeDefinition[]): void {
-    if (definitions.length === 0) return;
-    state.update((s) => {
-      const types = new Map(s.types);
-      for (const definition of definitions) types.set(definition.id, definition);
-      return { ...s, types };
-    });
+  function setTypes(next: ReadonlyMap<string, TypeDefinition>): void {
+    types = next;
+    republish();
   }
 
-  function change(next: (s: TypeRegistryState) => TypeRegistryState): void {
-    state.update(next);
-    const s = current();
-    writeTypeRegistryRecord(storage, {
-      disabledIds: [...s.disabledIds],
-      quickBarIds: [...s.quickBarIds],
-      paletteIds: [...s.paletteIds]
-    });
+  function insert(definitions: readonly TypeDefinition[]): void {
+    if (definitions.length === 0) return;
+    const next = new Map(types);
+    for (const definition of definitions) next.set(definition.id, definition);
+    setTypes(next);
   }
+
+  const change = (next: (stored: TypeRegistryRecord) => TypeRegistryRecord) => record.update(next);
 
   async function register(definition: unknown): Promise<void> {
     if (!(await verify(definition))) throw new Error(rejectionMessage(definition));
@@ -107,30 +132,19 @@ export function createTypeRegistry({ storage, verify, log = console }: TypeRegis
     },
 
     unregisterUserType(id) {
-      change((s) => {
-        const types = new Map(s.types);
-        types.delete(id);
-        const disabledIds = new Set(s.disabledIds);
-        disabledIds.delete(id);
-        return {
-          types,
-          disabledIds,
-          quickBarIds: s.quickBarIds.filter((other) => other !== id),
-          paletteIds: s.paletteIds.filter((other) => other !== id)
-        };
-      });
+      const next = new Map(types);
+      next.delete(id);
+      setTypes(next);
+      const other = (ids: string[]) => ids.filter((stored) => stored !== id);
+      change((s) => ({ disabledIds: other(s.disabledIds), quickBarIds: other(s.quickBarIds), paletteIds: other(s.paletteIds) }));
     },
 
     enable(id) {
-      change((s) => {
-        const disabledIds = new Set(s.disabledIds);
-        disabledIds.delete(id);
-        return { ...s, disabledIds };
-      });
+      change((s) => ({ ...s, disabledIds: s.disabledIds.filter((stored) => stored !== id) }));
     },
 
     disable(id) {
-      change((s) => ({ ...s, disabledIds: new Set(s.disabledIds).add(id) }));
+      change((s) => ({ ...s, disabledIds: s.disabledIds.includes(id) ? s.disabledIds : [...s.disabledIds, id] }));
     },
 
     isEnabled: (id) => !current().disabledIds.has(id),

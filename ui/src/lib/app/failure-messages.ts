@@ -1,0 +1,47 @@
+// What the page tells the user when a file cannot be read or written, or holds no diagram: the
+// file's name, what happened, and what the user can do. The reason is the shell's own text.
+import { message } from '$lib/shell/dialog';
+import { baseName } from '$lib/state/document-names';
+
+export interface FailureMessage {
+  title: string;
+  message: string;
+}
+
+export function reasonOf(error: unknown): string {
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  return text || 'No reason was given.';
+}
+
+export const NOT_A_DIAGRAM = 'It holds no diagram that can be shown. Choose a .qel or .bpmn file.';
+/** Shown in the Open by URL dialog, which stays open. */
+export const DOWNLOAD_NOT_A_DIAGRAM = 'The downloaded file holds no diagram that can be shown. Check the address.';
+
+export function openFailed(path: string, error: unknown): FailureMessage {
+  return { title: 'Open Failed', message: `"${baseName(path)}" could not be opened.\n\n${reasonOf(error)}` };
+}
+
+export function notADiagram(path: string | null): FailureMessage {
+  const name = path ? `"${baseName(path)}"` : 'The document';
+  return { title: 'Open Failed', message: `${name} could not be opened.\n\n${NOT_A_DIAGRAM}` };
+}
+
+export function saveFailed(path: string, error: unknown): FailureMessage {
+  return {
+    title: 'Save Failed',
+    message: `"${baseName(path)}" could not be saved.\n\n${reasonOf(error)}\n\nYour changes are kept here. Try Save As… to save them elsewhere.`
+  };
+}
+
+/** Save As onto a file that another window shows: that window's copy would be overwritten. */
+export function shownElsewhere(path: string): FailureMessage {
+  return {
+    title: 'Save Failed',
+    message: `"${baseName(path)}" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.`
+  };
+}
+
+/** Shows the message in a native box; a box that cannot be shown is dropped. */
+export async function showFailure(failure: FailureMessage): Promise<void> {
+  await message(failure.message, { title: failure.title, kind: 'error' }).catch(() => {});
+}
