@@ -309,7 +309,7 @@ describe('Save and Save As', () => {
   test.each([
     ['Save As of a document with a file of its own', '/docs/mine.qel', (page: DocumentActions) => page.saveAs()],
     ['Save of an untitled document', null, (page: DocumentActions) => page.save()],
-    ["the close question's Save", null, (page: DocumentActions) => page.closeRequested({ preventDefault: () => {} })]
+    ["the close question's Save", null, (page: DocumentActions) => page.closeRequested({ preventDefault: () => {}, defaultPrevented: false })]
   ])('%s onto a file that another window shows: nothing written, said in a message, still unsaved', async (_case, path, run) => {
     const t = pageTestShell({ save: '/docs/shown.qel', ask: true }, { other_window_shows_file: ({ args }) => args!.path === '/docs/shown.qel' });
     t.files.set('/docs/shown.qel', '<theirs/>');
