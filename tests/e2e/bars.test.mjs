@@ -182,7 +182,7 @@ test('the palette and the open panel survive a restart; the add menu closes on a
     await clickOn(app.browser, '.palette-bar .add');
     await clickOn(app.browser, `.add-menu [data-type-id="${DATA_STORE}"]`);
     assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
-    await clickOn(app.browser, '.activity-bar [title="Outline"]');
+    await clickOn(app.browser, '.activity-bar [aria-label="Outline"]');
     await sleep(100);
     await app.stop();
 
