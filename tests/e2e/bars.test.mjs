@@ -190,7 +190,7 @@ test('the palette and the open panel survive a restart; the add menu closes on a
     await pageStarted(app.browser);
     assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
     assert.deepEqual(
-      await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.title)),
+      await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.getAttribute('aria-label'))),
       ['Outline']
     );
     await app.stop();
