@@ -64,3 +64,11 @@ test("a collapsed sub-process's folder holds its tasks; the rows follow drilling
   await settle();
   expect(rows(panel)).toEqual(['Phase@12px', 'Inner one@28px', 'Inner two@28px', 'Top task@12px']);
 });
+
+test('a document imported while the outline shows is drawn and listed', async () => {
+  const panel = render(OutlinePanel, { visible: true, editor });
+  const other = COLLAPSED.replace('name="Top task"', 'name="Other top"');
+  expect((await editor.importXml(other)).imported).toBe(true);
+  await settle();
+  expect(rows(panel)).toEqual(['Phase@12px', 'Other top@12px']);
+});

@@ -34,7 +34,10 @@ export function createOutlineRefresh(
     // A rebuild that waits when the panel is hidden still runs.
     const afterCommands = debounce(() => rebuild(to), delayMs);
     let importing = false;
-    const beforeImport = () => (importing = true);
+    // Returns nothing: what a listener of this event returns replaces the text to import.
+    const beforeImport = () => {
+      importing = true;
+    };
     const afterImport = () => {
       importing = false;
       rebuild(to);
