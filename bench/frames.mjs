@@ -181,11 +181,11 @@ const ms = (v, w) => v.toFixed(1).padStart(w);
 console.log(`Frames while a user pans, zooms and scrolls ${tasks} tasks, and while the guide animates: the gaps`);
 console.log(`between animation frames in the page, median over ${runs} runs of each run's median and 95th percentile, ms`);
 console.log(`(16.7 is every frame of a 60 Hz display); frames: how many the gesture drew.\n`);
-console.log(`${'rendering'.padEnd(24)}|${gestures.map((g) => `${g.padStart(8)} median   p95 frames`).join(' |')}`);
+console.log(`${'rendering'.padEnd(24)}|${gestures.map((g) => `${g.padStart(8)} median    p95 frames`).join(' |')}`);
 for (const rendering of renderings) {
   const cells = gestures.map((g) => {
     const list = samples[rendering][g];
-    return `${ms(median(list.map((s) => s.median)), 15)}${ms(median(list.map((s) => s.p95)), 6)}${String(median(list.map((s) => s.frames))).padStart(7)}`;
+    return `${ms(median(list.map((s) => s.median)), 15)}${ms(median(list.map((s) => s.p95)), 7)}${String(median(list.map((s) => s.frames))).padStart(7)}`;
   });
   console.log(`${rendering.padEnd(24)}|${cells.join(' |')}`);
 }
