@@ -1,8 +1,10 @@
 // User-made types end to end: the type editor signs through the real signing service on
-// 127.0.0.1, the type is placed by a real pointer drag, survives a restart, is edited and deleted.
+// 127.0.0.1, the type is placed by a real pointer drag, survives a restart, is edited and deleted;
+// its field keys are checked in the dialog, and two fields may share one key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
@@ -181,6 +183,145 @@ test('a type made in the editor is signed, placed, kept over a restart, edited a
     assert.equal(question.message, 'Delete "Web Scraper Pro"? This cannot be undone.\n\n1 element in the current diagram use this type and will revert to plain task rendering.');
     assert.equal((await tasks(browser))[0].stepType, 'web-scraper');
     assert.equal(await browser.execute(() => JSON.parse(localStorage.getItem('qel-user-types-v1')).some((t) => t.name.startsWith('Web'))), false);
+  } finally {
+    await app.stop();
+    home.remove();
+    await new Promise((done) => service.close(done));
+  }
+});
+
+const typeKeys = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
+
+/** Clicks the input that `selector` finds (the n-th when there are several) and types `text` with real keys. */
+async function typeKeysInto(browser, selector, text, n = 0) {
+  const { x, y } = await waitFor(
+    () =>
+      browser.execute(
+        (s, n) => {
+          const input = document.querySelectorAll(s)[n];
+          if (!input) return null;
+          const box = input.getBoundingClientRect();
+          return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+        },
+        selector,
+        n
+      ),
+    { what: `${selector} #${n}` }
+  );
+  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
+  await waitFor(() => browser.execute((s, n) => document.activeElement === document.querySelectorAll(s)[n], selector, n), { what: `the focus in ${selector}` });
+  await focusWindow('main');
+  typeKeys(text);
+  await waitFor(() => browser.execute((s, n, t) => document.querySelectorAll(s)[n].value.endsWith(t), selector, n, text), { what: `"${text}" typed` });
+}
+
+async function shoot(browser, name) {
+  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
+  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
+}
+
+const errorShown = (browser) => browser.execute(() => document.querySelector('.type-editor .error-box .message')?.textContent ?? null);
+
+test('a field key that is not an XML name, or that names a property of the element, is refused in the dialog', { timeout: 180_000 }, async () => {
+  const service = await startService();
+  const home = makeHome();
+  const app = await startApp(home);
+  try {
+    const { browser } = app;
+    await pageStarted(browser);
+    await openTypesPanel(browser);
+    await clickButton(browser, '+ Create type');
+    await typeKeysInto(browser, '.type-editor input[placeholder="My Custom Type"]', 'Keyed');
+    await clickButton(browser, '+ Add field');
+    await typeKeysInto(browser, '.type-editor input[placeholder="key"]', '1st');
+    await typeKeysInto(browser, '.type-editor input[placeholder="Label"]', 'First');
+    await clickButton(browser, 'Create type');
+    await waitFor(async () => (await errorShown(browser)) === 'Field 1 key must not begin with a digit.', { what: 'the key message' });
+    await shoot(browser, 'type-key-refused.png');
+
+    // Replace the key by one the task already has as a property.
+    await clickOn(browser, '.type-editor input[placeholder="key"]');
+    pressKeys('ctrl+a');
+    typeKeys('incoming');
+    await clickButton(browser, 'Retry');
+    await waitFor(async () => (await errorShown(browser)) === 'Field 1 key "incoming" names a property the element already has.', { what: 'the property message' });
+    assert.equal(await browser.execute(() => localStorage.getItem('qel-user-types-v1')), null, 'nothing stored');
+
+    await clickOn(browser, '.type-editor input[placeholder="key"]');
+    pressKeys('ctrl+a');
+    typeKeys('first');
+    await clickButton(browser, 'Retry');
+    await waitFor(() => browser.execute(() => document.querySelector('.type-editor') === null), { what: 'the dialog to close' });
+    assert.deepEqual(await browser.execute(() => JSON.parse(localStorage.getItem('qel-user-types-v1')).map((t) => t.form.map((f) => f.key))), [['first']]);
+  } finally {
+    await app.stop();
+    home.remove();
+    await new Promise((done) => service.close(done));
+  }
+});
+
+test('a type with two fields keyed "notes" is placed, edited through Properties, saved and reopened', { timeout: 240_000 }, async () => {
+  const service = await startService();
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'notes.qel');
+  let script = dialogScript(home);
+  let app = await startApp(home, { args: [script.argument] });
+  const notesBox = (label) => `.properties-panel [id="${label}"]`;
+  const shown = (browser) => browser.execute(() => ['Notes', 'More notes'].map((l) => document.querySelector(`.properties-panel [id="${l}"]`)?.value ?? null));
+  const openProperties = async (browser) => {
+    if (!(await browser.execute(() => document.querySelector('.properties-panel') !== null))) pressKeys('ctrl+backslash');
+    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel') !== null), { what: 'the Properties panel' });
+  };
+  try {
+    let browser = app.browser;
+    await pageStarted(browser);
+    await openTypesPanel(browser);
+    await clickButton(browser, '+ Create type');
+    await typeKeysInto(browser, '.type-editor input[placeholder="My Custom Type"]', 'Two Notes');
+    await clickButton(browser, '+ Add field');
+    await clickButton(browser, '+ Add field');
+    await typeKeysInto(browser, '.type-editor input[placeholder="key"]', 'notes', 0);
+    await typeKeysInto(browser, '.type-editor input[placeholder="Label"]', 'Notes', 0);
+    await typeKeysInto(browser, '.type-editor input[placeholder="key"]', 'notes', 1);
+    await typeKeysInto(browser, '.type-editor input[placeholder="Label"]', 'More notes', 1);
+    await clickButton(browser, 'Create type');
+    await waitFor(() => browser.execute(() => document.querySelector('.type-editor') === null), { what: 'the dialog to close' });
+
+    await openMyTypes(browser);
+    await dragTo(browser, '.types-panel .icon-box[title="Drag to place Two Notes"]', await canvasCentre(browser));
+    await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the placed task' });
+    const [{ id }] = await tasks(browser);
+
+    await focusWindow('main');
+    await openProperties(browser);
+    await clickOn(browser, `.djs-element[data-element-id="${id}"]`);
+    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .panel-type-name')?.textContent === 'Two Notes'), { what: 'the form of Two Notes' });
+    await typeKeysInto(browser, notesBox('Notes'), 'alpha');
+    await waitFor(async () => (await shown(browser)).join('|') === 'alpha|alpha', { what: 'both fields showing alpha' });
+    await typeKeysInto(browser, notesBox('More notes'), ' beta');
+    await waitFor(async () => (await shown(browser)).join('|') === 'alpha beta|alpha beta', { what: 'both fields showing alpha beta' });
+    await shoot(browser, 'type-two-notes.png');
+
+    script.answer({ dialog: 'save', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+s');
+    await waitFor(() => browser.execute(() => document.querySelector('.status-indicator').textContent.trim() === 'Saved'), { what: 'the save' });
+    const xml = readFileSync(file, 'utf8');
+    assert.match(xml, /qel:notes="alpha beta"/);
+    assert.match(xml, /qel:stepType="two-notes"/);
+    await app.stop();
+
+    script = dialogScript(home);
+    app = await startApp(home, { args: [script.argument] });
+    browser = app.browser;
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the reopened task' });
+    await openProperties(browser);
+    await clickOn(browser, `.djs-element[data-element-id="${id}"]`);
+    await waitFor(async () => (await shown(browser)).join('|') === 'alpha beta|alpha beta', { what: 'the values after reopening' });
   } finally {
     await app.stop();
     home.remove();

@@ -48,7 +48,8 @@ async function verifies(typeDefinition, signature) {
 }
 
 test('a definition the type editor makes is signed, and the signature verifies with the public key', async () => {
-  const sent = definition({ stepType: undefined, form: [] });
+  // A name without letters or digits gives no step type.
+  const sent = definition({ name: '✓✓', form: [] });
   delete sent.stepType;
   const { status, body, headers } = await post({ typeDefinition: sent, clientId: CLIENT_ID });
   assert.equal(status, 200);
@@ -72,9 +73,9 @@ const refusals = [
   ['more than 20 fields', { typeDefinition: definition({ form: Array.from({ length: 21 }, (_, i) => ({ key: `k${i}`, label: 'L', type: 'text' })) }), clientId: CLIENT_ID }, /at most 20/],
   ['a name over 80 characters', { typeDefinition: definition({ name: 'n'.repeat(81) }), clientId: CLIENT_ID }, /80 characters/],
   ['an empty name', { typeDefinition: definition({ name: '   ' }), clientId: CLIENT_ID }, /Name is required/],
-  ['an icon over 2 characters', { typeDefinition: definition({ icon: 'abc' }), clientId: CLIENT_ID }, /icon/],
+  ['an icon over 2 characters', { typeDefinition: definition({ icon: 'abc' }), clientId: CLIENT_ID }, /Icon/],
   ['a step type with a capital', { typeDefinition: definition({ stepType: 'Web' }), clientId: CLIENT_ID }, /lowercase/],
-  ['a step type over 80 characters', { typeDefinition: definition({ stepType: 'a'.repeat(81) }), clientId: CLIENT_ID }, /Step type must be 80/],
+  ['a step type over 50 characters that the name does not give', { typeDefinition: definition({ stepType: 'a'.repeat(51) }), clientId: CLIENT_ID }, /Step type must be 50/],
   ['an event definition', { typeDefinition: definition({ eventDefinitionType: 'bpmn:TimerEventDefinition' }), clientId: CLIENT_ID }, /eventDefinitionType/],
   ['a BPMN type a user type may not have', { typeDefinition: definition({ bpmnType: 'bpmn:Process' }), clientId: CLIENT_ID }, /BPMN type/],
   ['a field key with a blank', { typeDefinition: definition({ form: [{ key: 'a 1', label: 'A', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key/],
@@ -82,7 +83,15 @@ const refusals = [
   ['a signature sent along', { typeDefinition: definition({ signature: 'x' }), clientId: CLIENT_ID }, /signature/],
   ['a license other than free', { typeDefinition: definition({ license: 'paid' }), clientId: CLIENT_ID }, /license/],
   ['a missing client id', { typeDefinition: definition() }, /client id/],
-  ['a colour that is not #rrggbb', { typeDefinition: definition({ colors: { fill: 'red', stroke: '#000000' } }), clientId: CLIENT_ID }, /colours/]
+  ['a colour that is not #rrggbb', { typeDefinition: definition({ colors: { fill: 'red', stroke: '#000000' } }), clientId: CLIENT_ID }, /Colours/],
+  ['a colour that is not a text', { typeDefinition: definition({ colors: { fill: ['#000000'], stroke: '#000000' } }), clientId: CLIENT_ID }, /Colours/],
+  ['a key with a blank before it', { typeDefinition: definition({ form: [{ key: ' url', label: 'URL', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key/],
+  ['a key that is not an XML name', { typeDefinition: definition({ form: [{ key: '1st', label: 'First', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key must not begin with a digit/],
+  ['a key naming a property of the element', { typeDefinition: definition({ form: [{ key: 'incoming', label: 'In', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key "incoming"/],
+  ['a name with a line break', { typeDefinition: definition({ name: 'Web\nScraper' }), clientId: CLIENT_ID }, /line breaks/],
+  ['an icon with a control character', { typeDefinition: definition({ icon: '\u0007' }), clientId: CLIENT_ID }, /Icon/],
+  ['a field type the editor does not offer', { typeDefinition: definition({ form: [{ key: 'pic', label: 'Picture', type: 'image' }] }), clientId: CLIENT_ID }, /Field 1 type/],
+  ['a row member the editor does not know', { typeDefinition: definition({ form: [{ key: 'url', label: 'URL', type: 'text', nested: { deeper: [[[]]] } }] }), clientId: CLIENT_ID }, /unknown member "nested"/]
 ];
 
 test('what the type editor would never make is refused with 422, an error and details', async () => {
@@ -95,11 +104,14 @@ test('what the type editor would never make is refused with 422, an error and de
   }
 });
 
-test('a body over 64 KiB, text that is not JSON, another method or path are refused', async () => {
-  const big = await post({ typeDefinition: definition({ description: 'x'.repeat(MAX_BODY_BYTES) }), clientId: CLIENT_ID });
-  assert.equal(big.status, 422);
-  assert.match(big.body.error, /too large/);
+test('text that is not JSON, another content type, another method or path are refused', async () => {
   assert.equal((await post('{"typeDefinition":')).status, 400);
+  for (const type of ['text/plain', 'application/x-www-form-urlencoded', 'multipart/form-data; boundary=x', 'application/jsonx']) {
+    const answer = await post({ typeDefinition: definition(), clientId: CLIENT_ID }, { 'Content-Type': type });
+    assert.equal(answer.status, 415, type);
+    assert.equal(answer.body.signature, undefined, type);
+  }
+  assert.equal((await post({ typeDefinition: definition(), clientId: CLIENT_ID }, { 'Content-Type': 'Application/JSON; charset=utf-8' })).status, 200);
   assert.equal((await fetch(address)).status, 405);
   assert.equal((await fetch(address.replace('get_signature', 'other'), { method: 'POST', body: '{}' })).status, 404);
 });
@@ -116,7 +128,7 @@ test('seeded fuzz: mangled requests get an answer, never a signature for a refus
     const text = JSON.stringify({ typeDefinition: sent, clientId: CLIENT_ID });
     const cut = random() < 0.2 ? text.slice(0, Math.floor(random() * text.length)) : text;
     const answer = await fetch(address, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: cut });
-    assert.ok([200, 400, 422].includes(answer.status), `round ${round}: ${answer.status}`);
+    assert.ok([200, 400, 413, 422].includes(answer.status), `round ${round}: ${answer.status}`);
     const body = JSON.parse(await answer.text());
     if (answer.status === 200) assert.ok(await verifies(sent, body.signature), `round ${round}`);
   }

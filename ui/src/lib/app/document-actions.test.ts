@@ -92,6 +92,56 @@ describe('New and documents from a web address', () => {
   });
 });
 
+describe('two documents that arrive together', () => {
+  /** Holds every import until `release`, as a large document does. */
+  function slowImports() {
+    const imports = canvas.importXml;
+    const held: (() => void)[] = [];
+    canvas.importXml = (xml) => new Promise((resolve) => held.push(() => resolve(imports(xml))));
+    return async () => {
+      while (held.length) {
+        held.shift()!();
+        await new Promise((r) => setTimeout(r, 0));
+      }
+    };
+  }
+  const download = (xml: string) => (page: ReturnType<typeof actions>) => page.openDownloaded(xml, 'remote');
+  const open = (page: ReturnType<typeof actions>) => page.open();
+  const startUpFile = (page: ReturnType<typeof actions>) => page.loadFile('/docs/b.qel');
+
+  test.each([
+    ['two downloads', download('<one/>'), download('<two/>'), { xml: '<two/>' }],
+    ['a download, then File › Open', download('<one/>'), open, { path: '/docs/b.qel' }],
+    ['File › Open, then a download', open, download('<two/>'), { xml: '<two/>' }],
+    ['the start-up file, then a download', startUpFile, download('<two/>'), { xml: '<two/>' }],
+    ['a download the canvas refuses, then another', download('<not-bpmn/>'), download('<two/>'), { xml: '<two/>' }]
+  ])('%s: the first goes into this window, the second into a new one', async (_case, first, second, elsewhere) => {
+    const t = pageTestShell({ open: '/docs/b.qel' });
+    t.files.set('/docs/b.qel', '<b/>');
+    const release = slowImports();
+    const page = actions();
+    const firstDone = first(page);
+    await new Promise((r) => setTimeout(r, 0));
+    const secondDone = second(page);
+    await new Promise((r) => setTimeout(r, 0));
+    await release();
+    await Promise.all([firstDone, secondDone]);
+    await release();
+    const newWindows = [...t.argsOf('open_xml_in_new_window'), ...t.argsOf('open_file_in_new_window')];
+    expect(newWindows).toEqual([{ ...elsewhere, x: 130, y: 80 }]);
+    expect(canvas.shown()).not.toBe('<two/>');
+  });
+
+  test('a window whose document was refused is free again', async () => {
+    const t = pageTestShell();
+    const page = actions();
+    await page.openDownloaded('<not-bpmn/>', 'broken');
+    await page.openDownloaded('<two/>', 'remote');
+    expect(t.commands()).not.toContain('open_xml_in_new_window');
+    expect(summary()).toMatchObject({ displayName: 'remote', isDirty: true, shown: '<two/>' });
+  });
+});
+
 describe('Save and Save As', () => {
   test('Save of a document with a file writes the canvas text as UTF-8 and marks it clean', async () => {
     const t = pageTestShell();

@@ -47,11 +47,24 @@ const ignore = () => {};
 export function createDocumentActions({ editor, document, addRecentFile }: DocumentActionsOptions): DocumentActions {
   const state = () => get(document);
   let writes: Promise<unknown> = Promise.resolve();
+  // Documents the window has begun to take and whose import is not over.
+  let taking = 0;
 
+  /** Whether the window is free for a document; a window that has begun to take one is not. */
   function isFree(): boolean {
     flushPendingEdits();
     const { filePath, isDirty } = state();
-    return !filePath && !isDirty;
+    return taking === 0 && !filePath && !isDirty;
+  }
+
+  /** Takes a document into this window; no other document is taken until it is over. */
+  async function take<T>(load: () => Promise<T>): Promise<T> {
+    taking += 1;
+    try {
+      return await load();
+    } finally {
+      taking -= 1;
+    }
   }
 
   async function newWindowPosition(): Promise<{ x: number; y: number }> {
@@ -141,7 +154,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       document.markClean();
     },
 
-    showHandedOver,
+    showHandedOver: (xml, name) => take(() => showHandedOver(xml, name)),
 
     markDirty: () => document.markDirty(),
 
@@ -155,19 +168,20 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       if (!path) return;
       const text = await readText(path);
       if (text === null) return;
-      if (isFree()) return loadText(path, text);
+      if (isFree()) return take(() => loadText(path, text));
       const { x, y } = await newWindowPosition();
       await openFileInNewWindow(path, x, y).catch(ignore);
     },
 
-    async loadFile(path) {
-      const text = await readText(path);
-      if (text !== null) await loadText(path, text);
-    },
+    loadFile: (path) =>
+      take(async () => {
+        const text = await readText(path);
+        if (text !== null) await loadText(path, text);
+      }),
 
     async openDownloaded(xml, name) {
       if (isFree()) {
-        await showHandedOver(xml, name);
+        await take(() => showHandedOver(xml, name));
         return;
       }
       const { x, y } = await newWindowPosition();

@@ -1,5 +1,5 @@
 import Modeler from 'bpmn-js/lib/Modeler';
-import { whyNotDrawable } from './drawable-check';
+import { chooseDiagram, forgetUnusableLabelBounds, type DiagramChoice } from './drawable-check';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Definitions = any;
@@ -8,28 +8,32 @@ type Definitions = any;
 const CHECK_PRIORITY = 1500;
 
 /**
- * The toolkit's modeler, importing only what it can draw. A refused document leaves the
- * diagram shown, its selection, its command stack and the ids in use as they were. The
- * toolkit clears the canvas before it knows whether drawing will work; should it still fail
- * after that, the document shown before is drawn again (its command stack cannot come back).
+ * The toolkit's modeler, importing only what it can draw: of a document's diagrams, the first
+ * one it can draw. A refused document leaves the diagram shown, its selection, its command
+ * stack and the ids in use as they were. The toolkit clears the canvas before it knows whether
+ * drawing will work; should it still fail after that, the document shown before is drawn
+ * again (its command stack cannot come back).
  */
 export default class CheckedModeler extends Modeler {
-  #refusals = new WeakMap<Definitions, string>();
+  #choices = new WeakMap<Definitions, DiagramChoice>();
 
   constructor(options: any) {
     super(options);
     this.on('import.parse.complete', CHECK_PRIORITY, (event: any) => {
-      const refusal = event.error ? null : whyNotDrawable(event.definitions);
-      if (!refusal) return;
-      this.#refusals.set(event.definitions, refusal);
-      event.stopPropagation();
+      if (event.error) return;
+      const definitions = event.definitions;
+      forgetUnusableLabelBounds(definitions);
+      const choice = chooseDiagram(definitions);
+      this.#choices.set(definitions, choice);
+      if (choice.refusal) event.stopPropagation();
     });
   }
 
-  async importXML(xml: string, diagram?: any): Promise<any> {
+  /** Shows the document's first diagram that can be drawn. */
+  async importXML(xml: string): Promise<any> {
     const previous = this.getDefinitions();
     try {
-      return await super.importXML(xml, diagram);
+      return await super.importXML(xml);
     } catch (error) {
       if (previous && this.getDefinitions() !== previous) await this.#drawAgain(previous);
       throw error;
@@ -37,9 +41,10 @@ export default class CheckedModeler extends Modeler {
   }
 
   importDefinitions(definitions: Definitions, diagram?: any): Promise<any> {
-    const refusal = this.#refusals.get(definitions);
-    if (refusal) return Promise.reject(new Error(refusal));
-    return super.importDefinitions(definitions, diagram);
+    const choice = this.#choices.get(definitions);
+    if (!choice) return super.importDefinitions(definitions, diagram);
+    if (choice.refusal) return Promise.reject(new Error(choice.refusal));
+    return super.importDefinitions(definitions, choice.diagram);
   }
 
   async #drawAgain(definitions: Definitions): Promise<void> {

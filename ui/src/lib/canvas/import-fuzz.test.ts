@@ -54,7 +54,7 @@ const POOL = `<?xml version="1.0" encoding="UTF-8"?>
 
 const SEEDS = [POOL, diagramXml([{ id: 'S', type: 'startEvent', width: 36, height: 36 }, { id: 'T', stepType: 'context' }, { id: 'E', type: 'endEvent' }], { flows: true })];
 const NUMBERS = ['NaN', '', 'abc', '-1', '0', '1e309', '-Infinity', '1e12', '12abc', ' 7 '];
-const IDS = ['Collab', 'Pool', 'Proc', 'Lane', 'Start', 'T1', 'Sub', 'T3', 'F1', 'F2', 'S', 'T', 'E', 'Process_1', 'nothing', ''];
+const IDS = ['Defs', 'Collab', 'Pool', 'Proc', 'Lane', 'Start', 'T1', 'Sub', 'T3', 'F1', 'F2', 'S', 'T', 'E', 'Process_1', 'nothing', ''];
 const JUNK = ['<', '>', '&', '"', "'", '</bpmn:task>', '<!--', ']]>', '\u0000', '\u{1F600}', 'é'];
 
 type Mutation = (xml: string) => string;
@@ -79,6 +79,11 @@ function mutations(r: ReturnType<typeof random>): Mutation[] {
       lines.splice(i, 0, lines[i]);
       return lines.join('\n');
     },
+    // A further diagram, a copy of one, whose plane shows some element.
+    (xml) =>
+      at(xml, /<bpmndi:BPMNDiagram\b[^]*?<\/bpmndi:BPMNDiagram>/g, (m) =>
+        m[0] + m[0].replace(/\bid="/g, 'id="copy_').replace(/(BPMNPlane[^>]*bpmnElement=")[^"]*/, `$1${r.pick(IDS)}`)
+      ),
     (xml) => xml.slice(0, r.below(xml.length)),
     (xml) => {
       const i = r.below(xml.length);

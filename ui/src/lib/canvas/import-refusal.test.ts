@@ -119,7 +119,17 @@ describe('a document the canvas cannot draw is refused and the window stays as i
     ['a task without its width', attr('T1_di', 'width', null)],
     ['a task at x "Infinity"', attr('T1_di', 'x', 'Infinity')],
     ['a waypoint at y "NaN"', replaced('<di:waypoint x="250" y="120" />', '<di:waypoint x="250" y="NaN" />')],
-    ['label bounds of width "abc"', replaced('width="46"', 'width="abc"')]
+    ['a first diagram that shows the definitions and no other', replaced('bpmnElement="Collab"', 'bpmnElement="Defs"')],
+    [
+      'a second diagram, of a collapsed sub-process drawn with the first, with a task of height "NaN"',
+      (xml: string) =>
+        replaced('<bpmn:task id="T2" name="Two" />', '<bpmn:subProcess id="T2" name="Two"><bpmn:task id="T3" /></bpmn:subProcess>')(xml).replace(
+          '</bpmn:definitions>',
+          `<bpmndi:BPMNDiagram id="D2"><bpmndi:BPMNPlane id="P2" bpmnElement="T2">
+            <bpmndi:BPMNShape id="T3_di" bpmnElement="T3"><dc:Bounds x="0" y="0" width="100" height="NaN" /></bpmndi:BPMNShape>
+          </bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn:definitions>`
+        )
+    ]
   ])('%s', async (_case, edit) => {
     const shown = await windowWithEdit();
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -156,5 +166,56 @@ describe('a document the canvas cannot draw is refused and the window stays as i
     expect(await shown.editor.getXml()).toBe(shown.xml);
     // The modeler knows the ids in use again, so that new elements never take one of them.
     expect(shown.editor.getService('moddle').ids.assigned('A')).toBeTruthy();
+  });
+});
+
+const secondDiagram = (plane: string, shapes = '') =>
+  replaced('</bpmn:definitions>', `<bpmndi:BPMNDiagram id="D2"><bpmndi:BPMNPlane id="P2" ${plane}>${shapes}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn:definitions>`);
+const SECOND_POOL = '<bpmndi:BPMNShape id="Pool2_di" bpmnElement="Pool" isHorizontal="true"><dc:Bounds x="0" y="0" width="400" height="200" /></bpmndi:BPMNShape>';
+
+// Files that the toolkit alone opens and draws: the canvas draws them too.
+describe('what the toolkit draws by itself is not refused', { timeout: 20_000 }, () => {
+  const labelOf = (editor: MountedCanvasEditor, id: string) => editor.getService('elementRegistry').get(id).label;
+  const finite = (box: any) => [box.x, box.y, box.width, box.height].every(Number.isFinite);
+
+  test.each([
+    ['label bounds without a height', replaced('width="46" height="14"', 'width="46"')],
+    ['label bounds of width "abc"', replaced('width="46"', 'width="abc"')],
+    ['label bounds at y "NaN"', replaced('y="140"', 'y="NaN"')]
+  ])('%s count as absent: the label is placed as one without bounds, and saved so', async (_case, edit) => {
+    const shown = await windowWithEdit();
+    expect((await shown.editor.importXml(poolXml(edit))).imported).toBe(true);
+    const label = labelOf(shown.editor, 'Start');
+    expect(finite(label)).toBe(true);
+    const withoutBounds = replaced(/<bpmndi:BPMNLabel>[^]*?<\/bpmndi:BPMNLabel>/, '<bpmndi:BPMNLabel />');
+    await shown.editor.importXml(poolXml(withoutBounds));
+    const placed = labelOf(shown.editor, 'Start');
+    expect([label.x, label.y, label.width, label.height]).toEqual([placed.x, placed.y, placed.width, placed.height]);
+    await shown.editor.importXml(poolXml(edit));
+    expect(await shown.editor.getXml()).toMatch(/<bpmndi:BPMNLabel \/>/);
+  });
+
+  test.each([
+    ['a second diagram whose plane shows the definitions', secondDiagram('bpmnElement="Defs"'), 'Collab'],
+    ['a second diagram showing the definitions, with a shape of height "NaN"', secondDiagram('bpmnElement="Defs"', SECOND_POOL.replace('"200"', '"NaN"')), 'Collab'],
+    [
+      'a first diagram whose plane shows the definitions, then one that can be drawn',
+      (xml: string) => secondDiagram('bpmnElement="Collab"', SECOND_POOL)(replaced('bpmnElement="Collab"', 'bpmnElement="Defs"')(xml)),
+      'Collab'
+    ],
+    [
+      'a first diagram with a pool of height "NaN", then one that can be drawn',
+      (xml: string) => secondDiagram('bpmnElement="Collab"', SECOND_POOL)(attr('Pool_di', 'height', 'NaN')(xml)),
+      'Collab'
+    ]
+  ])('%s: the first diagram that can be drawn is shown', async (_case, edit, root) => {
+    const shown = await windowWithEdit();
+    expect((await shown.editor.importXml(poolXml(edit))).imported).toBe(true);
+    const editor = shown.editor;
+    expect(editor.getService('canvas').getRootElement().id).toBe(root);
+    const pool = editor.getService('elementRegistry').get('Pool');
+    expect(finite(pool)).toBe(true);
+    // The whole document is kept: every diagram is saved again.
+    expect((await editor.getXml())!.match(/<bpmndi:BPMNDiagram /g)).toHaveLength(2);
   });
 });

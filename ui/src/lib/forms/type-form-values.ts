@@ -2,6 +2,7 @@
 import type { FieldValue } from '$lib/fields/field-values';
 import type { DiagramElement } from '$lib/document/model-types';
 import type { FormField } from '$lib/types/type-definition';
+import { isWritableKey } from '$lib/types/user-type-rules.js';
 import type { Modeler } from './pending-write';
 
 /** The field types a form shows; any other (such as "list") shows nothing and is never written. */
@@ -12,6 +13,15 @@ export const SHOWN_FIELD_TYPES = new Set([
 /** Fields whose value is one attribute (every shown type but "key-value"). */
 export function attributeFields(form: readonly FormField[]): FormField[] {
   return form.filter((field) => SHOWN_FIELD_TYPES.has(field.type) && field.type !== 'key-value');
+}
+
+/**
+ * Whether the form may write `key` on `element`. A type stored before the key rules may carry a
+ * key that is no attribute name or that names the element's own property (`incoming`, `id`):
+ * its field is shown read-only and its key is never written.
+ */
+export function isWritable(element: DiagramElement | null, key: string): boolean {
+  return isWritableKey(key, element?.type);
 }
 
 function attributeValue(raw: unknown): FieldValue {
@@ -46,6 +56,7 @@ export function formProperties(edits: Record<string, FieldValue | null | undefin
 }
 
 export function writeFormValues(element: DiagramElement, modeler: Modeler, edits: Record<string, FieldValue>): void {
-  const properties = formProperties(edits);
+  const writable = Object.entries(edits).filter(([key]) => isWritable(element, key));
+  const properties = formProperties(Object.fromEntries(writable));
   if (Object.keys(properties).length > 0) modeler.get('modeling').updateProperties(element, properties);
 }

@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { SigningError } from '$lib/types/signing-client';
 import { UserTypeStorageError } from '$lib/types/user-type-storage';
 import type { TypeDefinition } from '$lib/types/type-definition';
-import { buildDefinition, effectiveStepType, initialValues, newRow, saveType, validationMessage, type EditorValues } from './type-editor';
+import { effectiveStepType } from '$lib/types/user-type-rules.js';
+import { buildDefinition, initialValues, newRow, saveType, validationMessage, type EditorValues } from './type-editor';
 
 const values = (changes: Partial<EditorValues> = {}): EditorValues => ({ ...initialValues(), name: 'Web Scraper', ...changes });
 const row = (key: string, label = 'Label') => ({ ...newRow(), key, label });

@@ -1,6 +1,7 @@
 // The task type switcher: the list of types a task can become, and the switch itself.
 import type { DiagramElement } from '$lib/document/model-types';
 import { REMOVED } from '$lib/forms/type-form-values';
+import { isWritableKey } from '$lib/types/user-type-rules.js';
 import type { TypeDefinition } from '$lib/types/type-definition';
 
 const CATEGORY_LABELS: Record<string, string> = {
@@ -44,11 +45,17 @@ export function isCurrent(type: TypeDefinition, stepType: string): boolean {
   return type.stepType !== undefined && type.stepType !== '' && type.stepType === stepType;
 }
 
-/** One change of properties: the new step type, and the removal of every key the new form lacks. */
+/**
+ * One change of properties on a task: the new step type, and the removal of every key the new
+ * form lacks, except keys that no form may write (a stored type's `incoming` would take the
+ * task's connections with it).
+ */
 export function switchProperties(from: TypeDefinition | undefined, to: TypeDefinition): Record<string, string | undefined> {
   const properties: Record<string, string | undefined> = {};
   const kept = new Set(to.form.map((field) => field.key));
-  for (const field of from?.form ?? []) if (!kept.has(field.key)) properties[field.key] = REMOVED;
+  for (const field of from?.form ?? []) {
+    if (!kept.has(field.key) && isWritableKey(field.key, 'bpmn:Task')) properties[field.key] = REMOVED;
+  }
   properties.stepType = to.stepType || REMOVED;
   return properties;
 }
