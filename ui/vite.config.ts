@@ -1,7 +1,6 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 
 // The version has one source: config/app.json, shared with the native build.
 const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));
@@ -15,15 +14,8 @@ export default defineConfig({
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
   },
   server: { port: 1420, strictPort: true },
-  resolve: {
-    // Component tests mount Svelte's browser build in jsdom.
-    conditions: process.env.VITEST ? ['browser'] : undefined,
-    // The toolkit's collection helpers, with arrays walked by index (src/lib/vendor/collection-walk.js).
-    alias: [
-      { find: /^min-dash$/, replacement: fileURLToPath(new URL('./src/lib/vendor/collection-walk.js', import.meta.url)) },
-      { find: /^min-dash-as-published$/, replacement: fileURLToPath(new URL('./node_modules/min-dash/dist/index.js', import.meta.url)) }
-    ]
-  },
+  // Component tests mount Svelte's browser build in jsdom.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   test: {
     environment: 'jsdom',
     // Signs the built-in catalogue (with a throwaway key when none is set) before any test loads it.
