@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/call_body.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/serial_lanes.hpp"
 
 using namespace qel;
@@ -56,7 +57,7 @@ TEST(CallBody, JsonBodiesBecomeArgumentsAndAnythingElseStaysRawBytes) {
            {R"({"path":"/a"})", "application/octet-stream", true, nullptr},
            {std::string("a\0b", 3), "", true, nullptr},
        }) {
-    CallBody decoded = decode_call_body(c.body, c.type);
+    CallBody decoded = decode_call_body(c.body, c.type).take();
     EXPECT_EQ(decoded.is_raw, c.raw) << c.body;
     if (c.raw) {
       EXPECT_EQ(decoded.raw, c.body);
@@ -64,6 +65,72 @@ TEST(CallBody, JsonBodiesBecomeArgumentsAndAnythingElseStaysRawBytes) {
       EXPECT_EQ(decoded.json, c.json) << c.body;
     }
   }
+}
+
+namespace {
+
+std::string nested(std::size_t levels, std::string_view open = "[", std::string_view close = "]",
+                   std::string_view inner = "") {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += open;
+  text += inner;
+  for (std::size_t i = 0; i < levels; ++i) text += close;
+  return text;
+}
+
+}  // namespace
+
+TEST(CallBody, AJsonBodyDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+  const std::string refused = "error:" + request_too_deep();
+  struct Case {
+    std::string what, body, type, outcome;  // "json", "raw" or the error
+  };
+  for (const Case& c : std::vector<Case>{
+           {"arrays at the limit", nested(512), "application/json", "json"},
+           {"arrays over it", nested(513), "application/json", refused},
+           {"objects at the limit", nested(511, R"({"a":)", "}", "{}"), "application/json", "json"},
+           {"objects over it", nested(512, R"({"a":)", "}", "{}"), "application/json", refused},
+           {"an argument deep inside", R"({"target":)" + nested(511) + "}", "application/json", "json"},
+           {"an argument over it", R"({"target":)" + nested(512) + "}", "application/json", refused},
+           {"a hundred thousand levels", nested(100000), "application/json", refused},
+           {"brackets in a text do not count", R"({"xml":")" + nested(2000) + R"("})", "application/json", "json"},
+           {"nor after an escaped quote", R"({"xml":"\")" + nested(2000) + R"("})", "application/json", "json"},
+           {"closing brackets alone", std::string(2000, ']'), "application/json", "raw"},
+           {"a deep body that is no JSON stays bytes", nested(100000), "application/octet-stream", "raw"},
+       }) {
+    auto decoded = decode_call_body(c.body, c.type);
+    const std::string outcome = !decoded ? "error:" + decoded.error() : decoded.value().is_raw ? "raw" : "json";
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+  }
+  EXPECT_EQ(request_too_deep(), "the request body nests deeper than 512 levels, the most a command takes");
+}
+
+TEST(JsonDepth, AValueIsLookedAtNoDeeperThanTheLimit) {
+  struct Case {
+    nlohmann::json value;
+    std::size_t depth;
+  };
+  for (const Case& c : std::vector<Case>{{1, 0},
+                                         {"[[[", 0},
+                                         {nlohmann::json::array(), 1},
+                                         {nlohmann::json::object(), 1},
+                                         {{1, {2, {3}}}, 3},
+                                         {{{"a", {{"b", nlohmann::json::array()}}}}, 3}}) {
+    EXPECT_FALSE(nests_deeper_than(c.value, c.depth)) << c.value;
+    EXPECT_FALSE(text_nests_deeper_than(c.value.dump(), c.depth)) << c.value;
+    if (c.depth > 0) {
+      EXPECT_TRUE(nests_deeper_than(c.value, c.depth - 1)) << c.value;
+      EXPECT_TRUE(text_nests_deeper_than(c.value.dump(), c.depth - 1)) << c.value;
+    }
+  }
+  // Built level by level, as a parser would: copying it would take a stack frame per level.
+  nlohmann::json deep = nlohmann::json::array();
+  for (int i = 0; i < 100000; ++i) {
+    nlohmann::json outer = nlohmann::json::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  EXPECT_TRUE(nests_deeper_than(deep, kMaxArgumentDepth));
 }
 
 TEST(SerialLanes, OneLaneKeepsItsOrderWhileASlowTaskHoldsUpNoOtherLane) {
@@ -105,7 +172,7 @@ TEST(CallBody, SeededBodiesDecodeWithoutLosingAByte) {
     std::string body;
     const std::size_t length = random() % 40;
     for (std::size_t j = 0; j < length; ++j) body += alphabet[random() % alphabet.size()];
-    CallBody decoded = decode_call_body(body, "application/json");
+    CallBody decoded = decode_call_body(body, "application/json").take();  // 40 bytes never nest too deep
     if (decoded.is_raw) {
       EXPECT_EQ(decoded.raw, body);
     } else {

@@ -77,11 +77,11 @@ TEST(CallProtocol, ACallCountsAsComingFromTheOriginItsRequestNames) {
 
 TEST(CallProtocol, TheBodyIsReadAsItsContentTypeSays) {
   CommandCall json_call = call_from(post("/ipc/x", "qel://localhost/", {{"content-type", "application/json"}}), "main");
-  CallBody json_body = body_of(json_call, R"({"a":1})");
+  CallBody json_body = body_of(json_call, R"({"a":1})").take();
   EXPECT_FALSE(json_body.is_raw);
   EXPECT_EQ(json_body.json, nlohmann::json({{"a", 1}}));
   CommandCall raw_call = call_from(post("/ipc/x"), "main");
-  CallBody raw_body = body_of(raw_call, std::string("<a>\0</a>", 8));
+  CallBody raw_body = body_of(raw_call, std::string("<a>\0</a>", 8)).take();
   EXPECT_TRUE(raw_body.is_raw);
   EXPECT_EQ(raw_body.raw, std::string("<a>\0</a>", 8));
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
+#include "platform/core/call_body.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/process_arguments.hpp"
+#include "platform/facilities/dialog/dialog_facility.hpp"
+#include "src/commands/window_label.hpp"
 #include "src/lib/dispatcher.hpp"
 #include "src/lib/update_commands.hpp"
 #include "src/lib/update_service.hpp"
@@ -23,11 +28,12 @@ TestApp shell_app() {
 
 }  // namespace
 
-TEST(Dispatcher, HandlesExactlyTheNineNames) {
+TEST(Dispatcher, HandlesExactlyTheTenNames) {
   std::vector<std::string> names;
   for (const ShellCommand& c : shell_commands()) names.emplace_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"get_pending_file", "get_pending_xml", "set_window_file",
-                                             "get_startup_args", "open_new_window", "open_file_in_new_window",
+                                             "get_startup_args", "focus_window_of_file", "open_new_window",
+                                             "open_file_in_new_window",
                                              "open_xml_in_new_window", "check_for_updates", "install_update"}));
   TestApp t = shell_app();
   for (std::string name : {"Get_pending_file", "get_pending_file ", " get_pending_file", "get_pending_fil",
@@ -111,6 +117,69 @@ TEST(Dispatcher, TheUpdateCommandsReplyFromATaskWithTheUpdatersOwnErrors) {
   EXPECT_EQ(describe(t.call("check_for_updates")->wait()),
             "error:Updater does not have a public key set: the release key is a build setting.");
   EXPECT_EQ(describe(t.call("install_update", {{"x", 30}})->wait()), std::string("error:") + kNoPendingUpdate);
+}
+
+TEST(Dispatcher, SeededFuzzOfCallsWithDeepArgumentsAnswersEveryCallAndKeepsTheRecords) {
+  TestApp t = make_test_app({dialog_facility()}, &dispatch, {"main"});
+  create_records(*t.app);
+  t.app->manage<WindowLabelCounter>();
+  t.app->state<PendingXml>()->put("window-wkept", "<kept/>");
+
+  std::mt19937 random(26);
+  // Each command with the keys it reads, so that most calls get as far as the value.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> commands{
+      {"get_pending_file", {}},
+      {"set_window_file", {"path"}},
+      {"focus_window_of_file", {"path"}},
+      {"open_new_window", {"x", "y"}},
+      {"open_xml_in_new_window", {"xml", "x", "y"}},
+      {"plugin:event|listen", {"event", "target", "handler"}},
+      {"plugin:event|unlisten", {"event", "eventId"}},
+      {"plugin:dialog|open", {"options"}},
+      {"plugin:dialog|message", {"message", "title", "kind"}}};
+  const std::vector<std::string> leaves{"1", "-2.5", R"("menu:file-open")", R"("/tmp/a.qel")", "null", "true",
+                                        R"({"kind":"Any"})", "[]", R"("[[[")"};
+  const std::size_t depths[] = {0, 1, 3, 64, 65, 100, 510, 511, 2000, 100000};
+  auto pick = [&](const auto& list) { return list[random() % std::size(list)]; };
+
+  int refused_bodies = 0, refused_arguments = 0;
+  for (int round = 0; round < 800; ++round) {
+    const auto& [command, keys] = pick(commands);
+    // The command's arguments, each perhaps nested deeply, and now and then a key it ignores.
+    std::string body = "{";
+    std::size_t deepest = 0;  // of the values, the object around them not counted
+    for (std::size_t k = 0; k < keys.size() + random() % 2; ++k) {
+      const std::size_t depth = random() % 2 == 0 ? pick(depths) : 0;
+      const std::string leaf = pick(leaves);
+      deepest = std::max(deepest, depth + (leaf[0] == '{' || leaf[0] == '[' ? 1 : 0));
+      const std::string key = k < keys.size() ? keys[k] : "extra";
+      body += (k ? "," : "") + ("\"" + key + "\":") + std::string(depth, '[') + leaf + std::string(depth, ']');
+    }
+    body += "}";
+
+    auto decoded = decode_call_body(body, "application/json");
+    ASSERT_EQ(decoded.ok(), deepest + 1 <= kMaxBodyDepth) << body.substr(0, 200);
+    if (!decoded) {
+      EXPECT_EQ(decoded.error(), request_too_deep());
+      ++refused_bodies;
+      continue;
+    }
+    ASSERT_FALSE(decoded.value().is_raw) << body.substr(0, 200);
+    auto reply = t.call(command, std::move(decoded.value().json));
+    for (int wait = 0; !reply->received() && wait < 200; ++wait) {
+      t.runtime->run_posted();
+      for (auto& answer : std::exchange(t.runtime->dialog_answers, {})) answer(DialogAnswer{});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string answer = describe(reply->wait());
+    ASSERT_NE(answer, "none") << command << " " << body.substr(0, 200);
+    if (answer.find("nests deeper than 64 levels") != std::string::npos) ++refused_arguments;
+  }
+  t.runtime->run_posted();
+  EXPECT_GT(refused_bodies, 10);  // the seed sends this many and more
+  EXPECT_GT(refused_arguments, 10);
+  EXPECT_EQ(t.app->state<PendingXml>()->get("window-wkept"), "<kept/>");
+  EXPECT_EQ(describe(t.call("get_startup_args")->wait()), "json:" + json(process_arguments()).dump());
 }
 
 TEST(Records, OneOperationPerLockFromManyThreads) {

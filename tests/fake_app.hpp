@@ -25,6 +25,7 @@ class FakeRuntime final : public Runtime {
   std::vector<std::string> opened;
   std::vector<WindowConfig> created;
   std::vector<std::pair<std::string, Position>> moves;
+  std::vector<std::string> focused;  // focus_window's windows, in order
   std::vector<std::string> close_requests;
   std::optional<MenuBar> menu_bar;
   std::optional<std::string> fail_menu_bar;       // the error install_menu_bar answers
@@ -48,6 +49,11 @@ class FakeRuntime final : public Runtime {
   Status set_position(const std::string& label, Position physical) override {
     if (!has_window(label)) return Error{"no window"};
     moves.emplace_back(label, physical);
+    return ok_status();
+  }
+  Status focus_window(const std::string& label) override {
+    if (!has_window(label)) return Error{"no window"};
+    focused.push_back(label);
     return ok_status();
   }
   Status install_menu_bar(const MenuBar& bar) override {

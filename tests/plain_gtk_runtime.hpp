@@ -51,6 +51,7 @@ class PlainGtkRuntime final : public Runtime {
   Status set_title(const std::string&, const std::string&) override { return Error{"not here"}; }
   Result<Position> outer_position(const std::string&) override { return Error{"not here"}; }
   Status set_position(const std::string&, Position) override { return Error{"not here"}; }
+  Status focus_window(const std::string&) override { return Error{"not here"}; }
   Status destroy_window(const std::string&) override { return Error{"not here"}; }
   Status request_close(const std::string&) override { return Error{"not here"}; }
   Status install_menu_bar(const MenuBar&) override { return Error{"not here"}; }

@@ -68,26 +68,30 @@ TEST(RunEvents, LastFocusedFollowsTheWindowThatGainsTheFocusAndNothingElse) {
   EXPECT_EQ(last.get(), kW1);  // never cleared
 }
 
-TEST(RunEvents, EveryCloseRequestDropsTheWindowsFileAlsoOneThePageHolds) {
+TEST(RunEvents, AWindowKeepsItsFileUntilItOrItsPageGoesAlsoThroughAHeldCloseRequest) {
   TestApp t = shell_app();
   WindowFiles& files = *t.app->state<WindowFiles>();
   files.put("main", "/home/u/a.qel");
   files.put(kW1, "/home/u/b.qel");
+  files.put(kW2, "/home/u/c.qel");
   t.call("plugin:event|listen",
          {{"event", "window:close-requested"},
           {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
           {"handler", 1}},
          "main")->wait();
 
-  EXPECT_TRUE(t.app->close_requested("main"));  // held by the page: the window stays
+  // Held by the page (unsaved changes, the user keeps the window): it still shows its file.
+  EXPECT_TRUE(t.app->close_requested("main"));
   EXPECT_TRUE(t.runtime->has_window("main"));
-  EXPECT_EQ(files.get("main"), std::nullopt);
-  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
+  EXPECT_EQ(files.get("main"), "/home/u/a.qel");
 
-  t.app->close_requested(kW2);  // a window without an entry
-  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
-  t.app->run_event({RunEvent::Kind::destroyed, kW1});
-  EXPECT_EQ(files.get(kW1), "/home/u/b.qel");
+  t.runtime->request_close(kW1);  // not held: the window goes, and its file with it
+  EXPECT_FALSE(t.runtime->has_window(kW1));
+  EXPECT_EQ(files.get(kW1), std::nullopt);
+
+  t.app->page_reset(kW2);  // a reloaded or crashed page shows no file any more
+  EXPECT_EQ(files.get(kW2), std::nullopt);
+  EXPECT_EQ(files.get("main"), "/home/u/a.qel");
 }
 
 TEST(RunEvents, EventsBeforeTheRecordsExistChangeNothing) {

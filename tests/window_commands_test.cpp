@@ -2,6 +2,10 @@
 // thread builds the window, then moves it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "src/commands/file_windows.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/dispatcher.hpp"
 #include "src/lib/records.hpp"
@@ -133,4 +137,80 @@ TEST(WindowCommands, ConcurrentCallsGetDistinctLabels) {
   for (const WindowConfig& w : t.runtime->created) labels.insert(w.label);
   EXPECT_EQ(labels.size(), 12u);
   EXPECT_EQ(*labels.rbegin(), "window-w000000000000000b");
+}
+
+namespace {
+
+// A folder with a file, a link to it and a second file; removed with the test.
+struct Folder {
+  std::filesystem::path dir;
+  Folder() {
+    char name[] = "/tmp/qel-file-windows-XXXXXX";
+    dir = mkdtemp(name);
+    std::filesystem::create_directory(dir / "sub");
+    std::ofstream(dir / "plan.qel") << "<definitions/>";
+    std::ofstream(dir / "other.qel") << "<definitions/>";
+    std::filesystem::create_symlink(dir / "plan.qel", dir / "link.qel");
+  }
+  ~Folder() { std::filesystem::remove_all(dir); }
+  std::string at(const char* name) const { return (dir / name).string(); }
+};
+
+}  // namespace
+
+TEST(FileWindows, OpeningAFileThatAWindowShowsBringsThatWindowForwardAndBuildsNothing) {
+  Folder folder;
+  TestApp t = shell_app();
+  t.runtime->windows.insert("window-wa");
+  t.app->state<WindowFiles>()->put("window-wa", folder.at("plan.qel"));
+  for (const std::string& path :
+       {folder.at("plan.qel"), folder.at("link.qel"), folder.at("sub/../plan.qel"), folder.dir.string() + "//plan.qel"}) {
+    EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", path}, {"x", 0}, {"y", 0}}), "json:null") << path;
+  }
+  EXPECT_EQ(t.runtime->focused, std::vector<std::string>(4, "window-wa"));
+  EXPECT_TRUE(t.runtime->created.empty());
+  EXPECT_TRUE(t.runtime->moves.empty());
+  EXPECT_TRUE(t.app->state<PendingFiles>()->entries().empty());
+
+  // Another file gets a window of its own, and the number is the first: none was taken.
+  EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", folder.at("other.qel")}, {"x", 0}, {"y", 0}}),
+            "json:null");
+  ASSERT_EQ(t.runtime->created.size(), 1u);
+  EXPECT_EQ(t.runtime->created[0].label, "window-w0000000000000000");
+
+  // That window shows its file from the moment it is made to open it, before its page asks.
+  EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", folder.at("other.qel")}, {"x", 0}, {"y", 0}}),
+            "json:null");
+  EXPECT_EQ(t.runtime->created.size(), 1u);
+  EXPECT_EQ(t.runtime->focused.back(), "window-w0000000000000000");
+
+  // The page side asks first, before it reads the file into its own window.
+  for (const auto& [path, reply] : std::vector<std::pair<std::string, std::string>>{
+           {folder.at("link.qel"), "json:true"}, {folder.at("missing.qel"), "json:false"}, {"plan.qel", "json:false"}, {"", "json:false"}})
+    EXPECT_EQ(describe(t.call("focus_window_of_file", {{"path", path}})->wait()), reply) << path;
+  EXPECT_EQ(t.runtime->focused.back(), "window-wa");
+  EXPECT_TRUE(describe(t.call("focus_window_of_file", {{"path", 5}})->wait()).starts_with("error:invalid args `path`"));
+}
+
+TEST(FileWindows, OnlyWindowsThatExistAndFilesThatResolveCount) {
+  Folder folder;
+  TestApp t = shell_app();
+  // A build that failed left its path under a label that no window has.
+  t.app->state<PendingFiles>()->put("window-wgone", folder.at("plan.qel"));
+  t.app->state<WindowFiles>()->put("window-wgone2", folder.at("plan.qel"));
+  EXPECT_EQ(window_showing(*t.app, folder.at("plan.qel")), std::nullopt);
+
+  // Paths that name no file a window could show never match, also when the texts are equal.
+  t.app->state<WindowFiles>()->put("main", "relative.qel");
+  EXPECT_EQ(window_showing(*t.app, "relative.qel"), std::nullopt);
+  t.app->state<WindowFiles>()->put("main", folder.at("gone/plan.qel"));
+  EXPECT_EQ(window_showing(*t.app, folder.at("gone/plan.qel")), std::nullopt);
+
+  // A document text handed over is no file, whatever it says.
+  t.app->state<WindowFiles>()->put("main", folder.at("plan.qel"));
+  EXPECT_EQ(window_showing(*t.app, folder.at("link.qel")), "main");
+  EXPECT_EQ(call_through(t, "open_xml_in_new_window", {{"xml", folder.at("plan.qel")}, {"x", 0}, {"y", 0}}),
+            "json:null");
+  EXPECT_EQ(t.runtime->created.size(), 1u);
+  EXPECT_TRUE(t.runtime->focused.empty());
 }

@@ -83,7 +83,10 @@ bool App::close_requested(const std::string& label) {
   return hold;
 }
 
-void App::page_reset(const std::string& label) { events_.forget_window(label); }
+void App::page_reset(const std::string& label) {
+  events_.forget_window(label);
+  run_event(RunEvent{RunEvent::Kind::page_reset, label});
+}
 
 void App::menu_item_selected(const std::string& id) {
   if (menu_handler_) menu_handler_(*this, id);

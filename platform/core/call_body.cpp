@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/json_depth.hpp"
+
 namespace qel {
 namespace {
 
@@ -36,9 +38,14 @@ Result<std::string> read_capped(const ReadSome& read, std::size_t cap, std::size
   return body;
 }
 
-CallBody decode_call_body(std::string body, std::string_view content_type) {
+std::string request_too_deep() {
+  return "the request body nests deeper than " + std::to_string(kMaxBodyDepth) + " levels, the most a command takes";
+}
+
+Result<CallBody> decode_call_body(std::string body, std::string_view content_type) {
   CallBody decoded;
   if (content_type.starts_with("application/json")) {
+    if (text_nests_deeper_than(body, kMaxBodyDepth)) return Error{request_too_deep()};
     auto parsed = nlohmann::json::parse(body.empty() ? std::string_view("{}") : std::string_view(body), nullptr, false);
     if (!parsed.is_discarded()) {
       decoded.json = std::move(parsed);

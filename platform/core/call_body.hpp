@@ -25,8 +25,12 @@ std::string reply_too_large(std::string_view what);
 using ReadSome = std::function<long(char* buffer, std::size_t size)>;
 Result<std::string> read_capped(const ReadSome& read, std::size_t cap, std::size_t size_hint = 0);
 
+// The error of a JSON body that nests deeper than the most a command takes.
+std::string request_too_deep();
+
 // The arguments in a request body: JSON for an "application/json" body (an empty one is
-// {}), the raw bytes for any other, and for JSON that does not parse.
-CallBody decode_call_body(std::string body, std::string_view content_type);
+// {}), the raw bytes for any other, and for JSON that does not parse. A JSON body that nests
+// deeper than kMaxBodyDepth is refused before it is parsed.
+Result<CallBody> decode_call_body(std::string body, std::string_view content_type);
 
 }  // namespace qel

@@ -38,7 +38,7 @@ CommandCall call_from(CallRequest request, std::string label) {
   return call;
 }
 
-CallBody body_of(const CommandCall& call, std::string bytes) {
+Result<CallBody> body_of(const CommandCall& call, std::string bytes) {
   auto type = call.headers.find("content-type");
   return decode_call_body(std::move(bytes), type == call.headers.end() ? std::string_view() : type->second);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/command.hpp"
+#include "platform/core/result.hpp"
 
 namespace qel {
 
@@ -33,8 +34,9 @@ std::optional<CallAnswer> not_a_call(const CallRequest& request);
 // the windows'), its key read once. Its body and its reply are the runtime's to give it.
 CommandCall call_from(CallRequest request, std::string label);
 
-// The call's arguments from the request body, as its content type says.
-CallBody body_of(const CommandCall& call, std::string bytes);
+// The call's arguments from the request body, as its content type says; the refusal of a
+// body that nests too deeply.
+Result<CallBody> body_of(const CommandCall& call, std::string bytes);
 
 // The status and body that carry the reply back to the page.
 CallAnswer answer_for(Reply reply);

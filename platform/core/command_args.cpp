@@ -1,5 +1,7 @@
 #include "platform/core/command_args.hpp"
 
+#include "platform/core/json_depth.hpp"
+
 namespace qel {
 namespace {
 
@@ -31,6 +33,14 @@ std::string missing(const CommandCall& call, std::string_view key) {
 
 std::string found(std::string_view expected, const json& value) {
   return "expected " + std::string(expected) + ", found " + std::string(type_name(value));
+}
+
+Result<ArgRef> shallow(const CommandCall& call, std::string_view key, const json& value) {
+  if (nests_deeper_than(value, kMaxArgumentDepth))
+    return Error{invalid_args(call.command, key,
+                              "the value nests deeper than " + std::to_string(kMaxArgumentDepth) +
+                                  " levels, the most an argument takes")};
+  return ArgRef(value);
 }
 
 }  // namespace
@@ -89,17 +99,18 @@ Result<bool> bool_arg(const CommandCall& call, std::string_view key) {
   return value->get<bool>();
 }
 
-Result<nlohmann::json> value_arg(const CommandCall& call, std::string_view key) {
+Result<ArgRef> value_arg(const CommandCall& call, std::string_view key) {
   auto arg = find_arg(call, key);
   if (!arg) return Error{arg.error()};
   if (!arg.value()) return Error{missing(call, key)};
-  return *arg.value();
+  return shallow(call, key, *arg.value());
 }
 
-Result<nlohmann::json> optional_value_arg(const CommandCall& call, std::string_view key) {
+Result<ArgRef> optional_value_arg(const CommandCall& call, std::string_view key) {
+  static const json absent;
   auto arg = find_arg(call, key);
   if (!arg) return Error{arg.error()};
-  return arg.value() ? *arg.value() : json();
+  return shallow(call, key, arg.value() ? *arg.value() : absent);
 }
 
 }  // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a call's named arguments with their types, and the platform's error texts.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,11 @@ Result<std::optional<std::string>> optional_text_arg(const CommandCall& call, st
 Result<double> number_arg(const CommandCall& call, std::string_view key);
 // A required JSON boolean.
 Result<bool> bool_arg(const CommandCall& call, std::string_view key);
-// Any JSON value, required (null counts as present).
-Result<nlohmann::json> value_arg(const CommandCall& call, std::string_view key);
-// Any JSON value; an absent key gives null.
-Result<nlohmann::json> optional_value_arg(const CommandCall& call, std::string_view key);
+// Any JSON value nested at most kMaxArgumentDepth levels, required (null counts as present).
+// The value stays in the call: the reference lives as long as the call's body.
+using ArgRef = std::reference_wrapper<const nlohmann::json>;
+Result<ArgRef> value_arg(const CommandCall& call, std::string_view key);
+// As value_arg; an absent key gives null.
+Result<ArgRef> optional_value_arg(const CommandCall& call, std::string_view key);
 
 }  // namespace qel

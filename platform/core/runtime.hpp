@@ -19,8 +19,9 @@ namespace qel {
 
 struct RunEvent {
   // created: a window was made and shown as configured; geometry_changed: its place, size,
-  // maximized, full-screen or minimized state, visibility or decorations changed.
-  enum class Kind { ready, created, focused, geometry_changed, close_requested, destroyed, menu, exit };
+  // maximized, full-screen or minimized state, visibility or decorations changed;
+  // page_reset: its page was replaced (a new load) or its web process ended.
+  enum class Kind { ready, created, focused, geometry_changed, close_requested, destroyed, page_reset, menu, exit };
   Kind kind;
   std::string label;  // the window concerned, empty for application-wide events
   std::string id;     // for menu events: the id of the item picked
@@ -99,8 +100,11 @@ class Runtime {
   virtual Status set_title(const std::string& label, const std::string& title) = 0;
   // The window frame's top-left corner in physical screen pixels.
   virtual Result<Position> outer_position(const std::string& label) = 0;
-  // Moves the window's frame to a position in physical screen pixels.
+  // Moves the window's frame to a position in physical screen pixels, kept on the screen
+  // that position is meant for (keep_on_screen, platform/core/screen_placement.hpp).
   virtual Status set_position(const std::string& label, Position physical) = 0;
+  // Brings the window to the front and gives it the focus, also when it was minimized.
+  virtual Status focus_window(const std::string& label) = 0;
   // Closes the window at once, without a close request.
   virtual Status destroy_window(const std::string& label) = 0;
   // Asks the window to close, as its close button does.

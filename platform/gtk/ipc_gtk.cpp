@@ -89,7 +89,9 @@ void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, 
     auto bytes = read_whole_body(*call, reader_of(body));
     if (!bytes) return call->reply.error(bytes.error());
     if (!bytes.value()) return;
-    call->body = body_of(*call, std::move(*bytes.value()));
+    auto arguments = body_of(*call, std::move(*bytes.value()));
+    if (!arguments) return call->reply.error(arguments.error());
+    call->body = arguments.take();
     post_([call, deliver] { deliver(std::move(*call)); });
   });
 }

@@ -6,11 +6,13 @@
 
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
+#include "platform/core/screen_placement.hpp"
 #include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
+#include "platform/gtk/window_focus_gtk.hpp"
 #include "platform/gtk/window_geometry_gtk.hpp"
 
 namespace qel::gtk {
@@ -347,7 +349,15 @@ Status GtkRuntime::set_position(const std::string& label, Position physical) {
   const Window* w = find(label);
   if (!w) return Error{"no window \"" + label + "\""};
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->window));
-  gtk_window_move(w->window, physical.x / scale, physical.y / scale);
+  const Position at = keep_on_screen({physical.x / scale, physical.y / scale}, outer_size(w->window), screen_areas());
+  gtk_window_move(w->window, at.x, at.y);
+  return ok_status();
+}
+
+Status GtkRuntime::focus_window(const std::string& label) {
+  const Window* w = find(label);
+  if (!w) return Error{"no window \"" + label + "\""};
+  present_window(w->window);
   return ok_status();
 }
 

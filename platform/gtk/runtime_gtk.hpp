@@ -42,6 +42,7 @@ class GtkRuntime final : public Runtime {
   Status set_title(const std::string& label, const std::string& title) override;
   Result<Position> outer_position(const std::string& label) override;
   Status set_position(const std::string& label, Position physical) override;
+  Status focus_window(const std::string& label) override;
   Status destroy_window(const std::string& label) override;
   Status request_close(const std::string& label) override;
   Status install_menu_bar(const MenuBar& bar) override;

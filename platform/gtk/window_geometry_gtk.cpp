@@ -1,5 +1,7 @@
 #include "platform/gtk/window_geometry_gtk.hpp"
 
+#include <algorithm>
+
 namespace qel::gtk {
 namespace {
 
@@ -44,6 +46,17 @@ void change_window_geometry(GtkWindow* window, const WindowGeometryChange& chang
   else
     gtk_window_unfullscreen(window);
   gtk_widget_set_visible(GTK_WIDGET(window), change.visible);
+}
+
+Size outer_size(GtkWindow* window) {
+  Size size;
+  gtk_window_get_size(window, &size.width, &size.height);
+  if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window))) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    size = {std::max(size.width, frame.width), std::max(size.height, frame.height)};
+  }
+  return size;
 }
 
 std::vector<ScreenArea> screen_areas(GdkDisplay* display) {

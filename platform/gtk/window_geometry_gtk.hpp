@@ -12,6 +12,8 @@ namespace qel::gtk {
 
 WindowGeometry read_window_geometry(GtkWindow* window);
 void change_window_geometry(GtkWindow* window, const WindowGeometryChange& change);
+// The window's size in logical pixels with its frame, once it has one.
+Size outer_size(GtkWindow* window);
 // The primary monitor's work area first.
 std::vector<ScreenArea> screen_areas(GdkDisplay* display);
 // Calls `changed` after each change of the window's geometry, for the window's life.

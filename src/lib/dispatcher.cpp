@@ -1,6 +1,7 @@
 #include "src/lib/dispatcher.hpp"
 
 #include "platform/core/process_arguments.hpp"
+#include "src/commands/file_windows.hpp"
 #include "src/commands/pending_commands.hpp"
 #include "src/commands/window_commands.hpp"
 #include "src/lib/update_commands.hpp"
@@ -16,6 +17,7 @@ const std::vector<ShellCommand>& shell_commands() {
       {"get_pending_xml", Runs::on_main_thread, &get_pending_xml},
       {"set_window_file", Runs::on_main_thread, &set_window_file},
       {"get_startup_args", Runs::on_main_thread, &get_startup_args},
+      {"focus_window_of_file", Runs::on_main_thread, &focus_window_of_file},
       {"open_new_window", Runs::as_task, &open_new_window},
       {"open_file_in_new_window", Runs::as_task, &open_file_in_new_window},
       {"open_xml_in_new_window", Runs::as_task, &open_xml_in_new_window},

@@ -29,6 +29,11 @@ std::optional<std::string> LabelTexts::get(const std::string& label) const {
   return it->second;
 }
 
+std::vector<std::pair<std::string, std::string>> LabelTexts::entries() const {
+  std::lock_guard lock(mutex_);
+  return {texts_.begin(), texts_.end()};
+}
+
 std::string LastFocused::get() const {
   std::lock_guard lock(mutex_);
   return label_;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qel {
 
@@ -19,6 +21,8 @@ class LabelTexts {
   std::optional<std::string> take(const std::string& label);
   void remove(const std::string& label);
   std::optional<std::string> get(const std::string& label) const;
+  // A copy of every entry, in no order.
+  std::vector<std::pair<std::string, std::string>> entries() const;
 
  private:
   mutable std::mutex mutex_;
@@ -29,7 +33,8 @@ class LabelTexts {
 struct PendingFiles : LabelTexts {};
 // Document texts that windows are to load, filed before the window exists.
 struct PendingXml : LabelTexts {};
-// The file that each window's page reports it shows.
+// The file that each window's page reports it shows, for as long as the window and its page
+// live; no two windows are to show one file (src/commands/file_windows.hpp).
 struct WindowFiles : LabelTexts {};
 
 // The label of the window that last gained the focus; "main" at start, never empty.

@@ -11,7 +11,9 @@ void handle_run_event(App& app, const RunEvent& event) {
     case RunEvent::Kind::focused:
       if (LastFocused* last = app.state<LastFocused>()) last->set(event.label);
       break;
-    case RunEvent::Kind::close_requested:
+    // A window keeps its file through a close request that its page holds back.
+    case RunEvent::Kind::destroyed:
+    case RunEvent::Kind::page_reset:
       if (WindowFiles* files = app.state<WindowFiles>()) files->remove(event.label);
       break;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's two callbacks into the shell: run events keep LastFocused and WindowFiles
-// up to date; menu events go to the window that last had the focus.
+// up to date (a window's file goes with the window or its page); menu events go to the
+// window that last had the focus.
 
 #include <string>
 

@@ -13,7 +13,7 @@ void test_emit(App& app, CommandCall& call) {
   auto to = optional_text_arg(call, "to");
   if (!to) return call.reply.error(to.error());
   // From a worker, as the update service emits.
-  app.spawn_call(std::move(call), [&app, event = event.take(), payload = payload.take(), to = to.take()](CommandCall& c) {
+  app.spawn_call(std::move(call), [&app, event = event.take(), payload = nlohmann::json(payload.value().get()), to = to.take()](CommandCall& c) {
     if (to) app.emit_to(*to, event, payload);
     else app.emit_all(event, payload);
     c.reply.json(nullptr);

@@ -40,7 +40,7 @@ Result<std::vector<FileFilter>> filters(const CommandCall& call, const json& opt
 Result<DialogRequest::Level> level(const CommandCall& call) {
   auto kind = optional_value_arg(call, "kind");
   if (!kind) return Error{kind.error()};
-  const json& k = kind.value();
+  const json& k = kind.value().get();
   if (k.is_null()) return DialogRequest::Level::none;
   if (k == "info") return DialogRequest::Level::info;
   if (k == "warning") return DialogRequest::Level::warning;
@@ -51,7 +51,8 @@ Result<DialogRequest::Level> level(const CommandCall& call) {
 Result<DialogRequest> file_dialog(Kind kind, const CommandCall& call, DialogRequest request) {
   auto options = optional_value_arg(call, "options");
   if (!options) return Error{options.error()};
-  json o = options.value().is_null() ? json::object() : options.value();
+  static const json no_options = json::object();
+  const json& o = options.value().get().is_null() ? no_options : options.value().get();
   if (!o.is_object()) return bad(call, "options", "expected an object");
   auto title = optional_text(call, o, "title");
   if (!title) return Error{title.error()};

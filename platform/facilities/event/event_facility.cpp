@@ -31,7 +31,7 @@ Result<std::uint64_t> id_arg(const CommandCall& call, std::string_view key) {
 Result<ListenTarget> listen_target(const CommandCall& call) {
   auto target = value_arg(call, "target");
   if (!target) return Error{target.error()};
-  const nlohmann::json& t = target.value();
+  const nlohmann::json& t = target.value().get();
   std::string kind = t.is_object() ? t.value("kind", "") : "";
   if (kind == "Any") return ListenTarget::any;
   if (kind != "WebviewWindow")

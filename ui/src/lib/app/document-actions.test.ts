@@ -47,7 +47,22 @@ describe('Open…', () => {
     if (content) t.files.set(String(picked), content);
     await actions().open();
     expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
-    expect(t.commands().filter((c) => !c.startsWith('plugin:dialog') && !c.startsWith('plugin:fs'))).toEqual([]);
+    expect(t.commands().filter((c) => !/^plugin:(dialog|fs)|^focus_window_of_file$/.test(c))).toEqual([]);
+  });
+
+  test.each([
+    ['a free window', () => {}],
+    ['a window that is not free', () => document.markDirty()]
+  ])('a file that a window shows brings that window forward, from %s: nothing read, imported or opened', async (_case, arrange) => {
+    const t = pageTestShell({ open: '/docs/shown.qel' }, { focus_window_of_file: () => true });
+    t.files.set('/docs/shown.qel', '<shown/>');
+    arrange();
+    const before = { ...state() };
+    await actions().open();
+    expect(t.argsOf('focus_window_of_file')).toEqual([{ path: '/docs/shown.qel' }]);
+    expect(t.commands().filter((c) => c !== 'plugin:dialog|open' && c !== 'focus_window_of_file')).toEqual([]);
+    expect(state()).toEqual(before);
+    expect(summary()).toMatchObject({ recent: [], shown: '<diagram/>' });
   });
 
   const nothingToUndo = () => {};

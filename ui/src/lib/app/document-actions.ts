@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
-import { openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
+import { focusWindowOfFile, openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
 import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
@@ -166,6 +166,8 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     async open() {
       const path = await openDialog(OPEN_DIALOG).catch(() => null);
       if (!path) return;
+      // A file is shown by one window at most: the shell brings the window that shows it forward.
+      if (await focusWindowOfFile(path).catch(() => false)) return;
       const text = await readText(path);
       if (text === null) return;
       if (isFree()) return take(() => loadText(path, text));

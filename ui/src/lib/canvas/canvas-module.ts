@@ -4,17 +4,19 @@ import PaletteEmptier from './palette-emptier';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskRenderer from './task-renderer';
 import TaskResizeRule from './task-resize-rule';
+import UndrawnLayoutKeeper from './undrawn-layout-keeper';
 import type { TypeLookups } from '$lib/types/type-registry';
 
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
     customRules: ['type', TaskResizeRule],
     importFit: ['type', ImportFit],
+    undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };

@@ -1,5 +1,6 @@
 import Modeler from 'bpmn-js/lib/Modeler';
 import { chooseDiagram, forgetUnusableLabelBounds, type DiagramChoice } from './drawable-check';
+import { readLeniently } from './lenient-reader';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Definitions = any;
@@ -27,6 +28,11 @@ export default class CheckedModeler extends Modeler {
       this.#choices.set(definitions, choice);
       if (choice.refusal) event.stopPropagation();
     });
+  }
+
+  // Called by the toolkit's constructor: the model reader keeps what the toolkit's would drop.
+  _createModdle(options: any): any {
+    return readLeniently((Modeler.prototype as any)._createModdle.call(this, options));
   }
 
   /** Shows the document's first diagram that can be drawn. */

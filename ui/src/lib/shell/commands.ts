@@ -17,6 +17,11 @@ export function setWindowFile(path: string | null): Promise<null> {
   return invoke('set_window_file', { path });
 }
 
+// Brings the window that shows the file to the front; false when no window shows it.
+export function focusWindowOfFile(path: string): Promise<boolean> {
+  return invoke('focus_window_of_file', { path });
+}
+
 export function openNewWindow(x: number, y: number): Promise<null> {
   return invoke('open_new_window', { x, y });
 }

@@ -1,0 +1,37 @@
+#include "src/commands/file_windows.hpp"
+
+#include "platform/core/command_args.hpp"
+#include "platform/core/fs_scope.hpp"
+#include "src/lib/records.hpp"
+
+namespace qel {
+namespace {
+
+std::optional<std::string> showing_in(App& app, const LabelTexts* record, const std::string& file) {
+  if (!record) return std::nullopt;
+  for (const auto& [label, path] : record->entries()) {
+    if (!app.runtime().has_window(label)) continue;
+    if (auto resolved = resolve_path(path); resolved && resolved.value() == file) return label;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> window_showing(App& app, std::string_view path) {
+  auto resolved = resolve_path(path);
+  if (!resolved) return std::nullopt;  // no file that a window could show
+  const std::string& file = resolved.value();
+  if (auto shown = showing_in(app, app.state<WindowFiles>(), file)) return shown;
+  return showing_in(app, app.state<PendingFiles>(), file);
+}
+
+void focus_window_of_file(App& app, CommandCall& call) {
+  auto path = text_arg(call, "path");
+  if (!path) return call.reply.error(path.error());
+  auto shown = window_showing(app, path.value());
+  if (shown) app.runtime().focus_window(*shown);
+  call.reply.json(shown.has_value());
+}
+
+}  // namespace qel

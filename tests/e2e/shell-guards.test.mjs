@@ -1,0 +1,170 @@
+// The shell under hostile input and odd requests, in the real program: an argument nested
+// without bound, the same file opened again, and a new window asked to go off screen.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { call } from './bridge.mjs';
+import { focusWindow, geometry, moveAndResize, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+
+const SECOND = 'window-w0000000000000000';
+const THIRD = 'window-w0000000000000001';
+const SCREEN = { width: 1600, height: 1000 };
+
+async function withApp(run, args = []) {
+  const home = makeHome();
+  const app = await startApp(home, { args });
+  try {
+    await run(app, home);
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+}
+
+// Calls a command with a JSON body given as text, which the page never parses itself.
+function callWithText(browser, command, text) {
+  return browser.executeAsync(
+    (command, text, done) => {
+      fetch('/ipc/' + encodeURIComponent(command), {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: text
+      }).then(
+        async (r) => done({ status: r.status, body: await r.text() }),
+        (e) => done({ status: -1, body: String(e) })
+      );
+    },
+    command,
+    text
+  );
+}
+
+const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+
+// The label of the program's window that has the keyboard focus, or null.
+function focusedLabel() {
+  let id;
+  try {
+    id = execFileSync('xdotool', ['getwindowfocus'], { encoding: 'utf8' }).trim();
+  } catch {
+    return null;
+  }
+  for (const label of ['main', SECOND, THIRD]) if (xWindow(label) === id) return label;
+  return null;
+}
+
+const pageHasFocus = (browser) => browser.execute(() => document.hasFocus());
+
+test('an argument nested a hundred thousand deep gets a 400, and the program and its window go on', () =>
+  withApp(async ({ browser, running }) => {
+    const listen = (target) => `{"event":"menu:file-open","target":${target},"handler":7}`;
+    const deep = await callWithText(browser, 'plugin:event|listen', listen(nested(100000)));
+    assert.deepEqual(deep, { status: 400, body: 'the request body nests deeper than 512 levels, the most a command takes' });
+
+    const over = await callWithText(browser, 'plugin:event|listen', listen(nested(65)));
+    assert.deepEqual(over, {
+      status: 400,
+      body:
+        'invalid args `target` for command `plugin:event|listen`: the value nests deeper than 64 levels, the most an ' +
+        'argument takes'
+    });
+    const options = await callWithText(browser, 'plugin:dialog|open', `{"options":{"filters":${nested(300)}}}`);
+    assert.equal(options.status, 400);
+    assert.match(options.body, /^invalid args `options` for command `plugin:dialog\|open`: the value nests deeper/);
+    // At the limit an argument is read as usual, and refused only for what it says.
+    const atLimit = await callWithText(browser, 'plugin:event|listen', listen(nested(64)));
+    assert.equal(atLimit.status, 400);
+    assert.match(atLimit.body, /expected \{kind: "Any"\}/);
+
+    assert.ok(running(), 'the program runs');
+    assert.equal((await call(browser, 'get_pending_file')).status, 200);
+    // The window still answers the user: Ctrl+N opens a window.
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await waitFor(() => xWindow(SECOND), { what: 'the window opened with Ctrl+N' });
+  }));
+
+test('a file is shown by one window at most: opening it again brings that window to the front', async () => {
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'plan.qel');
+  writeFileSync(file, oneTaskDiagram('Plan'));
+  mkdirSync(join(home.dir, 'documents', 'sub'));
+  symlinkSync(file, join(home.dir, 'documents', 'link.qel'));
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  try {
+    await pageStarted(browser);
+    const titled = 'QEL Studio 0.5.3 \u2014 plan.qel';
+
+    // Ctrl+O in the free main window: the file opens there.
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => windowNames().includes(titled), { what: 'main to show the file' });
+
+    // Ctrl+O again from that window, with the same file: no second window.
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => script.shown().length === 2, { what: 'the second open dialog' });
+    await sleep(1500);
+    assert.equal(xWindow(SECOND), null, 'no second window');
+    assert.equal(focusedLabel(), 'main');
+
+    // From another window, with Ctrl+O: main comes to the front, the other imports nothing.
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: join(home.dir, 'documents', 'sub', '..', 'plan.qel') });
+    await focusWindow(SECOND);
+    assert.equal(focusedLabel(), SECOND);
+    pressKeys('ctrl+o');
+    await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus' });
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' }, 'the asking window is unchanged');
+    assert.equal(await pageHasFocus(browser), false);
+
+    // And by command from the other window, through a link: again main, and no third window.
+    await focusWindow(SECOND);
+    const opened = await call(browser, 'open_file_in_new_window', { path: join(home.dir, 'documents', 'link.qel'), x: 60, y: 60 });
+    assert.deepEqual(opened, { status: 200, body: null });
+    await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus again' });
+    await sleep(1000);
+    assert.equal(xWindow(THIRD), null, 'no third window');
+    assert.equal((await browser.getWindowHandles()).length, 2);
+    await switchToWindow(browser, 'main');
+    assert.equal(await pageHasFocus(browser), true);
+    assert.equal((await status(browser)).path, file);
+    assert.equal(windowNames().filter((name) => name === titled).length, 1, 'one window shows the file');
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});
+
+test('a new window asked off screen, or cascaded past the corner, opens where it can be seen', () =>
+  withApp(async ({ browser }) => {
+    const inside = ({ x, y, width, height }) =>
+      x >= 0 && y >= 0 && x + width <= SCREEN.width && y + height <= SCREEN.height;
+
+    // Past what X11 holds in 16 bits: 40000, 70000 would wrap to −25536, 4464.
+    assert.deepEqual(await call(browser, 'open_new_window', { x: 40000, y: 70000 }), { status: 200, body: null });
+    const far = await waitFor(() => xWindow(SECOND), { what: 'the window asked off screen' });
+    await waitFor(() => inside(geometry(far)), { what: `the window on screen, not at ${JSON.stringify(geometry(far))}` });
+
+    // Main in the bottom right corner; Ctrl+N cascades 30 further: the new window stays inside.
+    const main = xWindow('main');
+    const { width, height } = geometry(main);
+    moveAndResize(main, { x: SCREEN.width - width, y: SCREEN.height - height, width, height });
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    const cascaded = await waitFor(() => xWindow(THIRD), { what: 'the cascaded window' });
+    await sleep(500);
+    assert.ok(inside(geometry(cascaded)), `the cascaded window is on screen: ${JSON.stringify(geometry(cascaded))}`);
+  }));
