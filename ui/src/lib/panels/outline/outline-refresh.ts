@@ -1,5 +1,6 @@
 // When the outline rebuilds its tree: at once when it is shown, its canvas changes or the types
-// change; 50 ms after the last of a burst of commands; after every import into the canvas.
+// change; 50 ms after the last of a burst of commands; after every import into the canvas and
+// every change of the canvas's root (drilling into a collapsed sub-process and back up).
 import { debounce } from '$lib/fields/debounce';
 import type { OutlineSource } from './outline-tree';
 
@@ -32,12 +33,28 @@ export function createOutlineRefresh(
     if (!eventBus) return () => {};
     // A rebuild that waits when the panel is hidden still runs.
     const afterCommands = debounce(() => rebuild(to), delayMs);
-    const afterImport = () => rebuild(to);
+    let importing = false;
+    // Returns nothing: what a listener of this event returns replaces the text to import.
+    const beforeImport = () => {
+      importing = true;
+    };
+    const afterImport = () => {
+      importing = false;
+      rebuild(to);
+    };
+    // An import sets the root on its way; its end rebuilds once.
+    const afterRootChange = () => {
+      if (!importing) rebuild(to);
+    };
     eventBus.on('commandStack.changed', afterCommands);
+    eventBus.on('import.parse.start', beforeImport);
     eventBus.on('import.done', afterImport);
+    eventBus.on('root.set', afterRootChange);
     return () => {
       eventBus.off('commandStack.changed', afterCommands);
+      eventBus.off('import.parse.start', beforeImport);
       eventBus.off('import.done', afterImport);
+      eventBus.off('root.set', afterRootChange);
     };
   }
 
