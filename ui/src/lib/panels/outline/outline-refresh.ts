@@ -26,12 +26,12 @@ export function createOutlineRefresh(
 ): OutlineRefresh {
   let visible = false;
   let editor: OutlineSource | undefined;
-  let detach = () => {};
+  // Takes the listeners off; a rebuild still waiting runs only when `keepWaiting`.
+  let detach = (keepWaiting: boolean) => void keepWaiting;
 
-  function attach(to: OutlineSource): () => void {
+  function attach(to: OutlineSource): (keepWaiting: boolean) => void {
     const eventBus: EventBus | undefined = to.getService('eventBus');
     if (!eventBus) return () => {};
-    // A rebuild that waits when the panel is hidden still runs.
     const afterCommands = debounce(() => rebuild(to), delayMs);
     let importing = false;
     // Returns nothing: what a listener of this event returns replaces the text to import.
@@ -50,7 +50,8 @@ export function createOutlineRefresh(
     eventBus.on('import.parse.start', beforeImport);
     eventBus.on('import.done', afterImport);
     eventBus.on('root.set', afterRootChange);
-    return () => {
+    return (keepWaiting) => {
+      if (!keepWaiting) afterCommands.cancel();
       eventBus.off('commandStack.changed', afterCommands);
       eventBus.off('import.parse.start', beforeImport);
       eventBus.off('import.done', afterImport);
@@ -66,7 +67,9 @@ export function createOutlineRefresh(
       visible = nextVisible;
       editor = nextEditor;
       if (shownBefore && (!shownNow || changed)) {
-        detach();
+        // A rebuild that waits when the panel is hidden still runs; one for a canvas no longer
+        // shown would put that canvas's tree back.
+        detach(!changed);
         detach = () => {};
       }
       if (shownNow && (!shownBefore || changed)) {
@@ -78,7 +81,7 @@ export function createOutlineRefresh(
       if (visible && editor) rebuild(editor);
     },
     dispose() {
-      detach();
+      detach(false);
       detach = () => {};
     }
   };
