@@ -87,6 +87,32 @@ function closeGuide(browser) {
   });
 }
 
+// Without accelerated compositing the engine presents a frame only when the page changes, and
+// WebDriver's screenshot waits for the next frame: a page that sits still would never give one.
+// While a screenshot is taken, one pixel in the corner flickers by an invisible amount.
+function screenshotWhilePainting(browser) {
+  const flicker = () => {
+    const dot = document.createElement('div');
+    dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+    document.documentElement.append(dot);
+    let on = false;
+    const timer = setInterval(() => (dot.style.background = (on = !on) ? 'rgba(0,0,0,0.004)' : 'transparent'), 16);
+    window.__qelStopFlicker = () => {
+      clearInterval(timer);
+      dot.remove();
+    };
+  };
+  const stop = () => window.__qelStopFlicker?.();
+  browser.overwriteCommand('takeScreenshot', async (takeScreenshot) => {
+    await browser.execute(flicker);
+    try {
+      return await takeScreenshot();
+    } finally {
+      await browser.execute(stop).catch(() => {});
+    }
+  });
+}
+
 // Starts the program (by default the test build) in `home` and connects to its main window;
 // with `guide` the getting-started guide stays as the page shows it.
 export async function startApp(home, { args = [], binary = APP_BINARY, guide = false } = {}) {
@@ -118,6 +144,7 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
         'webkitgtk:browserOptions': { binary, args }
       }
     });
+    screenshotWhilePainting(browser);
     await waitFor(() => browser.execute(() => document.querySelector('[data-app-page]') !== null), {
       what: 'the application page'
     });
