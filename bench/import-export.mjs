@@ -1,6 +1,7 @@
 // Import and export benchmark: generated diagrams of 100, 1,000 and 5,000 tasks, imported and
 // exported by the program's canvas (its extension package, renderer and task-type upkeep) and by
-// the diagram toolkit as it comes, taking turns in one window of the program's test build.
+// the diagram toolkit as it comes, taking turns in one window of the program's test build; one
+// such window for each rendering policy of the web view (bench/renderings.mjs, --rendering=a,b).
 // Prints the median of the runs; the toolkit is the baseline. Also times the page's own upkeep: the task-type entry sync
 // that every import and export runs, the deferred entry upkeep after an import, and the handling
 // of one change (selection and document stores, status bar, title).
@@ -13,11 +14,13 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, ROOT, startApp, waitFor } from '../tests/e2e/harness.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
+import { renderingEnv, renderingsFromArgs } from './renderings.mjs';
 
 const smoke = process.argv.includes('--smoke');
 const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
 const runs = smoke ? 1 : Number(counts[0] ?? 5);
 const sizes = smoke ? [100] : [100, 1000, 5000];
+const renderings = smoke ? renderingsFromArgs(process.argv, ['chosen']) : renderingsFromArgs(process.argv);
 
 function plainModelerScript() {
   const ui = join(ROOT, 'ui');
@@ -126,61 +129,73 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-const program = {};
-const toolkit = {};
-const home = makeHome();
-const app = await startApp(home);
-try {
-  const { browser } = app;
-  await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
-  await browser.setTimeout({ script: 600000 });
-  await browser.execute(plainModelerScript());
-  await browser.executeAsync(installRunners, generatedDiagramXml(0));
-  for (const size of sizes) {
-    const xml = generatedDiagramXml(size);
-    const runsOf = { program: [], toolkit: [] };
-    // The first round warms up.
-    for (let run = 0; run <= runs; run++) {
-      for (const side of run % 2 ? ['toolkit', 'program'] : ['program', 'toolkit']) {
-        const result = await browser.executeAsync((name, text, done) => window.qelBench[name](text).then(done), side, xml);
-        if (run > 0) runsOf[side].push(result);
+// One window of the program under `rendering`: every size, the program and the toolkit taking turns.
+async function measureIn(rendering) {
+  const program = {};
+  const toolkit = {};
+  const home = makeHome();
+  Object.assign(home.env, renderingEnv(rendering));
+  const app = await startApp(home);
+  try {
+    const { browser } = app;
+    await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
+    await browser.setTimeout({ script: 600000 });
+    await browser.execute(plainModelerScript());
+    await browser.executeAsync(installRunners, generatedDiagramXml(0));
+    for (const size of sizes) {
+      const xml = generatedDiagramXml(size);
+      const runsOf = { program: [], toolkit: [] };
+      // The first round warms up.
+      for (let run = 0; run <= runs; run++) {
+        for (const side of run % 2 ? ['toolkit', 'program'] : ['program', 'toolkit']) {
+          const result = await browser.executeAsync((name, text, done) => window.qelBench[name](text).then(done), side, xml);
+          if (run > 0) runsOf[side].push(result);
+        }
       }
+      // The upkeep takes a few milliseconds at most, near the clock's resolution: its mean is shown.
+      const medians = (list) =>
+        Object.fromEntries(
+          Object.keys(list[0]).map((key) => [key, key === 'upkeepMs' ? mean(list.map((r) => r[key])) : median(list.map((r) => r[key]))])
+        );
+      program[size] = medians(runsOf.program);
+      toolkit[size] = medians(runsOf.toolkit);
     }
-    // The upkeep takes a few milliseconds at most, near the clock's resolution: its mean is shown.
-    const medians = (list) =>
-      Object.fromEntries(
-        Object.keys(list[0]).map((key) => [key, key === 'upkeepMs' ? mean(list.map((r) => r[key])) : median(list.map((r) => r[key]))])
-      );
-    program[size] = medians(runsOf.program);
-    toolkit[size] = medians(runsOf.toolkit);
+  } finally {
+    await app.stop();
+    home.remove();
   }
-} finally {
-  await app.stop();
-  home.remove();
+  return { program, toolkit };
 }
+
+const measured = {};
+for (const rendering of renderings) measured[rendering] = await measureIn(rendering);
 
 const ms = (value, width = 9) => value.toFixed(1).padStart(width);
 console.log(`Import and export, median of ${runs} runs, in milliseconds. "Toolkit": the diagram toolkit alone, without`);
 console.log(`the program's extension package and modules, in the same engine. The page's clock counts whole`);
 console.log(`milliseconds: the entry sync and one change are means of 20, the upkeep after import a mean of the runs.\n`);
-console.log('   tasks |   import   toolkit  ratio |   export   toolkit |  entry sync  (one pass over the elements)  upkeep after import |  one change   toolkit');
-for (const size of sizes) {
-  const p = program[size];
-  const t = toolkit[size];
-  console.log(
-    `${String(size).padStart(8)} |${ms(p.importMs)} ${ms(t.importMs)} ${(p.importMs / t.importMs).toFixed(2).padStart(6)} |` +
-      `${ms(p.exportMs)} ${ms(t.exportMs)} |${ms(p.syncMs, 12)} ${ms(p.registryMs, 27)} ${ms(p.upkeepMs, 20)} |${ms(p.changeMs, 12)} ${ms(t.changeMs)}`
-  );
-}
-if (!smoke) {
-  const growth = (key) => (program[5000][key] / Math.max(program[1000][key], 0.1)).toFixed(1);
-  console.log(
-    `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
-  );
-  const importMet = sizes.every((size) => program[size].importMs <= toolkit[size].importMs);
-  console.log(
-    `Targets: import at or below the toolkit at every size: ${importMet ? 'met' : 'not met'}; ` +
-      `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
-      `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms).`
-  );
+for (const rendering of renderings) {
+  const { program, toolkit } = measured[rendering];
+  console.log(`\nrendering: ${rendering}`);
+  console.log('   tasks |   import   toolkit  ratio |   export   toolkit |  entry sync  (one pass over the elements)  upkeep after import |  one change   toolkit');
+  for (const size of sizes) {
+    const p = program[size];
+    const t = toolkit[size];
+    console.log(
+      `${String(size).padStart(8)} |${ms(p.importMs)} ${ms(t.importMs)} ${(p.importMs / t.importMs).toFixed(2).padStart(6)} |` +
+        `${ms(p.exportMs)} ${ms(t.exportMs)} |${ms(p.syncMs, 12)} ${ms(p.registryMs, 27)} ${ms(p.upkeepMs, 20)} |${ms(p.changeMs, 12)} ${ms(t.changeMs)}`
+    );
+  }
+  if (!smoke) {
+    const growth = (key) => (program[5000][key] / Math.max(program[1000][key], 0.1)).toFixed(1);
+    console.log(
+      `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
+    );
+    const importMet = sizes.every((size) => program[size].importMs <= toolkit[size].importMs);
+    console.log(
+      `Targets: import at or below the toolkit at every size: ${importMet ? 'met' : 'not met'}; ` +
+        `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
+        `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms).`
+    );
+  }
 }

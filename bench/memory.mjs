@@ -1,16 +1,17 @@
 // Memory benchmark: PSS of a host's whole process tree (host, web and network processes) once
-// its windows' pages have mounted and settled. The program's test build against the minimal
-// host showing the same page, for 1 and 3 windows, taking turns; then the minimal host with
-// its windows' views sharing one web process, for 1, 3 and 6 windows.
+// its windows' pages have mounted and settled. The program's test build and the minimal host
+// showing the same page, each with 1, 3 and 6 windows, under each rendering policy of the web
+// view (bench/renderings.mjs), taking turns; with what each further window costs. Then the
+// minimal host with its windows' views sharing one web process, for 1, 3 and 6 windows.
 // The program runs under WebKitWebDriver, which opens its further windows with the command that
 // File > New calls; the minimal host opens all its windows at once.
 // What sharing costs: the longest a window's events wait while a document of 5,000 tasks opens
 // in a further window of the minimal host, with separate and with shared web processes.
 //
-//   cmake --build build --target bench && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs [runs] [--smoke]
+//   cmake --build build --target bench && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs [runs] [--rendering=a,b] [--smoke]
 //
-// --smoke: one run of 1 and 2 windows, no sharing, and the wait beside an import of 100 tasks
-// (the test script's check that the benchmark still works).
+// --smoke: one run of 1 and 2 windows under the program's own rendering policy, no sharing, and
+// the wait beside an import of 100 tasks (the test script's check that the benchmark still works).
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -18,6 +19,7 @@ import { makeHome, startApp } from '../tests/e2e/harness.mjs';
 import { call } from '../tests/e2e/bridge.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
 import { descendants } from './process-tree.mjs';
+import { renderingEnv, renderingsFromArgs } from './renderings.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const smoke = process.argv.includes('--smoke');
@@ -25,6 +27,7 @@ const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
 const runs = smoke ? 1 : Number(counts[0] ?? 3);
 const settleMs = 3000;
 const minimalHost = join(root, 'build/bench/minimal-host');
+const renderings = smoke ? renderingsFromArgs(process.argv, ['chosen']) : renderingsFromArgs(process.argv);
 
 // PSS in MiB: of the whole tree, of the host process alone, and the number of web processes.
 function pss(pid) {
@@ -58,6 +61,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function measureMinimal(args, windows, home) {
   return new Promise((done, fail) => {
     const env = { ...process.env, QEL_REPORT_PAGE_MOUNT: '1', ...home.env };
+    if (!home.env.QEL_RENDERING) delete env.QEL_RENDERING;
     const child = spawn(minimalHost, [`--windows=${windows}`, ...args], { env, stdio: ['ignore', 'pipe', 'inherit'] });
     const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error(`minimal host: ${windows} windows not mounted in 90 s`)); }, 90000);
     let out = '';
@@ -131,11 +135,16 @@ async function gone(pids) {
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
+// Each config: { program, windows, rendering, args }; one home per config, all taking turns.
 async function series(configs) {
-  const homes = configs.map(() => makeHome());
+  const homes = configs.map((config) => {
+    const home = makeHome();
+    if (config.rendering) Object.assign(home.env, renderingEnv(config.rendering));
+    return home;
+  });
   const samples = configs.map(() => []);
   try {
-    if (!smoke) for (const [i, config] of configs.entries()) await measure(config, homes[i]);
+    if (!smoke) for (const [i, config] of configs.entries()) if (config.windows === 1) await measure(config, homes[i]);
     for (let run = 0; run < runs; run++)
       for (const [i, config] of configs.entries()) samples[i].push(await measure(config, homes[i]));
   } finally {
@@ -149,21 +158,39 @@ async function series(configs) {
 }
 
 const mib = (value, width = 10) => value.toFixed(1).padStart(width);
-const windowCounts = smoke ? [1, 2] : [1, 3];
-console.log(`PSS once the pages have settled, median of ${runs} runs, MiB (tree = host + web + network processes)`);
-console.log(' windows |  program (tree  host)   minimal host (tree  host) | ratio | web processes');
-for (const windows of windowCounts) {
-  const [app, bare] = await series([
-    { program: true, windows },
-    { windows }
-  ]);
-  console.log(
-    `${String(windows).padStart(8)} |${mib(app.total, 15)}${mib(app.host, 6)}  ${mib(bare.total, 20)}${mib(bare.host, 6)} |` +
-      `${(app.total / bare.total).toFixed(2).padStart(6)} | ${app.webProcesses} / ${bare.webProcesses}`
-  );
+const windowCounts = smoke ? [1, 2] : [1, 3, 6];
+const hosts = [{ name: 'program', program: true }, { name: 'minimal host', program: false }];
+const configs = [];
+for (const host of hosts)
+  for (const rendering of renderings)
+    for (const windows of windowCounts) configs.push({ host: host.name, program: host.program, rendering, windows });
+const results = await series(configs);
+const resultOf = (host, rendering, windows) =>
+  results[configs.findIndex((c) => c.host === host && c.rendering === rendering && c.windows === windows)];
+
+const last = windowCounts[windowCounts.length - 1];
+console.log(`PSS once the pages have settled, median of ${runs} runs, MiB (tree = host + web + network processes;`);
+console.log(`host = the host process alone). Each further window: what the tree grew by per window added, from`);
+console.log(`one count of windows to the next, and from 1 to ${last} windows.`);
+const steps = windowCounts.slice(1).map((w, i) => `${windowCounts[i]}→${w}`);
+console.log(
+  `${'host'.padEnd(13)}${'rendering'.padEnd(24)}|${windowCounts.map((w) => `${w} window${w === 1 ? ' ' : 's'}`.padStart(12)).join('')} |` +
+    ` each further window: ${steps.map((s) => s.padStart(7)).join('')}${`1→${last}`.padStart(7)} | host alone | web processes`
+);
+for (const host of hosts) {
+  for (const rendering of renderings) {
+    const rows = windowCounts.map((w) => resultOf(host.name, rendering, w));
+    const per = (a, b) => (rows[b].total - rows[a].total) / (windowCounts[b] - windowCounts[a]);
+    const further = [...rows.slice(1).map((_, i) => per(i, i + 1)), per(0, rows.length - 1)];
+    console.log(
+      `${host.name.padEnd(13)}${rendering.padEnd(24)}|${rows.map((r) => mib(r.total, 12)).join('')} |` +
+        `${' '.repeat(21)}${further.map((f) => mib(f, 7)).join('')} |` +
+        `${mib(rows[0].host, 11)} | ${rows.map((r) => r.webProcesses).join(' / ')}`
+    );
+  }
 }
 if (!smoke) {
-  console.log('\nThe minimal host with its views sharing one web process');
+  console.log('\nThe minimal host with its views sharing one web process (the program\'s own rendering policy)');
   console.log(' windows |  separate (tree)   shared (tree) | web processes');
   for (const windows of [1, 3, 6]) {
     const [separate, shared] = await series([
@@ -178,6 +205,7 @@ if (!smoke) {
 function measureWait(args, home, file) {
   return new Promise((done, fail) => {
     const env = { ...process.env, QEL_REPORT_PAGE_MOUNT: '1', ...home.env };
+    delete env.QEL_RENDERING;
     const child = spawn(minimalHost, ['--windows=1', `--import-beside=${file}`, ...args], { env, stdio: ['ignore', 'pipe', 'inherit'] });
     const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error('minimal host: the import beside a window did not end in 180 s')); }, 180000);
     let out = '';

@@ -1,6 +1,7 @@
 // The least WebKitGTK host that shows the page build the way the program does: one window,
 // the same data and cache folders, the app scheme answered from the same asset table, the
-// same start-up script, and the least answer to each call the page makes while it starts.
+// same start-up script, the same rendering policy (QEL_RENDERING), and the least answer to
+// each call the page makes while it starts.
 // The program's menu bar, facilities, window records and updater are left out.
 //
 //   minimal-host [--windows=N] [--shared] [--import-beside=FILE]
@@ -31,6 +32,7 @@
 #include "platform/core/asset_serving.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
+#include "platform/gtk/rendering_gtk.hpp"
 
 namespace {
 
@@ -40,6 +42,7 @@ struct Host {
   qel::AssetTable table = qel::interface_asset_table();
   qel::gtk::GObjectPtr<WebKitWebContext> context;
   qel::gtk::GObjectPtr<WebKitUserContentManager> content;
+  qel::gtk::GObjectPtr<WebKitSettings> settings;
   bool shared = false;
   int windows = 1;
   int mounted = 0;
@@ -106,9 +109,10 @@ WebKitWebView* open_window(Host& host) {
   gtk_window_move(GTK_WINDOW(window), 40 * place, 30 * place);
   WebKitWebView* first = host.views.empty() ? nullptr : host.views.front();
   GtkWidget* view = host.shared && first
-      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, "user-content-manager", host.content.get(), nullptr))
-      : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context.get(), "user-content-manager",
-                                host.content.get(), nullptr));
+      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, "settings", host.settings.get(),
+                                "user-content-manager", host.content.get(), nullptr))
+      : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context.get(), "settings",
+                                host.settings.get(), "user-content-manager", host.content.get(), nullptr));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "qel://localhost/");
@@ -221,7 +225,10 @@ int main(int argc, char** argv) {
   qel::gtk::GCharPtr cache(g_build_filename(g_get_user_cache_dir(), "qel-minimal-host", nullptr));
   auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.get(), "base-cache-directory",
                                                        cache.get(), nullptr));
-  host.context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  // The program's rendering policy, or the one QEL_RENDERING names, as the program takes it.
+  const qel::RenderingPolicy rendering = qel::gtk::rendering_policy_from_environment();
+  host.context = qel::gtk::new_web_context(manager.get(), rendering);
+  host.settings = qel::gtk::new_view_settings(rendering);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(host.context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, "qel");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "qel");

@@ -1,10 +1,11 @@
 // Start-up benchmark: time from starting a host to its application page being mounted, and
 // the memory (PSS) of the host with its web processes once the page has settled. Compares the
-// program's test build with bench/minimal_host.cpp loading the same page build the same way.
+// program's test build with bench/minimal_host.cpp loading the same page build the same way,
+// under each rendering policy of the web view (bench/renderings.mjs).
 //
-// The two hosts take turns, so that both see the same load of the machine.
+// The hosts take turns, so that all see the same load of the machine.
 //
-//   cmake --build build --target bench && xvfb-run -a node bench/startup.mjs [runs] [--smoke]
+//   cmake --build build --target bench && xvfb-run -a node bench/startup.mjs [runs] [--rendering=a,b] [--smoke]
 //
 // --smoke: one run of each, no warm-up (the test script's check that the benchmark still works).
 import { spawn } from 'node:child_process';
@@ -12,16 +13,19 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { descendants } from './process-tree.mjs';
+import { renderingEnv, renderingsFromArgs } from './renderings.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const smoke = process.argv.includes('--smoke');
 const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
 const runs = smoke ? 1 : Number(counts[0] ?? 7);
 const settleMs = 1500;
-const hosts = [
+const renderings = renderingsFromArgs(process.argv);
+const binaries = [
   { name: 'qel-studio', binary: join(root, 'build/qel-studio-test') },
   { name: 'minimal host', binary: join(root, 'build/bench/minimal-host') }
 ];
+const hosts = renderings.flatMap((rendering) => binaries.map((b) => ({ ...b, rendering })));
 
 const monotonicMicros = () => Number(process.hrtime.bigint() / 1000n);
 
@@ -41,7 +45,7 @@ function pssKiB(pid) {
 function once(host, home) {
   return new Promise((done, fail) => {
     const env = { ...process.env, QEL_REPORT_PAGE_MOUNT: '1', HOME: home, XDG_DATA_HOME: join(home, 'data'),
-                  XDG_CONFIG_HOME: join(home, 'config'), XDG_CACHE_HOME: join(home, 'cache') };
+                  XDG_CONFIG_HOME: join(home, 'config'), XDG_CACHE_HOME: join(home, 'cache'), ...renderingEnv(host.rendering) };
     const started = monotonicMicros();
     const child = spawn(host.binary, [], { env, stdio: ['ignore', 'pipe', 'inherit'] });
     const timer = setTimeout(() => { child.kill('SIGKILL'); fail(new Error(`${host.name}: no mount in 60 s`)); }, 60000);
@@ -84,12 +88,22 @@ try {
 }
 const results = hosts.map((host, i) => ({
   host: host.name,
+  rendering: host.rendering,
   startup: median(samples[i].map((s) => s.startupMs)),
   pss: median(samples[i].map((s) => s.pssMiB))
 }));
 
-const [app, bare] = results;
 console.log(`start-up to mounted page and memory, median of ${runs} runs`);
-console.log('host            start-up (ms)   PSS (MiB)');
-for (const r of results) console.log(`${r.host.padEnd(16)}${r.startup.toFixed(0).padStart(13)}${r.pss.toFixed(1).padStart(12)}`);
-console.log(`${'ratio'.padEnd(16)}${(app.startup / bare.startup).toFixed(2).padStart(13)}${(app.pss / bare.pss).toFixed(2).padStart(12)}`);
+console.log(`${'host'.padEnd(16)}${'rendering'.padEnd(24)}start-up (ms)   PSS (MiB)`);
+for (const r of results)
+  console.log(`${r.host.padEnd(16)}${r.rendering.padEnd(24)}${r.startup.toFixed(0).padStart(13)}${r.pss.toFixed(1).padStart(12)}`);
+for (const rendering of renderings) {
+  const [app, bare] = results.filter((r) => r.rendering === rendering);
+  console.log(`${'ratio'.padEnd(16)}${rendering.padEnd(24)}${(app.startup / bare.startup).toFixed(2).padStart(13)}${(app.pss / bare.pss).toFixed(2).padStart(12)}`);
+}
+if (renderings.length > 1) {
+  const [base, ...others] = renderings;
+  const of = (rendering) => results.find((r) => r.host === 'qel-studio' && r.rendering === rendering);
+  for (const other of others)
+    console.log(`qel-studio's start-up under ${other} against ${base}: ${(of(other).startup / of(base).startup).toFixed(2)} (at most 1.00 is no slower)`);
+}

@@ -25,5 +25,6 @@ cmake --build build --target bench -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/memory.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs --smoke
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/frames.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/bodies.mjs --smoke

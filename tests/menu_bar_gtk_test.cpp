@@ -150,10 +150,26 @@ TEST_F(GtkMenuBarTest, EditItemsSendTheirShortcutToTheWindowAsKeys) {
   EXPECT_TRUE(picked_.ids.empty());
 }
 
+TEST_F(GtkMenuBarTest, UndoAndRedoSendTheirKeysToTheWindow) {
+  std::vector<std::pair<guint, guint>> pressed;
+  auto record = +[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
+    static_cast<std::vector<std::pair<guint, guint>>*>(data)->emplace_back(
+        gdk_keyval_to_lower(event->keyval), event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK));
+    return TRUE;
+  };
+  gulong handler = g_signal_connect(window_, "key-press-event", G_CALLBACK(record), &pressed);
+  carry_out_predefined(PredefinedKind::undo, window_, {});
+  carry_out_predefined(PredefinedKind::redo, window_, {});
+  EXPECT_TRUE(pump_until([&] { return pressed.size() == 2; }));
+  g_signal_handler_disconnect(window_, handler);
+  EXPECT_EQ(pressed, (std::vector<std::pair<guint, guint>>{{GDK_KEY_z, GDK_CONTROL_MASK},
+                                                           {GDK_KEY_z, GDK_CONTROL_MASK | GDK_SHIFT_MASK}}));
+}
+
 TEST_F(GtkMenuBarTest, QuitAsksTheCallerAndTheInertItemsDoNothing) {
   int quits = 0;
   for (PredefinedKind kind : {PredefinedKind::about, PredefinedKind::services, PredefinedKind::hide_others,
-                              PredefinedKind::show_all, PredefinedKind::undo, PredefinedKind::redo})
+                              PredefinedKind::show_all})
     carry_out_predefined(kind, window_, [&] { ++quits; });
   pump(std::chrono::milliseconds(20));
   EXPECT_EQ(quits, 0);

@@ -48,5 +48,11 @@ TEST(PredefinedItems, EditShortcutsBelongToThePageAndTheRestToTheMenu) {
   EXPECT_EQ(default_shortcut(K::hide_others), (Accelerator{.ctrl = true, .alt = true, .key = "H"}));
   EXPECT_EQ(default_shortcut(K::copy), (Accelerator{.ctrl = true, .key = "C"}));
   EXPECT_FALSE(default_shortcut(K::quit));
+
+  EXPECT_EQ(keys_sent_to_page(K::undo), (Accelerator{.ctrl = true, .key = "Z"}));
+  EXPECT_EQ(keys_sent_to_page(K::redo), (Accelerator{.ctrl = true, .shift = true, .key = "Z"}));
+  EXPECT_EQ(keys_sent_to_page(K::paste), (Accelerator{.ctrl = true, .key = "V"}));
+  for (K kind : {K::separator, K::about, K::services, K::hide, K::hide_others, K::show_all, K::quit})
+    EXPECT_FALSE(keys_sent_to_page(kind));
   EXPECT_FALSE(default_shortcut(K::show_all));
 }

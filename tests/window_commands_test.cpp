@@ -214,3 +214,42 @@ TEST(FileWindows, OnlyWindowsThatExistAndFilesThatResolveCount) {
   EXPECT_EQ(t.runtime->created.size(), 1u);
   EXPECT_TRUE(t.runtime->focused.empty());
 }
+
+TEST(FileWindows, AWindowIsNeverAnotherWindowToItself) {
+  Folder folder;
+  TestApp t = shell_app();
+  t.runtime->windows.insert("window-wa");
+  t.runtime->windows.insert("window-wb");
+  t.app->state<WindowFiles>()->put("window-wa", folder.at("plan.qel"));
+  t.app->state<PendingFiles>()->put("window-wb", folder.at("other.qel"));
+
+  struct Case {
+    const char* caller;
+    std::string path;
+    const char* reply;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"window-wb", folder.at("plan.qel"), "json:true"},
+           {"window-wb", folder.at("link.qel"), "json:true"},
+           {"main", folder.dir.string() + "//plan.qel", "json:true"},
+           {"", folder.at("plan.qel"), "json:true"},  // a caller not known is no window
+           {"window-wa", folder.at("plan.qel"), "json:false"},
+           {"window-wa", folder.at("sub/../plan.qel"), "json:false"},
+           {"window-wa", folder.at("other.qel"), "json:true"},  // made to open it, not yet shown
+           {"window-wb", folder.at("other.qel"), "json:false"},
+           {"window-wb", folder.at("missing.qel"), "json:false"},
+           {"window-wb", "plan.qel", "json:false"},
+       }) {
+    EXPECT_EQ(describe(t.call("other_window_shows_file", {{"path", c.path}}, c.caller)->wait()), c.reply)
+        << c.caller << " " << c.path;
+  }
+  // Only a question: nothing is brought forward and nothing is built.
+  EXPECT_TRUE(t.runtime->focused.empty());
+  EXPECT_TRUE(t.runtime->created.empty());
+  EXPECT_TRUE(describe(t.call("other_window_shows_file", {{"path", 5}})->wait()).starts_with("error:invalid args `path`"));
+
+  // The caller's own file is left out of both records, not only the first.
+  t.app->state<PendingFiles>()->put("window-wb", folder.at("plan.qel"));
+  EXPECT_EQ(describe(t.call("other_window_shows_file", {{"path", folder.at("plan.qel")}}, "window-wa")->wait()),
+            "json:true");
+}

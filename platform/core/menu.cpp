@@ -106,4 +106,10 @@ bool shortcut_reaches_page(PredefinedKind kind) {
   }
 }
 
+std::optional<Accelerator> keys_sent_to_page(PredefinedKind kind) {
+  if (!shortcut_reaches_page(kind)) return std::nullopt;
+  if (kind == PredefinedKind::redo) return Accelerator{.ctrl = true, .shift = true, .key = "Z"};
+  return default_shortcut(kind);
+}
+
 }  // namespace qel

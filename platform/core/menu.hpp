@@ -76,4 +76,9 @@ std::optional<Accelerator> default_shortcut(PredefinedKind kind);
 // key itself goes on to the web view.
 bool shortcut_reaches_page(PredefinedKind kind);
 
+// The keys that picking such an item sends to its window, as if typed: its shortcut, except
+// redo, which sends Ctrl+Shift+Z, the redo key of both the canvas and the engine's text boxes.
+// None for the other items.
+std::optional<Accelerator> keys_sent_to_page(PredefinedKind kind);
+
 }  // namespace qel

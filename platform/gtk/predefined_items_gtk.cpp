@@ -50,13 +50,8 @@ void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::fun
     case PredefinedKind::quit:
       if (quit_all) quit_all();
       break;
-    case PredefinedKind::cut:
-    case PredefinedKind::copy:
-    case PredefinedKind::paste:
-    case PredefinedKind::select_all:
-      if (auto shortcut = default_shortcut(kind)) send_shortcut(window, *shortcut);
-      break;
     default:
+      if (auto keys = keys_sent_to_page(kind)) send_shortcut(window, *keys);
       break;
   }
 }

@@ -163,6 +163,7 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
   if (mount_probe_) install_mount_probe(scripts.get());
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                      "settings", web_context_.view_settings(),
                                       "user-content-manager", scripts.get(),
                                       "is-controlled-by-automation", allow_automation_, nullptr));
 }

@@ -28,7 +28,9 @@ WebContext::WebContext(const AppContext& context) : app_(context) {
   data_manager_ = adopt(webkit_website_data_manager_new(
       "base-data-directory", user_folder(g_get_user_data_dir(), id).c_str(),
       "base-cache-directory", user_folder(g_get_user_cache_dir(), id).c_str(), nullptr));
-  context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  const RenderingPolicy rendering = rendering_policy_from_environment();
+  context_ = new_web_context(data_manager_.get(), rendering);
+  view_settings_ = new_view_settings(rendering);
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   const std::string scheme(kAppScheme);

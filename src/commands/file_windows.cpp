@@ -7,10 +7,11 @@
 namespace qel {
 namespace {
 
-std::optional<std::string> showing_in(App& app, const LabelTexts* record, const std::string& file) {
+std::optional<std::string> showing_in(App& app, const LabelTexts* record, const std::string& file,
+                                      std::string_view except) {
   if (!record) return std::nullopt;
   for (const auto& [label, path] : record->entries()) {
-    if (!app.runtime().has_window(label)) continue;
+    if (label == except || !app.runtime().has_window(label)) continue;
     if (auto resolved = resolve_path(path); resolved && resolved.value() == file) return label;
   }
   return std::nullopt;
@@ -18,12 +19,12 @@ std::optional<std::string> showing_in(App& app, const LabelTexts* record, const 
 
 }  // namespace
 
-std::optional<std::string> window_showing(App& app, std::string_view path) {
+std::optional<std::string> window_showing(App& app, std::string_view path, std::string_view except) {
   auto resolved = resolve_path(path);
   if (!resolved) return std::nullopt;  // no file that a window could show
   const std::string& file = resolved.value();
-  if (auto shown = showing_in(app, app.state<WindowFiles>(), file)) return shown;
-  return showing_in(app, app.state<PendingFiles>(), file);
+  if (auto shown = showing_in(app, app.state<WindowFiles>(), file, except)) return shown;
+  return showing_in(app, app.state<PendingFiles>(), file, except);
 }
 
 void focus_window_of_file(App& app, CommandCall& call) {
@@ -32,6 +33,12 @@ void focus_window_of_file(App& app, CommandCall& call) {
   auto shown = window_showing(app, path.value());
   if (shown) app.runtime().focus_window(*shown);
   call.reply.json(shown.has_value());
+}
+
+void other_window_shows_file(App& app, CommandCall& call) {
+  auto path = text_arg(call, "path");
+  if (!path) return call.reply.error(path.error());
+  call.reply.json(window_showing(app, path.value(), call.window).has_value());
 }
 
 }  // namespace qel

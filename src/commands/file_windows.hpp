@@ -1,6 +1,6 @@
 #pragma once
 // No file is shown by two windows: opening a file that a window shows brings that window to
-// the front instead. A window shows a file from the moment it is made to open it (its entry
+// the front instead, and no window saves under another window's file. A window shows a file from the moment it is made to open it (its entry
 // in PendingFiles) and then as its page reports it (WindowFiles). Paths are compared as the
 // files they name, resolved as the file-system scope resolves them, so that a link or a ".."
 // to the file is the same file. Main thread only: no window is made in between.
@@ -14,11 +14,16 @@
 namespace qel {
 
 // The window that shows the file at `path`, or none; a path that does not resolve (not
-// absolute, or its folder is gone) names no file that a window shows.
-std::optional<std::string> window_showing(App& app, std::string_view path);
+// absolute, or its folder is gone) names no file that a window shows. The window labelled
+// `except` is left out.
+std::optional<std::string> window_showing(App& app, std::string_view path, std::string_view except = {});
 
 // `path`: brings the window that shows the file to the front and replies true; false when
 // no window shows it.
 void focus_window_of_file(App& app, CommandCall& call);
+
+// `path`: true when a window other than the calling one shows the file, which the caller
+// then must not write.
+void other_window_shows_file(App& app, CommandCall& call);
 
 }  // namespace qel

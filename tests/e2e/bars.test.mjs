@@ -182,7 +182,7 @@ test('the palette and the open panel survive a restart; the add menu closes on a
     await clickOn(app.browser, '.palette-bar .add');
     await clickOn(app.browser, `.add-menu [data-type-id="${DATA_STORE}"]`);
     assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
-    await clickOn(app.browser, '.activity-bar [title="Outline"]');
+    await clickOn(app.browser, '.activity-bar [aria-label="Outline"]');
     await sleep(100);
     await app.stop();
 
@@ -190,7 +190,7 @@ test('the palette and the open panel survive a restart; the add menu closes on a
     await pageStarted(app.browser);
     assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
     assert.deepEqual(
-      await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.title)),
+      await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.getAttribute('aria-label'))),
       ['Outline']
     );
     await app.stop();

@@ -1,15 +1,16 @@
 // The shell under hostile input and odd requests, in the real program: an argument nested
-// without bound, the same file opened again, and a new window asked to go off screen.
+// without bound, the same file opened again or saved onto from another window, and a new window
+// asked to go off screen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, geometry, moveAndResize, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
-import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const THIRD = 'window-w0000000000000001';
@@ -142,6 +143,80 @@ test('a file is shown by one window at most: opening it again brings that window
     assert.equal(await pageHasFocus(browser), true);
     assert.equal((await status(browser)).path, file);
     assert.equal(windowNames().filter((name) => name === titled).length, 1, 'one window shows the file');
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});
+
+test('Save As onto a file that another window shows writes nothing and says so; onto its own file it writes', async () => {
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'plan.qel');
+  const other = join(home.dir, 'documents', 'other.qel');
+  const original = oneTaskDiagram('Plan');
+  writeFileSync(file, original);
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  const messages = () => script.shown().filter((d) => d.dialog === 'message');
+  const refusal = {
+    dialog: 'message',
+    window: SECOND,
+    title: 'Save Failed',
+    message: '"plan.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.',
+    level: 'error'
+  };
+  try {
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'main to show the file' });
+
+    // A second window with unsaved changes picks the file in Save As.
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    await changeDocument(browser);
+    script.answer({ dialog: 'save', path: file }, { dialog: 'message' });
+    await focusWindow(SECOND);
+    pressKeys('ctrl+shift+s');
+    await waitFor(() => messages().length === 1, { what: 'the message about the file' });
+    assert.deepEqual(messages()[0], { ...messages()[0], ...refusal });
+    assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+
+    // The close question's Save takes the same way, and the window stays open with its work.
+    mkdirSync(join(home.dir, 'documents', 'sub'));
+    const throughSub = join(home.dir, 'documents', 'sub', '..', 'plan.qel');
+    script.answer({ dialog: 'ask', button: 0 }, { dialog: 'save', path: throughSub }, { dialog: 'message' });
+    await focusWindow(SECOND);
+    pressKeys('ctrl+w');
+    await waitFor(() => messages().length === 2, { what: 'the message after the close question' });
+    assert.deepEqual(messages()[1], { ...messages()[1], ...refusal });
+    await sleep(1000);
+    assert.notEqual(xWindow(SECOND), null, 'the window stays open');
+    assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+
+    // Another name is taken.
+    script.answer({ dialog: 'save', path: other });
+    await focusWindow(SECOND);
+    pressKeys('ctrl+shift+s');
+    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'the save under another name' });
+    assert.equal((await status(browser)).path, other);
+    assert.match(readFileSync(other, 'utf8'), /bpmn:startEvent/);
+
+    // The window that shows the file may save onto it with Save As.
+    await switchToWindow(browser, 'main');
+    await changeDocument(browser);
+    script.answer({ dialog: 'save', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+shift+s');
+    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main to save onto its own file' });
+    assert.match(readFileSync(file, 'utf8'), /bpmn:startEvent/);
+    assert.equal(messages().length, 2, 'no message for the own file');
   } finally {
     await app.stop();
     home.remove();

@@ -47,6 +47,7 @@ export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<s
     },
     set_window_file: () => null,
     focus_window_of_file: () => false,
+    other_window_shows_file: () => false,
     open_new_window: () => null,
     open_file_in_new_window: () => null,
     open_xml_in_new_window: () => null,

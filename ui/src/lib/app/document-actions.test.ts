@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { createDocumentStore, type DocumentStore } from '$lib/state/document-store';
 import { fakeCanvas, pageTestShell } from './app-test-shell';
-import { createDocumentActions, OPEN_DIALOG, SAVE_DIALOG } from './document-actions';
+import { createDocumentActions, OPEN_DIALOG, SAVE_DIALOG, type DocumentActions } from './document-actions';
 import { registerPendingEdit } from './pending-edits';
 
 let document: DocumentStore;
@@ -302,6 +302,39 @@ describe('Save and Save As', () => {
     expect(t.argsOf('plugin:dialog|message').map((m) => m?.message)).toEqual(
       'failWrites' in answers ? [expect.stringMatching(/^"x\.qel" could not be saved\.\n\ndisk full\n/)] : []
     );
+  });
+
+  const SHOWN_ELSEWHERE =
+    '"shown.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.';
+  test.each([
+    ['Save As of a document with a file of its own', '/docs/mine.qel', (page: DocumentActions) => page.saveAs()],
+    ['Save of an untitled document', null, (page: DocumentActions) => page.save()],
+    ["the close question's Save", null, (page: DocumentActions) => page.closeRequested({ preventDefault: () => {}, defaultPrevented: false })]
+  ])('%s onto a file that another window shows: nothing written, said in a message, still unsaved', async (_case, path, run) => {
+    const t = pageTestShell({ save: '/docs/shown.qel', ask: true }, { other_window_shows_file: ({ args }) => args!.path === '/docs/shown.qel' });
+    t.files.set('/docs/shown.qel', '<theirs/>');
+    document.setFilePath(path);
+    document.markDirty();
+    await run(actions());
+    expect(t.argsOf('other_window_shows_file')).toEqual([{ path: '/docs/shown.qel' }]);
+    expect(t.files.get('/docs/shown.qel')).toBe('<theirs/>');
+    expect(t.commands()).not.toContain('plugin:fs|write_text_file');
+    expect(t.argsOf('plugin:dialog|message')).toEqual([{ message: SHOWN_ELSEWHERE, title: 'Save Failed', kind: 'error' }]);
+    expect(summary()).toMatchObject({ filePath: path, isDirty: true, recent: [] });
+    expect(t.commands()).not.toContain('set_window_file');
+    expect(t.commands()).not.toContain('plugin:window|destroy');
+  });
+
+  test('Save As onto the window\'s own file writes it', async () => {
+    const t = pageTestShell({ save: '/docs/mine.qel' }, { other_window_shows_file: () => false });
+    document.setFilePath('/docs/mine.qel');
+    document.markDirty();
+    canvas.exportText = '<mine-again/>';
+    await actions().saveAs();
+    expect(t.argsOf('other_window_shows_file')).toEqual([{ path: '/docs/mine.qel' }]);
+    expect(t.files.get('/docs/mine.qel')).toBe('<mine-again/>');
+    expect(summary()).toMatchObject({ filePath: '/docs/mine.qel', isDirty: false, recent: ['/docs/mine.qel'] });
+    expect(t.commands()).not.toContain('plugin:dialog|message');
   });
 
   test.each([

@@ -1,14 +1,21 @@
 import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
-import { focusWindowOfFile, openFileInNewWindow, openNewWindow, openXmlInNewWindow, setWindowFile } from '$lib/shell/commands';
+import {
+  focusWindowOfFile,
+  openFileInNewWindow,
+  openNewWindow,
+  openXmlInNewWindow,
+  otherWindowShowsFile,
+  setWindowFile
+} from '$lib/shell/commands';
 import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
 import type { DocumentStore } from '$lib/state/document-store';
 import { closeQuestionName } from '$lib/state/document-names';
 import { decodeDocument } from '$lib/document/document-text';
-import { DOWNLOAD_NOT_A_DIAGRAM, notADiagram, openFailed, saveFailed, showFailure } from './failure-messages';
+import { DOWNLOAD_NOT_A_DIAGRAM, notADiagram, openFailed, saveFailed, showFailure, shownElsewhere } from './failure-messages';
 import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
@@ -129,9 +136,16 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     if (state().changes === changes) document.markClean();
   }
 
+  /** A file that another window shows is not written from this one; the user is told. */
+  async function refusedAsShownElsewhere(path: string): Promise<boolean> {
+    if (!(await otherWindowShowsFile(path).catch(() => false))) return false;
+    await showFailure(shownElsewhere(path));
+    return true;
+  }
+
   async function saveAsWith(taken: { xml: string; changes: number }): Promise<void> {
     const path = await saveDialog(SAVE_DIALOG).catch(() => null);
-    if (!path) return;
+    if (!path || (await refusedAsShownElsewhere(path))) return;
     if (!(await write(path, taken.xml))) return;
     document.setFilePath(path);
     markCleanUnlessChangedSince(taken.changes);

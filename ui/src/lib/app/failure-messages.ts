@@ -33,6 +33,14 @@ export function saveFailed(path: string, error: unknown): FailureMessage {
   };
 }
 
+/** Save As onto a file that another window shows: that window's copy would be overwritten. */
+export function shownElsewhere(path: string): FailureMessage {
+  return {
+    title: 'Save Failed',
+    message: `"${baseName(path)}" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.`
+  };
+}
+
 /** Shows the message in a native box; a box that cannot be shown is dropped. */
 export async function showFailure(failure: FailureMessage): Promise<void> {
   await message(failure.message, { title: failure.title, kind: 'error' }).catch(() => {});

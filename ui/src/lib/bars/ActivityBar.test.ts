@@ -21,7 +21,7 @@ test('six buttons in a landmark; each calls its own callback; the flags mark the
   const nav = bar.querySelector('nav')!;
   expect(nav.getAttribute('aria-label')).toBe('Panel toggles');
   const buttons = [...nav.querySelectorAll('button')];
-  expect(buttons.map((b) => [b.textContent, b.title])).toEqual(
+  expect(buttons.map((b) => [b.textContent, b.dataset.tip])).toEqual(
     ['☰', '#', '◫', '◈', '?', '✦'].map((glyph, i) => [glyph, titles[i]])
   );
   expect(buttons.map((b) => b.classList.contains('active'))).toEqual([false, false, false, true, false, false]);

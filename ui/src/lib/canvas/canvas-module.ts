@@ -2,6 +2,7 @@ import ContextPadTrimmer from './context-pad-trimmer';
 import ImportFit from './import-fit';
 import PaletteEmptier from './palette-emptier';
 import ShortLabelTextRenderer from './short-label-text';
+import TaskLookRefresh from './task-look-refresh';
 import TaskRenderer from './task-renderer';
 import TaskResizeRule from './task-resize-rule';
 import UndrawnLayoutKeeper from './undrawn-layout-keeper';
@@ -10,13 +11,14 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
     customRules: ['type', TaskResizeRule],
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
+    taskLookRefresh: ['type', TaskLookRefresh],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };

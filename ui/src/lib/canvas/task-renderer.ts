@@ -85,6 +85,8 @@ export default class TaskRenderer extends BaseRenderer {
 
   private svg: SVGSVGElement | undefined;
   private readonly captions: CaptionMarkers = captionMarkers(() => this.svg!);
+  /** The look each task was last drawn in, to tell which ones a change of the types leaves stale. */
+  private readonly drawnLooks = new WeakMap<object, string>();
 
   constructor(
     _config: unknown,
@@ -100,8 +102,15 @@ export default class TaskRenderer extends BaseRenderer {
     return element.type === 'bpmn:Task';
   }
 
+  /** Whether the task would be drawn otherwise now than when it was drawn last. */
+  isStale(shape: Shape): boolean {
+    const drawn = this.drawnLooks.get(shape);
+    return drawn !== undefined && drawn !== JSON.stringify(resolveTaskLook(shape.businessObject, this.lookups));
+  }
+
   drawShape(group: SVGElement, shape: Shape): SVGElement {
     const look = resolveTaskLook(shape.businessObject, this.lookups);
+    this.drawnLooks.set(shape, JSON.stringify(look));
     // The task's body: the toolkit returns it. The type's colours win over the diagram's own.
     const drawn = this.bpmnRenderer.drawShape(group, shape);
     svgAttr(drawn, { fill: look.fill, stroke: look.stroke, 'stroke-width': 2 });

@@ -22,6 +22,11 @@ export function focusWindowOfFile(path: string): Promise<boolean> {
   return invoke('focus_window_of_file', { path });
 }
 
+// Whether a window other than this one shows the file; it is then not to be written from here.
+export function otherWindowShowsFile(path: string): Promise<boolean> {
+  return invoke('other_window_shows_file', { path });
+}
+
 export function openNewWindow(x: number, y: number): Promise<null> {
   return invoke('open_new_window', { x, y });
 }

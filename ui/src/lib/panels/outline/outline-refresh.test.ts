@@ -82,6 +82,22 @@ test('an edit while hidden does not rebuild; one waiting when the panel is hidde
   expect(rebuilds.length).toBe(2);
 });
 
+test('a rebuild waiting when the panel goes away or changes canvas is dropped', () => {
+  refresh.update(true, editor);
+  rename('A', 'first');
+  refresh.dispose();
+  vi.advanceTimersByTime(100);
+  expect(rebuilds).toEqual([editor]);
+
+  refresh = createOutlineRefresh((source) => rebuilds.push(source));
+  refresh.update(true, editor);
+  rename('A', 'second');
+  const elsewhere = { getService: () => undefined } as unknown as OutlineSource;
+  refresh.update(true, elsewhere);
+  vi.advanceTimersByTime(100);
+  expect(rebuilds).toEqual([editor, editor, elsewhere]);
+});
+
 test('every import rebuilds at once, also one that leaves the command stack untouched', async () => {
   vi.useRealTimers();
   refresh.update(true, editor);

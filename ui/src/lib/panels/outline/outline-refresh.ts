@@ -1,5 +1,6 @@
 // When the outline rebuilds its tree: at once when it is shown, its canvas changes or the types
-// change; 50 ms after the last of a burst of commands; after every import into the canvas.
+// change; 50 ms after the last of a burst of commands; after every import into the canvas and
+// every change of the canvas's root (drilling into a collapsed sub-process and back up).
 import { debounce } from '$lib/fields/debounce';
 import type { OutlineSource } from './outline-tree';
 
@@ -25,19 +26,36 @@ export function createOutlineRefresh(
 ): OutlineRefresh {
   let visible = false;
   let editor: OutlineSource | undefined;
-  let detach = () => {};
+  // Takes the listeners off; a rebuild still waiting runs only when `keepWaiting`.
+  let detach = (keepWaiting: boolean) => void keepWaiting;
 
-  function attach(to: OutlineSource): () => void {
+  function attach(to: OutlineSource): (keepWaiting: boolean) => void {
     const eventBus: EventBus | undefined = to.getService('eventBus');
     if (!eventBus) return () => {};
-    // A rebuild that waits when the panel is hidden still runs.
     const afterCommands = debounce(() => rebuild(to), delayMs);
-    const afterImport = () => rebuild(to);
+    let importing = false;
+    // Returns nothing: what a listener of this event returns replaces the text to import.
+    const beforeImport = () => {
+      importing = true;
+    };
+    const afterImport = () => {
+      importing = false;
+      rebuild(to);
+    };
+    // An import sets the root on its way; its end rebuilds once.
+    const afterRootChange = () => {
+      if (!importing) rebuild(to);
+    };
     eventBus.on('commandStack.changed', afterCommands);
+    eventBus.on('import.parse.start', beforeImport);
     eventBus.on('import.done', afterImport);
-    return () => {
+    eventBus.on('root.set', afterRootChange);
+    return (keepWaiting) => {
+      if (!keepWaiting) afterCommands.cancel();
       eventBus.off('commandStack.changed', afterCommands);
+      eventBus.off('import.parse.start', beforeImport);
       eventBus.off('import.done', afterImport);
+      eventBus.off('root.set', afterRootChange);
     };
   }
 
@@ -49,7 +67,9 @@ export function createOutlineRefresh(
       visible = nextVisible;
       editor = nextEditor;
       if (shownBefore && (!shownNow || changed)) {
-        detach();
+        // A rebuild that waits when the panel is hidden still runs; one for a canvas no longer
+        // shown would put that canvas's tree back.
+        detach(!changed);
         detach = () => {};
       }
       if (shownNow && (!shownBefore || changed)) {
@@ -61,7 +81,7 @@ export function createOutlineRefresh(
       if (visible && editor) rebuild(editor);
     },
     dispose() {
-      detach();
+      detach(false);
       detach = () => {};
     }
   };

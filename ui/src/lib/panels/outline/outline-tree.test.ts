@@ -136,7 +136,7 @@ describe('rows', () => {
     ]);
   });
 
-  test('a collapsed sub-process is one folder row; the canvas root of its own drawing has none', async () => {
+  test('a collapsed sub-process is one folder row holding its content; the canvas root of its own drawing has none', async () => {
     const xml = doc(
       process(`<bpmn:subProcess id="Phase" name="Phase"><bpmn:task id="Inner" name="Inner"/></bpmn:subProcess>`),
       'P',
@@ -150,6 +150,15 @@ describe('rows', () => {
     const tree = await load(xml);
     expect(editor.getService('canvas').getRootElements().length).toBe(2);
     expect(tree.map((n) => [n.id, n.isFolder])).toEqual([['Phase', true]]);
+    expect(shown(tree, ['Phase'])).toEqual([
+      ['Phase', '📁', 0],
+      ['Inner', '□', 1]
+    ]);
+
+    // Shown on its own, the sub-process's drawing lists its content at the top.
+    const canvas = editor.getService('canvas');
+    canvas.setRootElement(canvas.findRoot('Phase_plane'));
+    expect(shown(outlineTreeOf(editor, builtinTypes, compare)!)).toEqual([['Inner', '□', 0]]);
   });
 
   test('names sort by the locale, not by code point', async () => {

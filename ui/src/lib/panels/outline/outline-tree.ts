@@ -91,7 +91,8 @@ export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]
 /**
  * The top-level nodes for the elements of a diagram. `roots` are the canvas's root elements,
  * `root` the one shown: elements whose parent is the shown root are the top level, those inside a
- * sub-process its folder's children, and those inside anything else (a pool) are left out.
+ * sub-process its folder's children, and those inside anything else (a pool) are left out. A
+ * collapsed sub-process draws its content on a root of its own; that content is its folder's.
  */
 export function buildOutlineTree(
   elements: readonly OutlineElement[],
@@ -101,10 +102,11 @@ export function buildOutlineTree(
   compare: CompareNames
 ): OutlineNode[] {
   const rootIds = new Set([root.id, ...roots.map((r) => r.id)]);
+  const folderOf = collapsedFolders(elements, root, roots, rootIds);
   const byParent = new Map<string, OutlineElement[]>();
   for (const element of elements) {
     if (rootIds.has(element.id) || !element.businessObject || NEVER_LISTED.has(element.type)) continue;
-    const parentId = element.parent?.id ?? root.id;
+    const parentId = element.parent ? (folderOf.get(element.parent.id) ?? element.parent.id) : root.id;
     const siblings = byParent.get(parentId);
     if (siblings) siblings.push(element);
     else byParent.set(parentId, [element]);
@@ -126,6 +128,25 @@ export function buildOutlineTree(
       compare
     );
   return nodesUnder(root.id);
+}
+
+/** The ids of the sub-process shapes, by the id of the root that draws their content. */
+function collapsedFolders(
+  elements: readonly OutlineElement[],
+  root: OutlineElement,
+  roots: readonly OutlineElement[],
+  rootIds: ReadonlySet<string>
+): Map<string, string> {
+  const shapeOf = new Map<unknown, string>();
+  for (const element of elements)
+    if (element.type === SUB_PROCESS && element.businessObject && !rootIds.has(element.id))
+      shapeOf.set(element.businessObject, element.id);
+  const folders = new Map<string, string>();
+  for (const plane of roots) {
+    const shape = plane.id !== root.id && plane.businessObject ? shapeOf.get(plane.businessObject) : undefined;
+    if (shape !== undefined) folders.set(plane.id, shape);
+  }
+  return folders;
 }
 
 function sortNodes(nodes: OutlineNode[], compare: CompareNames): OutlineNode[] {
