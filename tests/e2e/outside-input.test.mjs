@@ -16,6 +16,8 @@ const SHOTS = join(ROOT, 'build', 'e2e-screenshots');
 const SECOND = 'window-w0000000000000000';
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 const MiB = 1024 * 1024;
+// The longest the page may stop while it takes a picture at the limit, with room for a loaded machine.
+const PICTURE_PAUSE_MS = 250;
 
 async function shoot(browser, name) {
   mkdirSync(SHOTS, { recursive: true });
@@ -179,6 +181,9 @@ test('a picture over the limit is refused in the field at once; one at the limit
     );
     const longestAt = await stopPauseProbe(browser);
     console.log(`longest pause: over the limit ${longestOver} ms, a picture at the limit ${longestAt} ms`);
+    // Taken in pieces and encoded in a worker, the longest pause is about 100 ms on a loaded
+    // machine; made whole on the page it was 270 to 570 ms.
+    assert.ok(longestAt < PICTURE_PAUSE_MS, `a picture at the limit stopped the page for ${longestAt} ms`);
     assert.equal(await browser.execute(() => document.querySelector('.properties-panel .field-error')), null);
   } finally {
     await app.stop();

@@ -32,8 +32,8 @@ export const IMAGE_LIMIT = 16 * 1024 * 1024;
 export const tooLargeImage = (limit: number) =>
   `This picture is larger than ${Math.floor(limit / (1024 * 1024))} MiB. Choose a smaller one.`;
 
-/** The file as a data URI, made by the web view's own reader, away from the page's script. */
-function readAsDataUri(blob: Blob): Promise<string> {
+/** The file as a data URI, made by the web view's own reader. */
+function readOnPage(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () => resolve(String(reader.result));
@@ -41,6 +41,34 @@ function readAsDataUri(blob: Blob): Promise<string> {
     reader.readAsDataURL(blob);
   });
 }
+
+// Encoding megabytes into base64 holds up the thread that does it; a worker does it instead,
+// and the page only takes the finished text over.
+const ENCODER = `onmessage = (event) => {
+  try {
+    postMessage({ uri: new FileReaderSync().readAsDataURL(event.data) });
+  } catch (error) {
+    postMessage({ error: (error && error.message) || 'Failed to read file' });
+  }
+};`;
+
+function readInWorker(blob: Blob): Promise<string> {
+  const source = URL.createObjectURL(new Blob([ENCODER], { type: 'text/javascript' }));
+  const worker = new Worker(source);
+  URL.revokeObjectURL(source);
+  return new Promise<string>((resolve, reject) => {
+    worker.onmessage = ({ data }: MessageEvent<{ uri?: string; error?: string }>) =>
+      data.uri !== undefined ? resolve(data.uri) : reject(new Error(data.error));
+    worker.onerror = (event) => {
+      event.preventDefault();
+      reject(new Error(event.message || 'Failed to read file'));
+    };
+    worker.postMessage(blob);
+  }).finally(() => worker.terminate());
+}
+
+const readAsDataUri = (blob: Blob): Promise<string> =>
+  typeof Worker === 'function' && typeof URL.createObjectURL === 'function' ? readInWorker(blob) : readOnPage(blob);
 
 /** "data:", the media type, ";base64," and the file in standard base64. */
 export async function dataUri(path: string, file: Blob | Uint8Array<ArrayBuffer>): Promise<string> {

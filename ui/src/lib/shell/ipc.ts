@@ -2,7 +2,7 @@
 // JSON, raw bytes, or the error text of a failed call.
 
 import { postBody } from './body-parts';
-import { declaredOver, readCappedBody } from './capped-body';
+import { readCappedBlob } from './capped-body';
 
 export const IPC_PATH = '/ipc/';
 
@@ -43,14 +43,5 @@ export async function invoke<T>(command: string, args: InvokeArgs = {}, options:
 export async function invokeBlobAtMost(command: string, args: Record<string, unknown>, limit: number): Promise<Blob | null> {
   const response = await post(IPC_PATH + encodeURIComponent(command), args, {});
   if (!response.ok) throw new ShellError((await response.text()) || `${command} was refused`);
-  if (!response.headers.has('Content-Length')) {
-    const bytes = await readCappedBody(response, limit);
-    return bytes && new Blob([bytes]);
-  }
-  if (declaredOver(response, limit)) {
-    await response.body?.cancel().catch(() => {});
-    return null;
-  }
-  const blob = await response.blob();
-  return blob.size > limit ? null : blob;
+  return readCappedBlob(response, limit);
 }
