@@ -107,8 +107,12 @@ test('a flow renamed on the canvas while selected: what is typed in the name box
     await holds(browser, NAME_BOX, 'go');
 
     // Rename it on the canvas: a double-click opens the label editor; Enter ends it.
-    await doubleClickOn(browser, '.djs-element[data-element-id="Flow"]', 0.4, 0.5);
-    await waitFor(() => browser.execute(() => !!document.querySelector('.djs-direct-editing-content')), { what: 'the label editor' });
+    const editing = () => browser.execute(() => document.querySelector('.djs-direct-editing-parent')?.style.display !== 'none' && !!document.querySelector('.djs-direct-editing-content'));
+    for (let tries = 0; tries < 3 && !(await editing()); tries++) {
+      await doubleClickOn(browser, '.djs-element[data-element-id="Flow"]', 0.4, 0.5);
+      await waitFor(editing, { what: 'the label editor', timeout: 3000 }).catch(() => {});
+    }
+    await waitFor(editing, { what: 'the label editor' });
     await focusWindow('main');
     pressKeys('ctrl+a');
     typeText('ship');
@@ -142,7 +146,7 @@ test('a Library description typed with pauses around the write and the refresh k
   const { browser } = app;
   const box = '.library-panel .entry:first-of-type textarea';
   try {
-    await clickOn(browser, '.activity-bar [title="Library"]');
+    await clickOn(browser, '.activity-bar [aria-label="Library"]');
     await waitFor(() => browser.execute(() => document.querySelectorAll('.library-panel .entry').length === 2), {
       what: 'the two Library entries'
     });
