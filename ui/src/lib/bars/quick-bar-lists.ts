@@ -1,4 +1,5 @@
 // What the quick bar offers: the Group type, and the enabled types of the other categories.
+import { categoryLabel } from '$lib/types/category-labels';
 import type { TypeDefinition } from '$lib/types/type-definition';
 
 export const GROUP_TYPE_ID = 'a1b2c3d4-0001-0005-0001-000000000002';
@@ -9,12 +10,14 @@ export interface QuickCategory {
   glyph: string;
 }
 
+const quick = (category: string, glyph: string): QuickCategory => ({ category, label: categoryLabel(category), glyph });
+
 export const QUICK_CATEGORIES: readonly QuickCategory[] = [
-  { category: 'my', label: 'My Types', glyph: '\u25C6' },
-  { category: 'ai', label: 'AI', glyph: '\u25B2' },
-  { category: 'business', label: 'Business', glyph: '\u25A6' },
-  { category: 'software', label: 'Software', glyph: '\u25CF' },
-  { category: 'product', label: 'Product', glyph: '\u25FC' }
+  quick('my', '\u25C6'),
+  quick('ai', '\u25B2'),
+  quick('business', '\u25A6'),
+  quick('software', '\u25CF'),
+  quick('product', '\u25FC')
 ];
 
 export const categoryTooltip = (category: QuickCategory) => `${category.label} types`;

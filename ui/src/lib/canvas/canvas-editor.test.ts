@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
 import type { CanvasBindings } from './canvas-bindings';
-import { createCanvasEditor, detachedEditor, type MountedCanvasEditor } from './canvas-editor';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import { detachedEditor, type MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -35,7 +36,7 @@ afterEach(() => {
 function mount(options?: Parameters<typeof fakeBindings>[0]) {
   const { bindings, calls } = fakeBindings(options);
   const container = mountContainer(1000, 600);
-  editor = createCanvasEditor(container, bindings);
+  editor = openCanvasEditor(bindings, container);
   return { editor, calls, container };
 }
 
@@ -99,7 +100,7 @@ describe('importing', () => {
     bindings.entries.syncTaskTypeEntries = () => {
       throw new Error('sync broke');
     };
-    editor = createCanvasEditor(mountContainer(), bindings);
+    editor = openCanvasEditor(bindings);
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(await editor.importXml(twoTasks)).toEqual({ imported: true, migrated: false });
     expect(errors).toHaveBeenCalledWith('Failed to import XML:', expect.any(Error));

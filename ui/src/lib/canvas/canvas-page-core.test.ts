@@ -1,30 +1,21 @@
 // The canvas with the real document format, task-type entry functions, registry and stores.
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, expect, test } from 'vitest';
-import { captionShown, mountContainer } from '../../../tests/canvas/canvas-fixture';
+import { captionShown } from '../../../tests/canvas/canvas-fixture';
+import { freshPageParts, openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import { builtinRegistry } from '../../../tests/forms/modeler-fixture';
 import { newDocumentXml } from '$lib/document/new-document';
-import { qelModdleExtensions, QEL_NAMESPACE_URI } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
+import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { createDocumentStore, type DocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
-import { createTypeRegistry } from '$lib/types/type-registry';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import type { MountedCanvasEditor } from './canvas-editor';
 
 let editor: MountedCanvasEditor;
 let document: DocumentStore;
 
 beforeEach(async () => {
-  const registry = createTypeRegistry({ storage: null, verify: async () => true });
-  await registry.registerAll(builtinTypes);
   document = createDocumentStore();
-  editor = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: registry,
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document
-  });
+  editor = openCanvasEditor(freshPageParts({ lookups: await builtinRegistry(), document }));
 });
 afterEach(() => editor.destroy());
 

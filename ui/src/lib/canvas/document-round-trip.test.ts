@@ -2,20 +2,12 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import Modeler from 'bpmn-js/lib/Modeler';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
+import { mountContainer } from '../../../tests/canvas/canvas-fixture';
 import { contentChange, documentContent } from '../../../tests/canvas/document-content';
-import type { CanvasBindings } from './canvas-bindings';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
-
-const bindings: CanvasBindings = {
-  moddleExtensions: { qel: qelTestPackage },
-  lookups: lookupsOver([plainTaskType]),
-  entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
-  document: { markDirty() {} }
-};
 
 const fixture = (name: string) => readFileSync(join('tests/fixtures/foreign', `${name}.bpmn`), 'utf8');
 
@@ -29,7 +21,7 @@ afterEach(() => {
 });
 
 function openEditor(): MountedCanvasEditor {
-  editor ??= createCanvasEditor(mountContainer(1000, 600), bindings);
+  editor ??= openCanvasEditor();
   return editor;
 }
 

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { BpmnModdle } from 'bpmn-moddle';
-import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import { diagramXml } from '../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import type { MountedCanvasEditor } from './canvas-editor';
 import { diagramArea, fittedViewbox, nearlySameView, type Viewbox } from './import-fit';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -69,14 +70,7 @@ describe('an import', () => {
   });
 
   function mount() {
-    editor = createCanvasEditor(mountContainer(1000, 600), {
-      moddleExtensions: { qel: qelTestPackage },
-      lookups: lookupsOver([plainTaskType]),
-      entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-      selection: { setElement() {}, setStepType() {}, setModeler() {} },
-      document: { markDirty() {} }
-    });
-    return editor;
+    return (editor = openCanvasEditor());
   }
 
   // Twenty tasks side by side: x from 100 to 100 + 19 * 150 + 100, y from 100 to 180.

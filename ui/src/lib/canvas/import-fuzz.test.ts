@@ -1,9 +1,9 @@
 // Seeded fuzz of documents through the canvas's import: every import ends, none throws, and a
 // refused one leaves the diagram shown, its command stack and its text as they were.
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import type { CanvasBindings } from './canvas-bindings';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import { diagramXml } from '../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -102,20 +102,12 @@ function fuzzedDocuments(): string[] {
   });
 }
 
-const bindings: CanvasBindings = {
-  moddleExtensions: { qel: qelTestPackage },
-  lookups: lookupsOver([plainTaskType]),
-  entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
-  document: { markDirty() {} }
-};
-
 const SHOWN = diagramXml([{ id: 'A' }, { id: 'B' }], { flows: true });
 let editor: MountedCanvasEditor;
 
 beforeAll(() => {
   for (const method of ['error', 'warn'] as const) vi.spyOn(console, method).mockImplementation(() => {});
-  editor = createCanvasEditor(mountContainer(), bindings);
+  editor = openCanvasEditor();
 });
 afterAll(() => {
   editor.destroy();

@@ -1,17 +1,9 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { BPMN_NS, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import type { CanvasBindings } from './canvas-bindings';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import { BPMN_NS } from '../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
-
-const bindings: CanvasBindings = {
-  moddleExtensions: { qel: qelTestPackage },
-  lookups: lookupsOver([plainTaskType]),
-  entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
-  document: { markDirty() {} }
-};
 
 const NS = `xmlns:bpmn="${BPMN_NS}" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:di="http://www.omg.org/spec/DD/20100524/DI"`;
 
@@ -67,7 +59,7 @@ afterEach(() => {
 
 /** A window showing a drawn document, one edit on its command stack and its task selected. */
 async function windowWithEdit() {
-  editor = createCanvasEditor(mountContainer(1000, 600), bindings);
+  editor = openCanvasEditor();
   expect((await editor.importXml(shownBefore)).imported).toBe(true);
   const registry = editor.getService('elementRegistry');
   const task = registry.get('A');

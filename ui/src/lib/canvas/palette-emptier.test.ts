@@ -1,24 +1,13 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { mountContainer } from '../../../tests/canvas/canvas-fixture';
+import { freshPageParts, openCanvasEditor } from '../../../tests/canvas/editor-fixture';
 import { PALETTE_TOOLS } from '$lib/bars/palette-list';
 import { newDocumentXml } from '$lib/document/new-document';
-import { qelModdleExtensions } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
-import { createDocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
-import { createTypeRegistry } from '$lib/types/type-registry';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import type { MountedCanvasEditor } from './canvas-editor';
 
 let editor: MountedCanvasEditor;
 
 beforeEach(async () => {
-  editor = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: createTypeRegistry({ storage: null, verify: async () => true }),
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  editor = openCanvasEditor(freshPageParts());
   await editor.importXml(newDocumentXml('Untitled Workflow'));
 });
 afterEach(() => {

@@ -1,13 +1,9 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { mountContainer } from '../../../tests/canvas/canvas-fixture';
+import { freshPageParts, openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import { builtinRegistry } from '../../../tests/forms/modeler-fixture';
 import { newDocumentXml } from '$lib/document/new-document';
-import { qelModdleExtensions } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
-import { createDocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
-import { createTypeRegistry } from '$lib/types/type-registry';
-import { createCanvasEditor, detachedEditor, type MountedCanvasEditor } from './canvas-editor';
+import { detachedEditor, type MountedCanvasEditor } from './canvas-editor';
 import { HELD_TOP_THRESHOLD, placeType, type PlaceableType } from './place-type';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -18,15 +14,7 @@ let editor: MountedCanvasEditor;
 document.elementFromPoint ??= () => null;
 
 beforeEach(async () => {
-  const registry = createTypeRegistry({ storage: null, verify: async () => true });
-  await registry.registerAll(builtinTypes);
-  editor = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: registry,
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  editor = openCanvasEditor(freshPageParts({ lookups: await builtinRegistry() }));
   await editor.importXml(newDocumentXml('Untitled Workflow'));
 });
 afterEach(() => {

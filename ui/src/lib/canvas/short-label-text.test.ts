@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import type { CanvasBindings } from './canvas-bindings';
-import { createCanvasEditor, type MountedCanvasEditor } from './canvas-editor';
+import { diagramXml } from '../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import type { MountedCanvasEditor } from './canvas-editor';
 import { shownLabel } from './short-label-text';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -18,14 +18,6 @@ describe('the part of a label that is laid out', () => {
     expect(shownLabel(text)).toBe(shown);
   });
 });
-
-const bindings: CanvasBindings = {
-  moddleExtensions: { qel: qelTestPackage },
-  lookups: lookupsOver([plainTaskType]),
-  entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
-  document: { markDirty() {} }
-};
 
 let editor: MountedCanvasEditor | undefined;
 afterEach(() => {
@@ -46,7 +38,7 @@ describe('long labels on the canvas', () => {
     ['a start event (a label beside it)', 'startEvent'],
     ['a text annotation', 'textAnnotation']
   ])('%s shows the first 1,000 characters; the document keeps them all', async (_case, type) => {
-    editor = createCanvasEditor(mountContainer(), bindings);
+    editor = openCanvasEditor();
     const attrs = type === 'textAnnotation' ? '' : `name="${long}"`;
     const xml = diagramXml([{ id: 'A', type, attrs }]).replace(
       '<bpmn:textAnnotation id="A"/>',
@@ -61,7 +53,7 @@ describe('long labels on the canvas', () => {
   });
 
   test('a label edited to a long text shows its first part, and the whole text is stored', async () => {
-    editor = createCanvasEditor(mountContainer(), bindings);
+    editor = openCanvasEditor();
     await editor.importXml(diagramXml([{ id: 'A' }]));
     editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('A'), long);
     expect(drawnText('A').replace(/\s/g, '')).toBe(shownLabel(long).replace(/\s/g, ''));

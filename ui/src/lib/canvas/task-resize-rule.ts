@@ -8,6 +8,7 @@ export const MIN_TASK_SIZE = 20;
 
 /** Tasks of every kind may be resized, down to 20 by 20; everything else is the toolkit's to decide. */
 export default class TaskResizeRule extends RuleProvider {
+  // For the toolkit's rule provider: its constructor hooks the rules that `init` adds into the event bus.
   static $inject = ['eventBus'];
 
   init(): void {

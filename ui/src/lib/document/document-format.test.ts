@@ -1,6 +1,6 @@
 import { BpmnModdle } from 'bpmn-moddle';
 import { describe, expect, test } from 'vitest';
-import { modelOptions } from './model-options';
+import { modelOptions } from './ai-models';
 import { newDocumentXml } from './new-document';
 import { QEL_NAMESPACE_URI, qelModdleExtensions, qelPackage, TASK_ATTRIBUTES } from './qel-package';
 import { getStepType } from './step-type';

@@ -54,4 +54,5 @@ export function createTypeLists(registry: Readable<TypeRegistryState>): TypeList
   };
 }
 
-export const { enabledTypes, typesByCategory, paletteTypes } = createTypeLists(typeRegistry);
+/** The page's registry by category, for the Types panel; the bars derive their lists from the registry they are given. */
+export const typesByCategory = derived(typeRegistry, typesByCategoryOf);

@@ -4,6 +4,7 @@ import type { FormField, TypeDefinition } from '$lib/types/type-definition';
 import { rejectionMessage } from '$lib/types/type-registry';
 import { bumpPatchVersion } from '$lib/types/user-type-storage';
 import { SigningError, type UnsignedDefinition } from '$lib/types/signing-client';
+import { saveUserType, type UserTypeSaving } from '$lib/types/user-types';
 import { editorProblem, effectiveStepType } from '$lib/types/user-type-rules.js';
 
 export interface EditorValues {
@@ -60,11 +61,9 @@ export interface SaveFailure {
   details: string[];
 }
 
-export interface SaveServices {
+export interface SaveServices extends UserTypeSaving {
   sign(definition: UnsignedDefinition): Promise<string>;
   verify(definition: unknown): Promise<boolean>;
-  store: { add(definition: TypeDefinition): void; update(definition: TypeDefinition): void };
-  registry: { registerUserType(definition: unknown): Promise<void>; unregisterUserType(id: string): void };
   uuid?: () => string;
 }
 
@@ -76,11 +75,7 @@ export async function saveType(values: EditorValues, existing: TypeDefinition | 
     const unsigned = buildDefinition(values, existing, services.uuid ?? (() => crypto.randomUUID()));
     const signed: TypeDefinition = { ...unsigned, signature: await services.sign(unsigned) };
     if (!(await services.verify(signed))) throw new Error(rejectionMessage(signed));
-    if (existing) {
-      services.store.update(signed);
-      services.registry.unregisterUserType(signed.id);
-    } else services.store.add(signed);
-    await services.registry.registerUserType(signed);
+    await saveUserType(services, signed, existing !== undefined);
     return null;
   } catch (error) {
     if (error instanceof SigningError) return { message: error.message, details: error.details ?? [] };

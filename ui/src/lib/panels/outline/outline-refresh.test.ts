@@ -1,13 +1,9 @@
 // When the outline rebuilds, driven by the real canvas's commands, imports and selection.
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { diagramXml, mountContainer } from '../../../../tests/canvas/canvas-fixture';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { qelModdleExtensions } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
-import { createDocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
-import { builtinTypes } from '$lib/types/builtin-types';
-import { createTypeRegistry } from '$lib/types/type-registry';
+import { diagramXml } from '../../../../tests/canvas/canvas-fixture';
+import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
+import { builtinRegistry } from '../../../../tests/forms/modeler-fixture';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { createOutlineRefresh, type OutlineRefresh } from './outline-refresh';
 import type { OutlineSource } from './outline-tree';
 
@@ -16,15 +12,7 @@ let rebuilds: OutlineSource[];
 let refresh: OutlineRefresh;
 
 beforeEach(async () => {
-  const registry = createTypeRegistry({ storage: null, verify: async () => true });
-  await registry.registerAll(builtinTypes);
-  editor = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: registry,
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  editor = openCanvasEditor(freshPageParts({ lookups: await builtinRegistry() }));
   await editor.importXml(diagramXml([{ id: 'A' }, { id: 'B' }]));
   rebuilds = [];
   refresh = createOutlineRefresh((source) => rebuilds.push(source));
@@ -125,13 +113,7 @@ test('a registry change rebuilds at once while shown, and not while hidden', () 
 
 test('a new canvas moves the listeners to it', async () => {
   refresh.update(true, editor);
-  const other = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: { getByStepType: () => undefined, getByBpmnTypeAndEvent: () => undefined },
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  const other = openCanvasEditor(freshPageParts());
   try {
     refresh.update(true, other);
     expect(rebuilds).toEqual([editor, other]);

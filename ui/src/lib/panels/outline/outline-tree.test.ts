@@ -1,29 +1,18 @@
 // The outline's rows over diagrams imported into the real canvas, with the built-in catalogue.
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
-import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
+import { builtinRegistry } from '../../../../tests/forms/modeler-fixture';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
-import { qelModdleExtensions, QEL_NAMESPACE_URI } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
-import { createDocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
+import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
-import { createTypeRegistry } from '$lib/types/type-registry';
 import { outlineIcon, outlineRows, outlineTreeOf, type OutlineNode } from './outline-tree';
 
 const compare = new Intl.Collator('en-US').compare;
 let editor: MountedCanvasEditor;
 
 beforeEach(async () => {
-  const registry = createTypeRegistry({ storage: null, verify: async () => true });
-  await registry.registerAll(builtinTypes);
-  editor = createCanvasEditor(mountContainer(), {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: registry,
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  editor = openCanvasEditor(freshPageParts({ lookups: await builtinRegistry() }));
 });
 afterEach(() => editor.destroy());
 

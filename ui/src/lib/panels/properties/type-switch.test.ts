@@ -2,7 +2,7 @@ import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import type { TypeDefinition } from '$lib/types/type-definition';
 import type { TypeRegistry } from '$lib/types/type-registry';
 import { builtin, builtinRegistry, diagram, openModeler, type TestModeler, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
-import { categoryLabel, isCurrent, switcherGroups, switchProperties, switchType } from './type-switch';
+import { isCurrent, switcherGroups, switchProperties, switchType } from './type-switch';
 
 beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
 // Each test makes a real modeler, which takes seconds on a busy machine.
@@ -47,12 +47,6 @@ describe('the switcher list', () => {
       'zz-custom: odd'
     ]);
   });
-
-  test.each([
-    ['my', 'My Types'],
-    ['ai', 'AI'],
-    ['constructor', 'constructor']
-  ])('category %s is labelled %s', (category, label) => expect(categoryLabel(category)).toBe(label));
 
   test.each([
     ['Context', 'context', true],

@@ -1,21 +1,9 @@
 // The task type switcher: the list of types a task can become, and the switch itself.
 import type { DiagramElement } from '$lib/document/model-types';
 import { REMOVED } from '$lib/forms/type-form-values';
+import { categoryLabel } from '$lib/types/category-labels';
 import { isWritableKey } from '$lib/types/user-type-rules.js';
 import type { TypeDefinition } from '$lib/types/type-definition';
-
-const CATEGORY_LABELS: Record<string, string> = {
-  my: 'My Types',
-  ai: 'AI',
-  workflow: 'Workflow',
-  business: 'Business',
-  software: 'Software',
-  product: 'Product'
-};
-
-export function categoryLabel(category: string): string {
-  return Object.hasOwn(CATEGORY_LABELS, category) ? CATEGORY_LABELS[category] : category;
-}
 
 export interface SwitcherGroup {
   category: string;

@@ -1,21 +1,15 @@
 // What the Types panel lists: categories in their fixed order, filtered by the search, with the
 // texts of their switches; and the question asked before a user-made type is deleted.
+import { categoryLabel, hasOwnLabel } from '$lib/types/category-labels';
 import type { TypeDefinition } from '$lib/types/type-definition';
 
-export const KNOWN_CATEGORIES: readonly { key: string; label: string }[] = [
-  { key: 'my', label: 'My Types' },
-  { key: 'ai', label: 'AI' },
-  { key: 'business', label: 'Business' },
-  { key: 'product', label: 'Product' },
-  { key: 'software', label: 'Software' },
-  { key: 'workflow', label: 'Workflow' }
-];
+/** The panel's order of the categories; every other category follows them. */
+const CATEGORY_ORDER: readonly string[] = ['my', 'ai', 'business', 'product', 'software', 'workflow'];
 
-export const INITIALLY_COLLAPSED: readonly string[] = KNOWN_CATEGORIES.map((c) => c.key);
+export const INITIALLY_COLLAPSED: readonly string[] = CATEGORY_ORDER;
 
-export function categoryLabel(key: string): string {
-  return KNOWN_CATEGORIES.find((c) => c.key === key)?.label ?? key.toUpperCase();
-}
+/** A category without a label of its own is headed by its key in capitals. */
+const headingOf = (key: string) => (hasOwnLabel(key) ? categoryLabel(key) : key.toUpperCase());
 
 export interface CategoryView {
   key: string;
@@ -31,10 +25,10 @@ export interface CategoryView {
 function categoryOrder(locale: string | undefined) {
   const collator = new Intl.Collator(locale);
   const rank = (key: string) => {
-    const at = KNOWN_CATEGORIES.findIndex((c) => c.key === key);
-    return at === -1 ? KNOWN_CATEGORIES.length : at;
+    const at = CATEGORY_ORDER.indexOf(key);
+    return at === -1 ? CATEGORY_ORDER.length : at;
   };
-  return (a: string, b: string) => rank(a) - rank(b) || (rank(a) === KNOWN_CATEGORIES.length ? collator.compare(a, b) : 0);
+  return (a: string, b: string) => rank(a) - rank(b) || (rank(a) === CATEGORY_ORDER.length ? collator.compare(a, b) : 0);
 }
 
 export function categoryViews(
@@ -53,8 +47,8 @@ export function categoryViews(
       const shown = all.filter(matches);
       if (shown.length === 0) return [];
       const switchOn = all.some((type) => !disabledIds.has(type.id));
-      const named = KNOWN_CATEGORIES.find((c) => c.key === key)?.label ?? key;
-      return [{ key, label: categoryLabel(key), shown, all, switchOn, switchLabel: `${switchOn ? 'Disable' : 'Enable'} all ${named} types` }];
+      const switchLabel = `${switchOn ? 'Disable' : 'Enable'} all ${categoryLabel(key)} types`;
+      return [{ key, label: headingOf(key), shown, all, switchOn, switchLabel }];
     });
 }
 

@@ -3,12 +3,12 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { selectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { typeRegistry } from '$lib/types/type-registry';
-import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
@@ -31,7 +31,7 @@ const body =
   '<bpmn:task id="A" name="One"/><bpmn:task id="B" name="Two"/><bpmn:sequenceFlow id="F" name="go" sourceRef="A" targetRef="B"/>';
 
 async function showFlow() {
-  editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
+  editor = openCanvasEditor(pageCanvasBindings);
   await editor.importXml(diagram(body, ['A', 'B'], [['F', 'A', 'B']]));
   panel = render(PropertiesPanel, { visible: true });
   select('F');

@@ -3,14 +3,14 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { selectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import type { FormField, TypeDefinition } from '$lib/types/type-definition';
 import { typeRegistry } from '$lib/types/type-registry';
 import { loadSigningKey, signTypeDefinition } from '../../../../../tools/type-signing.mjs';
-import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { diagram, openModeler, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
@@ -77,7 +77,7 @@ const body =
   '<bpmn:sequenceFlow id="F1" sourceRef="S" targetRef="K"/><bpmn:sequenceFlow id="F2" sourceRef="K" targetRef="C"/>';
 
 async function openPanel(xml = diagram(body, ['S', 'D', 'K', 'C'], [['F1', 'S', 'K'], ['F2', 'K', 'C']])) {
-  const editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
+  const editor = openCanvasEditor(pageCanvasBindings);
   const get = editor.getService;
   m = Object.assign(editor, {
     element: (id: string) => get('elementRegistry').get(id),

@@ -2,12 +2,10 @@
 // with the canvas's own buttons and comes back up by its breadcrumbs.
 import { afterEach, beforeEach, expect, test } from 'vitest';
 import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
+import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { click, render, settle } from '$lib/bars/bars-fixture';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { QEL_NAMESPACE_URI, qelModdleExtensions } from '$lib/document/qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
-import { createDocumentStore } from '$lib/state/document-store';
-import { createSelectionStore } from '$lib/state/selection-store';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import OutlinePanel from './OutlinePanel.svelte';
 
 const NS = `xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NAMESPACE_URI}"`;
@@ -30,13 +28,7 @@ let container: HTMLElement;
 
 beforeEach(async () => {
   container = mountContainer();
-  editor = createCanvasEditor(container, {
-    moddleExtensions: qelModdleExtensions(),
-    lookups: { getByStepType: () => undefined, getByBpmnTypeAndEvent: () => undefined },
-    entries: { syncTaskTypeEntries, addTaskTypeEntry, removeTaskTypeEntry },
-    selection: createSelectionStore(),
-    document: createDocumentStore()
-  });
+  editor = openCanvasEditor(freshPageParts(), container);
   expect((await editor.importXml(COLLAPSED)).imported).toBe(true);
 });
 afterEach(() => editor.destroy());

@@ -4,9 +4,9 @@ import { flushPendingEdits } from '$lib/app/pending-edits';
 import { selectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { typeRegistry } from '$lib/types/type-registry';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
-import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
@@ -36,7 +36,7 @@ const body =
   '<bpmn:sequenceFlow id="F" name="go" sourceRef="C" targetRef="T"/>';
 
 async function openPanel() {
-  const editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
+  const editor = openCanvasEditor(pageCanvasBindings);
   const get = editor.getService;
   m = Object.assign(editor, {
     modeler: { get },

@@ -30,10 +30,10 @@ function show(onOpen = vi.fn()) {
   const onClose = vi.fn();
   shown = mount(OpenUrlDialog, { target: document.body, props: { onOpen, onClose } });
   flushSync();
-  const $ = <T extends HTMLElement>(selector: string) => document.querySelector<T>(selector)!;
-  const field = $<HTMLInputElement>('#url-input');
-  const openButton = $<HTMLButtonElement>('.btn-open');
-  const cancel = $<HTMLButtonElement>('.btn-cancel');
+  const query = <T extends HTMLElement>(selector: string) => document.querySelector<T>(selector)!;
+  const field = query<HTMLInputElement>('#url-input');
+  const openButton = query<HTMLButtonElement>('.btn-open');
+  const cancel = query<HTMLButtonElement>('.btn-cancel');
   const type = (text: string) => {
     field.value = text;
     field.dispatchEvent(new Event('input', { bubbles: true }));
@@ -45,13 +45,13 @@ function show(onOpen = vi.fn()) {
   };
   const message = () => document.querySelector('.error-msg')?.textContent ?? null;
   const hint = () => document.querySelector('.hint')?.textContent ?? null;
-  return { onOpen, onClose, $, field, openButton, cancel, type, press, message, hint };
+  return { onOpen, onClose, query, field, openButton, cancel, type, press, message, hint };
 }
 
 describe('showing', () => {
   test('the field has the focus, the hint shows and Open waits for an address', () => {
-    const { $, field, openButton, cancel, hint, message, type } = show();
-    const backdrop = $('.backdrop');
+    const { query, field, openButton, cancel, hint, message, type } = show();
+    const backdrop = query('.backdrop');
     expect([backdrop.getAttribute('role'), backdrop.getAttribute('aria-modal'), backdrop.getAttribute('aria-label')]).toEqual([
       'dialog',
       'true',
@@ -60,7 +60,7 @@ describe('showing', () => {
     expect(document.activeElement).toBe(field);
     expect([field.type, field.getAttribute('spellcheck'), field.autocomplete]).toEqual(['url', 'false', 'off']);
     expect(field.placeholder).toMatch(/^https:\/\/example\.\w+\/.*\/workflow\.qel$/);
-    expect($('.field-label').textContent).toBe('URL');
+    expect(query('.field-label').textContent).toBe('URL');
     expect(hint()).toBe('Downloads the file and opens it as an unsaved diagram.');
     expect(message()).toBeNull();
     expect([cancel.textContent!.trim(), openButton.textContent!.trim()]).toEqual(['Cancel', 'Open']);
@@ -174,7 +174,7 @@ describe('closing', () => {
   test.each([
     ['Escape in the field', (d: ReturnType<typeof show>) => d.press('Escape')],
     ['Escape elsewhere in the window', (d: ReturnType<typeof show>) => d.press('Escape', document.body)],
-    ['a click on the backdrop', (d: ReturnType<typeof show>) => d.$('.backdrop').click()],
+    ['a click on the backdrop', (d: ReturnType<typeof show>) => d.query('.backdrop').click()],
     ['Cancel', (d: ReturnType<typeof show>) => d.cancel.click()]
   ])('%s closes', (_case, act) => {
     const dialog = show();
@@ -183,8 +183,8 @@ describe('closing', () => {
   });
 
   test('a click inside the dialog does not close it', () => {
-    const { $, onClose } = show();
-    for (const selector of ['.dialog', '.dialog-header', '.dialog-body', '.dialog-footer', '#url-input']) $(selector).click();
+    const { query, onClose } = show();
+    for (const selector of ['.dialog', '.dialog-header', '.dialog-body', '.dialog-footer', '#url-input']) query(selector).click();
     expect(onClose).not.toHaveBeenCalled();
   });
 

@@ -3,13 +3,13 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
-import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { taskTypeDescriptions } from '$lib/document/task-type-entries';
 import { selectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { typeRegistry } from '$lib/types/type-registry';
-import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
+import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
 import LibraryPanel from './LibraryPanel.svelte';
 
@@ -32,7 +32,7 @@ const body = '<bpmn:task id="C" name="Facts" qel:stepType="context"/><bpmn:task 
 const xml = diagram(body, ['C', 'P']);
 
 async function showLibrary() {
-  editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
+  editor = openCanvasEditor(pageCanvasBindings);
   await editor.importXml(xml);
   // The entry upkeep of the import runs on a timer of its own.
   await new Promise((r) => setTimeout(r, 10));
