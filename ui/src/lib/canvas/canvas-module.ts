@@ -11,11 +11,11 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['paletteEmptier', 'taskRenderer', 'contextPadTrimmer', 'taskResizeRule', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
-    paletteEmptier: ['type', PaletteEmptier],
-    taskRenderer: ['type', TaskRenderer],
-    contextPadTrimmer: ['type', ContextPadTrimmer],
-    taskResizeRule: ['type', TaskResizeRule],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
+    customPalette: ['type', PaletteEmptier],
+    customRenderer: ['type', TaskRenderer],
+    customContextPad: ['type', ContextPadTrimmer],
+    customRules: ['type', TaskResizeRule],
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
     taskLookRefresh: ['type', TaskLookRefresh],

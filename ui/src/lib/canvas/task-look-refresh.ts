@@ -10,7 +10,7 @@ interface WatchedLookups {
 }
 
 export default class TaskLookRefresh {
-  static $inject = ['eventBus', 'elementRegistry', 'graphicsFactory', 'taskRenderer', 'typeLookups'];
+  static $inject = ['eventBus', 'elementRegistry', 'graphicsFactory', 'customRenderer', 'typeLookups'];
 
   constructor(eventBus: any, elementRegistry: any, graphicsFactory: any, renderer: TaskRenderer, lookups: WatchedLookups) {
     if (typeof lookups.subscribe !== 'function') return;
