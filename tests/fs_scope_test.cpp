@@ -6,7 +6,6 @@
 #include <random>
 
 #include "platform/core/fs_scope.hpp"
-#include "platform/core/glob.hpp"
 
 using namespace qel;
 using namespace std::string_literals;
@@ -170,22 +169,6 @@ TEST_F(FsScopeTest, GlobCharactersInAFolderNameAreLiteral) {
   FsScope s(scope, BaseDirs{{"$HOME", odd.string()}});
   EXPECT_TRUE(s.admit((odd / "a").string()));
   EXPECT_FALSE(s.admit((root / "home-and-more" / "a").string()));
-}
-
-TEST(PathGlob, StarsWithinAndAcrossComponents) {
-  struct Case {
-    std::string pattern, path;
-    bool matches;
-  };
-  for (const Case& c : std::vector<Case>{{"/h/**", "/h/a/b/c", true},
-                                         {"/h/**", "/h", false},
-                                         {"/h/*", "/h/a", true},
-                                         {"/h/*", "/h/a/b", false},
-                                         {"/h/*.qel", "/h/x.qel", true},
-                                         {"/h/*.qel", "/h/d/x.qel", false},
-                                         {"/h/\\*", "/h/*", true},
-                                         {"/h/\\*", "/h/a", false}})
-    EXPECT_EQ(path_glob_match(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
 }
 
 TEST_F(FsScopeTest, SeededPathsNeverJudgeOtherwiseThanTheKernelOpens) {

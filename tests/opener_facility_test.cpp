@@ -9,7 +9,7 @@ using namespace qel::testing;
 
 namespace {
 
-TestApp facilities_app() { return make_test_app({opener_facility(true)}, nullptr, {"main", "window-w1"}); }
+TestApp facilities_app() { return make_test_app({opener_facility()}, nullptr, {"main", "window-w1"}); }
 
 }  // namespace
 

@@ -21,10 +21,8 @@ void open_url(App& app, CommandCall& call) {
 
 }  // namespace
 
-Facility opener_facility(bool link_clicks) {
-  Facility facility{"opener", nullptr, {{"open_url", &open_url}}, {}};
-  if (link_clicks) facility.page_scripts.emplace_back(embedded::link_click_js());
-  return facility;
+Facility opener_facility() {
+  return Facility{"opener", nullptr, {{"open_url", &open_url}}, {std::string(embedded::link_click_js())}};
 }
 
 }  // namespace qel

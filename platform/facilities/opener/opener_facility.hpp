@@ -5,8 +5,8 @@
 
 namespace qel {
 
-// "open_url" {url} → null once handed over. With `link_clicks`, every page also gets the
-// link-click script (platform/facilities/opener/link_click.js).
-Facility opener_facility(bool link_clicks);
+// "open_url" {url} → null once handed over. Every page gets the link-click script
+// (platform/facilities/opener/link_click.js).
+Facility opener_facility();
 
 }  // namespace qel
