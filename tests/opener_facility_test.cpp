@@ -27,3 +27,9 @@ TEST(OpenerFacility, OpensOnlyAddressesInItsScopeAndGivesEveryPageTheLinkClickSc
   t.app->new_window_requested("main", "mailto:a@example.org");
   EXPECT_EQ(t.runtime->opened, (std::vector<std::string>{"https://example.org/", "mailto:a@example.org"}));
 }
+
+TEST(OpenerFacility, WithoutItAPagesRequestForANewWindowOpensNothing) {
+  TestApp t = make_test_app({}, nullptr, {"main"});
+  t.app->new_window_requested("main", "https://example.org/");
+  EXPECT_TRUE(t.runtime->opened.empty());
+}
