@@ -2,7 +2,6 @@
 
 #include "platform/core/access_control.hpp"
 #include "platform/core/app_config.hpp"
-#include "platform/core/glob.hpp"
 
 using namespace qel;
 using nlohmann::json;
@@ -126,23 +125,4 @@ TEST(GrantSets, AValueThatDoesNotParseIsAnError) {
       {"a scope entry not an object", {{"identifier", "x"}, {"scopes", {{"fs", {{"allow", {"$HOME"}}}}}}}},
   };
   for (const auto& [what, set] : bad) EXPECT_FALSE(AccessControl::from_capabilities({{"f.json", set}})) << what;
-}
-
-TEST(Glob, LabelsAndAddresses) {
-  struct Case {
-    std::string pattern, text;
-    bool matches;
-  };
-  for (const Case& c : std::vector<Case>{{"main", "main", true},
-                                         {"main", "main2", false},
-                                         {"window-*", "window-", true},
-                                         {"window-*", "window-wabc", true},
-                                         {"window-*", "windows", false},
-                                         {"w*", "w", true},
-                                         {"w*", "xw", false},
-                                         {"*", "", true},
-                                         {"a*b*c", "a-b-b-c", true},
-                                         {"a*b*c", "a-c-b", false},
-                                         {"https://*", "https://a/b/c?d", true}})
-    EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
 }

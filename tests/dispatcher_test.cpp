@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <thread>
 
 #include "platform/core/call_body.hpp"
 #include "platform/core/json_depth.hpp"
@@ -182,23 +181,4 @@ TEST(Dispatcher, SeededFuzzOfCallsWithDeepArgumentsAnswersEveryCallAndKeepsTheRe
   EXPECT_GT(refused_arguments, 10);
   EXPECT_EQ(t.app->state<PendingXml>()->get("window-wkept"), "<kept/>");
   EXPECT_EQ(describe(t.call("get_startup_args")->wait()), "json:" + json(process_arguments()).dump());
-}
-
-TEST(Records, OneOperationPerLockFromManyThreads) {
-  PendingFiles files;
-  std::vector<std::thread> writers;
-  for (int w = 0; w < 4; ++w)
-    writers.emplace_back([&, w] {
-      for (int i = 0; i < 500; ++i) files.put("w" + std::to_string(w) + "-" + std::to_string(i), std::to_string(i));
-    });
-  size_t taken = 0;
-  while (taken < 2000) {
-    for (int w = 0; w < 4; ++w)
-      for (int i = 0; i < 500; ++i)
-        if (files.take("w" + std::to_string(w) + "-" + std::to_string(i))) ++taken;
-  }
-  for (auto& t : writers) t.join();
-  EXPECT_EQ(taken, 2000u);
-  LastFocused focused;
-  EXPECT_EQ(focused.get(), "main");
 }

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/core/call_body.hpp"
-#include "platform/core/fs_scope.hpp"
+#include "platform/core/resolve_path.hpp"
 #include "platform/facilities/fs/file_io.hpp"
 #include "platform/facilities/fs/link_free_open.hpp"
 

@@ -23,7 +23,7 @@ TEST(FsFacility, AWriteNeedsARawBodyAndAPercentEncodedPathHeader) {
   char tmpl[] = "/tmp/qel-write-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const std::string path = (dir / "ä b.qel").string();
-  t.app->state<FsScope>()->add_picked(path);
+  t.app->state<PickedPaths>()->add(path);
   EXPECT_EQ(describe(t.call_raw("plugin:fs|write_text_file", std::string("<a>\0</a>", 8),
                                 {{"path", "%2F" + (dir.string().substr(1)) + "%2F%C3%A4%20b.qel"}})
                          ->wait()),
@@ -43,8 +43,8 @@ TEST(FsFacility, APathHoldingNulIsRefusedWhereverItComes) {
   char tmpl[] = "/tmp/qel-nul-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   std::ofstream(dir / "a.txt") << "a";
-  t.app->state<FsScope>()->add_picked((dir / "a.txt").string());
-  t.app->state<FsScope>()->add_picked((dir / "w10.txt").string());
+  t.app->state<PickedPaths>()->add((dir / "a.txt").string());
+  t.app->state<PickedPaths>()->add((dir / "w10.txt").string());
   const std::string encoded = "%2F" + dir.string().substr(1) + "%2Fw10.txt";
   const std::string refused = "error:forbidden path: it holds a NUL byte";
   EXPECT_EQ(describe(t.call_raw("plugin:fs|write_text_file", "x", {{"path", encoded + "%00.qel"}})->wait()), refused);

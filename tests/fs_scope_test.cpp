@@ -5,8 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/core/fs_scope.hpp"
-#include "platform/core/glob.hpp"
+#include "platform/facilities/fs/fs_scope.hpp"
 
 using namespace qel;
 using namespace std::string_literals;
@@ -38,10 +37,12 @@ class FsScopeTest : public ::testing::Test {
     for (std::string p : {"$HOME", "$HOME/**", "$DOCUMENT", "$DOCUMENT/**", "$DOWNLOAD", "$DOWNLOAD/**"})
       scope.allow.push_back({{"path", p}});
     return FsScope(scope, BaseDirs{{"$HOME", home.string()}, {"$DOCUMENT", (home / "Documents").string()},
-                                   {"$DOWNLOAD", ""}});
+                                   {"$DOWNLOAD", ""}},
+                   picked);
   }
 
   fs::path root, home, outside;
+  PickedPaths picked;
 };
 
 }  // namespace
@@ -141,12 +142,12 @@ TEST_F(FsScopeTest, APickedPathIsAllowedFromThenOnButNothingBesideIt) {
   FsScope scope = compiled_scope();
   const std::string secret = (outside / "secret.txt").string();
   EXPECT_FALSE(scope.admit(secret));
-  scope.add_picked((home / "link-to-outside" / "secret.txt").string());  // picked through a link
+  picked.add((home / "link-to-outside" / "secret.txt").string());  // picked through a link
   EXPECT_TRUE(scope.admit(secret));
   EXPECT_TRUE(scope.admit(outside.string() + "/../outside/secret.txt"));
   EXPECT_FALSE(scope.admit((outside / "other.txt").string()));
   EXPECT_FALSE(scope.admit(outside.string()));
-  scope.add_picked((outside / "to-be-saved.qel").string());  // a save dialog's new file
+  picked.add((outside / "to-be-saved.qel").string());  // a save dialog's new file
   EXPECT_TRUE(scope.admit((outside / "to-be-saved.qel").string()));
 }
 
@@ -154,11 +155,11 @@ TEST_F(FsScopeTest, ADenyEntryWinsOverAllowAndPicks) {
   Scope scope;
   scope.allow.push_back({{"path", "$HOME/**"}});
   scope.deny.push_back({{"path", "$HOME/.config/**"}});
-  FsScope s(scope, BaseDirs{{"$HOME", home.string()}});
+  FsScope s(scope, BaseDirs{{"$HOME", home.string()}}, picked);
   const std::string config = (home / ".config" / "x").string();
   EXPECT_TRUE(s.admit((home / "Documents" / "a.qel").string()));
   EXPECT_FALSE(s.admit(config));
-  s.add_picked(config);
+  picked.add(config);
   EXPECT_FALSE(s.admit(config));
 }
 
@@ -167,25 +168,9 @@ TEST_F(FsScopeTest, GlobCharactersInAFolderNameAreLiteral) {
   fs::create_directories(odd);
   Scope scope;
   scope.allow.push_back({{"path", "$HOME/**"}});
-  FsScope s(scope, BaseDirs{{"$HOME", odd.string()}});
+  FsScope s(scope, BaseDirs{{"$HOME", odd.string()}}, picked);
   EXPECT_TRUE(s.admit((odd / "a").string()));
   EXPECT_FALSE(s.admit((root / "home-and-more" / "a").string()));
-}
-
-TEST(PathGlob, StarsWithinAndAcrossComponents) {
-  struct Case {
-    std::string pattern, path;
-    bool matches;
-  };
-  for (const Case& c : std::vector<Case>{{"/h/**", "/h/a/b/c", true},
-                                         {"/h/**", "/h", false},
-                                         {"/h/*", "/h/a", true},
-                                         {"/h/*", "/h/a/b", false},
-                                         {"/h/*.qel", "/h/x.qel", true},
-                                         {"/h/*.qel", "/h/d/x.qel", false},
-                                         {"/h/\\*", "/h/*", true},
-                                         {"/h/\\*", "/h/a", false}})
-    EXPECT_EQ(path_glob_match(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
 }
 
 TEST_F(FsScopeTest, SeededPathsNeverJudgeOtherwiseThanTheKernelOpens) {

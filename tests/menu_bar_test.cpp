@@ -1,10 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "src/lib/menu_bar.hpp"
+#include "src/lib/records.hpp"
+#include "src/lib/run_events.hpp"
+#include "tests/fake_app.hpp"
 
 using namespace qel;
+using namespace qel::testing;
 
 namespace {
+
+TestApp shell_app() {
+  TestApp t = make_test_app({}, nullptr, {"main", "window-w0000000000000000"});
+  create_records(*t.app);
+  t.app->run(&handle_run_event);  // the fake loop ends at once; the callback stays installed
+  return t;
+}
+
+// The events of the menu bar's own items.
+std::set<std::string> menu_events() {
+  std::set<std::string> events;
+  for (const Submenu& sub : shell_menu_bar().submenus)
+    for (const MenuEntry& entry : sub.entries)
+      if (auto* item = std::get_if<OwnItem>(&entry); item && !item->event.empty()) events.insert(item->event);
+  return events;
+}
+
+// The menu events named in the page's command table, read from its source.
+std::set<std::string> page_command_menu_events() {
+  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/ui/src/lib/app/page-commands.ts");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string source = text.str();
+  static const std::regex entry(R"(menuEvent:\s*['"]([^'"]*)['"])");
+  std::set<std::string> events;
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), entry); it != std::sregex_iterator(); ++it)
+    events.insert((*it)[1].str());
+  return events;
+}
 
 // One line per entry: "own <id> <label> <accelerator>", "pre <kind> <label>", "---".
 std::string describe(const MenuEntry& entry) {
@@ -84,3 +122,30 @@ TEST(ShellMenuBar, EveryAcceleratorTextReadsAsCtrlWithItsKey) {
                                                           {"view-toggle-panel", ctrl("\\")}}));
 }
 
+TEST(ShellMenuBar, SendsExactlyTheEventsThatThePagesCommandTableRuns) {
+  const std::set<std::string> page = page_command_menu_events();
+  ASSERT_FALSE(page.empty()) << "no menuEvent found in ui/src/lib/app/page-commands.ts";
+  const std::set<std::string> menu = menu_events();
+  for (const std::string& event : menu) EXPECT_TRUE(page.count(event)) << event << ": no page command runs it";
+  for (const std::string& event : page) EXPECT_TRUE(menu.count(event)) << event << ": no menu item sends it";
+}
+
+TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {
+  TestApp t = shell_app();
+  t.app->menu_item_selected("file-close");
+  EXPECT_TRUE(t.runtime->close_requests.empty());  // no handler yet
+
+  t.runtime->fail_menu_bar = "no menu today";
+  auto failed = build_menu(*t.app);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "no menu today");
+  t.app->menu_item_selected("file-close");
+  EXPECT_TRUE(t.runtime->close_requests.empty());
+
+  t.runtime->fail_menu_bar.reset();
+  ASSERT_TRUE(build_menu(*t.app));
+  ASSERT_TRUE(t.runtime->menu_bar);
+  EXPECT_EQ(t.runtime->menu_bar->submenus.size(), 4u);
+  t.app->menu_item_selected("file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+}

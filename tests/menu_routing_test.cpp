@@ -33,6 +33,7 @@ TEST(MenuRouting, EachOfTheElevenIdsGoesToTheLastFocusedWindow) {
       {"app-check-updates", emit(w.c_str(), "menu:check-for-updates")},
   };
   for (const auto& [id, expected] : table) EXPECT_EQ(route(id, w, {"main", w}), expected) << id;
+  EXPECT_EQ(menu_event_name("file-close"), std::nullopt);  // the shell closes the window itself
 }
 
 TEST(MenuRouting, FallsBackToMainAndDropsTheSelectionWhenNeitherWindowExists) {
@@ -49,9 +50,4 @@ TEST(MenuRouting, IdsAreMatchedExactlyOverTheWholeText) {
   for (const char* id : {"File-Save", "file-save ", " file-save", "file-sav", "FILE-CLOSE", "file-close ", "", "quit",
                          "copy", "menu:file-save", "zoom-in"})
     EXPECT_EQ(route(id, "main", {"main"}), std::nullopt) << '"' << id << '"';
-}
-
-TEST(MenuRouting, ThePayloadIsTheEmptyJsonString) {
-  EXPECT_EQ(kMenuEventPayload, "\"\"");
-  EXPECT_EQ(menu_event_name("file-close"), std::nullopt);
 }

@@ -9,7 +9,7 @@ using namespace qel::testing;
 
 namespace {
 
-TestApp facilities_app() { return make_test_app({opener_facility(true)}, nullptr, {"main", "window-w1"}); }
+TestApp facilities_app() { return make_test_app({opener_facility()}, nullptr, {"main", "window-w1"}); }
 
 }  // namespace
 
@@ -26,4 +26,10 @@ TEST(OpenerFacility, OpensOnlyAddressesInItsScopeAndGivesEveryPageTheLinkClickSc
   t.app->new_window_requested("main", "file:///etc/passwd");
   t.app->new_window_requested("main", "mailto:a@example.org");
   EXPECT_EQ(t.runtime->opened, (std::vector<std::string>{"https://example.org/", "mailto:a@example.org"}));
+}
+
+TEST(OpenerFacility, WithoutItAPagesRequestForANewWindowOpensNothing) {
+  TestApp t = make_test_app({}, nullptr, {"main"});
+  t.app->new_window_requested("main", "https://example.org/");
+  EXPECT_TRUE(t.runtime->opened.empty());
 }

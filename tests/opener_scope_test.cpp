@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/app_config.hpp"
-#include "platform/core/opener_scope.hpp"
+#include "platform/facilities/opener/opener_scope.hpp"
 
 using namespace qel;
 

@@ -117,7 +117,7 @@ TEST(MenuEvents, GoToTheLastFocusedWindowWithTheEmptyStringAsPayload) {
   };
   for (const auto& [id, event] : table) {
     t.app->menu_item_selected(id);
-    EXPECT_EQ(deliveries(t), std::vector<std::string>{kW2 + " " + event + " " + std::string(kMenuEventPayload)}) << id;
+    EXPECT_EQ(deliveries(t), std::vector<std::string>{kW2 + " " + event + " " + "\"\""}) << id;
   }
   EXPECT_TRUE(t.runtime->close_requests.empty());
 
@@ -167,24 +167,4 @@ TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
   t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
   t.app->menu_item_selected("view-fit");  // LastFocused is "main", whose page does not listen
   EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:fit \"\""});
-}
-
-TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {
-  TestApp t = shell_app();
-  t.app->menu_item_selected("file-close");
-  EXPECT_TRUE(t.runtime->close_requests.empty());  // no handler yet
-
-  t.runtime->fail_menu_bar = "no menu today";
-  auto failed = build_menu(*t.app);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "no menu today");
-  t.app->menu_item_selected("file-close");
-  EXPECT_TRUE(t.runtime->close_requests.empty());
-
-  t.runtime->fail_menu_bar.reset();
-  ASSERT_TRUE(build_menu(*t.app));
-  ASSERT_TRUE(t.runtime->menu_bar);
-  EXPECT_EQ(t.runtime->menu_bar->submenus.size(), 4u);
-  t.app->menu_item_selected("file-close");
-  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
 }

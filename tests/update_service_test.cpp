@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/facilities/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/update_service.hpp"
 #include "tests/update_fixtures.hpp"
 
@@ -29,9 +29,9 @@ struct Event {
 class FakeHost : public qel::UpdateHost {
  public:
   FakeHost(UpdaterSettings settings, InstallInfo install = {"QELStudio", {"qel-studio"}, "/opt/qel/qel-studio", {}})
-      : facility_(std::move(settings), *qel::parse_semver("0.5.3"), running_target(), std::move(install)) {}
+      : config_{std::move(settings), *qel::parse_semver("0.5.3"), running_target(), std::move(install)} {}
 
-  qel::Result<Updater> updater() override { return facility_.updater(); }
+  qel::Result<Updater> updater() override { return Updater::build(config_); }
   qel::PendingUpdate& pending_update() override { return pending_; }
   void emit_to_all(const std::string& name, const json& payload) override {
     auto peek = pending_.take();
@@ -53,7 +53,7 @@ class FakeHost : public qel::UpdateHost {
   int restarts = 0;
 
  private:
-  UpdaterFacility facility_;
+  UpdaterConfig config_;
   qel::PendingUpdate pending_;
   std::mutex mutex_;
   std::vector<Event> events_;

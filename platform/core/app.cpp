@@ -6,7 +6,6 @@
 #include "platform/core/app_origin.hpp"
 #include "platform/core/command_args.hpp"
 #include "platform/core/fatal.hpp"
-#include "platform/core/opener_scope.hpp"
 
 namespace qel {
 namespace {
@@ -97,9 +96,9 @@ void App::quit_requested() {
   for (const std::string& label : runtime_->window_labels()) runtime_->request_close(label);
 }
 
-void App::new_window_requested(const std::string&, const std::string& url) {
-  if (OpenerScope(context_.access.facility_scope("opener")).allows(url))
-    runtime_->open_external(url, [](Status) {});
+void App::new_window_requested(const std::string& label, const std::string& url) {
+  for (Facility& facility : facilities_)
+    if (facility.on_new_window) facility.on_new_window(*this, label, url);
 }
 
 void App::invoke(CommandCall call) {

@@ -32,14 +32,16 @@ using MenuEventHandler = std::function<void(App&, const std::string& id)>;
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)>;
 
 // A facility: a named module with a start hook, its commands (the part after
-// "plugin:<name>|", handled on the main thread), scripts for every page, and a hook that
-// sees every run event before the application's callback does.
+// "plugin:<name>|", handled on the main thread), scripts for every page, a hook that
+// sees every run event before the application's callback does, and one that receives a
+// page's requests for a new browsing window (none: the request is dropped).
 struct Facility {
   std::string name;
   std::function<Status(App&)> initialize;
   std::map<std::string, CommandHandler, std::less<>> commands;
   std::vector<std::string> page_scripts;
   std::function<void(App&, const RunEvent&)> on_event;
+  std::function<void(App&, const std::string& label, const std::string& url)> on_new_window;
 };
 
 class App final : public RuntimeHost {

@@ -90,15 +90,6 @@ Result<double> number_arg(const CommandCall& call, std::string_view key) {
   return value->get<double>();
 }
 
-Result<bool> bool_arg(const CommandCall& call, std::string_view key) {
-  auto arg = find_arg(call, key);
-  if (!arg) return Error{arg.error()};
-  const json* value = arg.value();
-  if (!value) return Error{missing(call, key)};
-  if (!value->is_boolean()) return Error{invalid_args(call.command, key, found("a boolean", *value))};
-  return value->get<bool>();
-}
-
 Result<ArgRef> value_arg(const CommandCall& call, std::string_view key) {
   auto arg = find_arg(call, key);
   if (!arg) return Error{arg.error()};

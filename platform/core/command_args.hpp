@@ -24,8 +24,6 @@ Result<std::string> text_arg(const CommandCall& call, std::string_view key);
 Result<std::optional<std::string>> optional_text_arg(const CommandCall& call, std::string_view key);
 // Any JSON number, integer or fraction.
 Result<double> number_arg(const CommandCall& call, std::string_view key);
-// A required JSON boolean.
-Result<bool> bool_arg(const CommandCall& call, std::string_view key);
 // Any JSON value nested at most kMaxArgumentDepth levels, required (null counts as present).
 // The value stays in the call: the reference lives as long as the call's body.
 using ArgRef = std::reference_wrapper<const nlohmann::json>;

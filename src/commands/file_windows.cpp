@@ -1,7 +1,7 @@
 #include "src/commands/file_windows.hpp"
 
 #include "platform/core/command_args.hpp"
-#include "platform/core/fs_scope.hpp"
+#include "platform/core/resolve_path.hpp"
 #include "src/lib/records.hpp"
 
 namespace qel {

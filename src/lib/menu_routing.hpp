@@ -9,9 +9,6 @@
 
 namespace qel {
 
-// Every menu event carries the empty string as its payload.
-inline constexpr std::string_view kMenuEventPayload = "\"\"";
-
 struct MenuRoute {
   enum class Action { emit, close };
   Action action;

@@ -37,7 +37,7 @@ void run() {
       .facility(deep_link_facility())
       .facility(fs_facility())
       .facility(dialog_facility())
-      .facility(opener_facility(/*link_clicks=*/true))
+      .facility(opener_facility())
       .setup(&setup_app)
       .command_handler(&dispatch_command);
 

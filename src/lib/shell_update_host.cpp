@@ -4,10 +4,10 @@
 
 namespace qel {
 
-ShellUpdateHost::ShellUpdateHost(updater::UpdaterFacility facility, PendingUpdate& pending, EmitToAll emit)
-    : facility_(std::move(facility)), pending_(pending), emit_(std::move(emit)) {}
+ShellUpdateHost::ShellUpdateHost(updater::UpdaterConfig config, PendingUpdate& pending, EmitToAll emit)
+    : config_(std::move(config)), pending_(pending), emit_(std::move(emit)) {}
 
-Result<updater::Updater> ShellUpdateHost::updater() { return facility_.updater(); }
+Result<updater::Updater> ShellUpdateHost::updater() { return updater::Updater::build(config_); }
 
 PendingUpdate& ShellUpdateHost::pending_update() { return pending_; }
 
@@ -17,7 +17,7 @@ Status ShellUpdateHost::restart() {
 #ifdef _WIN32
   return Error{"the installer did not end the program"};
 #else
-  const updater::InstallInfo& install = facility_.install();
+  const updater::InstallInfo& install = config_.install;
   if (install.before_exit) install.before_exit();
   return updater::relaunch(install.executable, install.start_args);
 #endif

@@ -1,10 +1,10 @@
 #pragma once
-// The update service's view of the running shell: the registered updater facility, the
+// The update service's view of the running shell: the updater's configuration, the
 // PendingUpdate record, emission to all windows and the restart after an install.
 
 #include <functional>
 
-#include "platform/facilities/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/update_host.hpp"
 
 namespace qel {
@@ -13,7 +13,7 @@ using EmitToAll = std::function<void(const std::string& event, const nlohmann::j
 
 class ShellUpdateHost final : public UpdateHost {
  public:
-  ShellUpdateHost(updater::UpdaterFacility facility, PendingUpdate& pending, EmitToAll emit);
+  ShellUpdateHost(updater::UpdaterConfig config, PendingUpdate& pending, EmitToAll emit);
 
   Result<updater::Updater> updater() override;
   PendingUpdate& pending_update() override;
@@ -21,7 +21,7 @@ class ShellUpdateHost final : public UpdateHost {
   Status restart() override;
 
  private:
-  updater::UpdaterFacility facility_;
+  updater::UpdaterConfig config_;
   PendingUpdate& pending_;
   EmitToAll emit_;
 };

@@ -10,14 +10,10 @@ namespace qel {
 
 static_assert(sizeof kStartupThreadName - 1 == 32);
 
-AppContext run_context_builder_thread(const ContextBuilder& build, AssetTable assets) {
-  return build(assets);
-}
-
 AppContext create_context_on_startup_thread(ContextBuilder build, AssetTable assets) {
   std::optional<AppContext> context;
   auto outcome = run_on_thread(kStartupThreadName, kStartupThreadStack,
-                               [&] { context.emplace(run_context_builder_thread(build, assets)); });
+                               [&] { context.emplace(build(std::move(assets))); });
   if (!outcome) exit_fatally("unable to create thread with 8MiB stack: " + outcome.error());
   if (outcome.value() == ThreadOutcome::failed || !context)
     exit_fatally("the generated application context failed while it was being created");

@@ -12,9 +12,6 @@ inline constexpr char kStartupThreadName[] = "create generated app context now";
 
 using ContextBuilder = std::function<AppContext(AssetTable)>;
 
-// The start-up thread's body: hands the table to the builder and returns its context.
-AppContext run_context_builder_thread(const ContextBuilder& build, AssetTable assets);
-
 // Builds the context on the start-up thread and waits for it. Ends the process with
 // status 101 when the thread cannot be created or the builder fails.
 AppContext create_context_on_startup_thread(ContextBuilder build, AssetTable assets);

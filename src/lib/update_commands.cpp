@@ -5,7 +5,7 @@
 #include "src/lib/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/core/running_executable.hpp"
-#include "platform/facilities/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/shell_update_host.hpp"
 #include "src/lib/update_service.hpp"
 
@@ -13,10 +13,10 @@ namespace qel {
 namespace {
 
 std::optional<ShellUpdateHost> update_host(App& app) {
-  auto* facility = app.state<updater::UpdaterFacility>();
+  auto* config = app.state<updater::UpdaterConfig>();
   auto* pending = app.state<PendingUpdate>();
-  if (!facility || !pending) return std::nullopt;
-  return ShellUpdateHost(*facility, *pending, [&app](const std::string& event, const nlohmann::json& payload) {
+  if (!config || !pending) return std::nullopt;
+  return ShellUpdateHost(*config, *pending, [&app](const std::string& event, const nlohmann::json& payload) {
     app.emit_all(event, payload);
   });
 }
@@ -25,15 +25,11 @@ Status register_updater(App& app) {
   auto executable = running_executable();
   updater::InstallInfo install{{}, process_arguments(), executable ? executable.take() : std::filesystem::path{},
                                nullptr};
-  auto facility = updater::UpdaterFacility::from_context(app.context(), std::move(install));
-  if (!facility) return Error{facility.error()};
-  if (auto* replace = build_settings().updater_settings) {
-    auto settings = facility.value().settings();
-    if (auto replaced = replace(settings); !replaced) return replaced;
-    facility = updater::UpdaterFacility(std::move(settings), app.context().package.version, updater::running_target(),
-                                        facility.value().install());
-  }
-  app.manage<updater::UpdaterFacility>(facility.take());
+  auto config = updater::read_updater_config(app.context(), std::move(install));
+  if (!config) return Error{config.error()};
+  if (auto* replace = build_settings().updater_settings)
+    if (auto replaced = replace(config.value().settings); !replaced) return replaced;
+  app.manage<updater::UpdaterConfig>(config.take());
   return ok_status();
 }
 
@@ -59,8 +55,8 @@ void install_update_call(App& app, CommandCall& call) {
 void spawn_update_task(App& app) {
   // A build without a release key has updating switched off: the check on request says so,
   // but no window is told at every start.
-  auto* facility = app.state<updater::UpdaterFacility>();
-  if (!facility || facility->settings().pubkey.empty()) return;
+  auto* config = app.state<updater::UpdaterConfig>();
+  if (!config || config->settings.pubkey.empty()) return;
   app.tasks().spawn([&app] {
     if (auto host = update_host(app)) run_update_task(*host);
   });

@@ -6,7 +6,8 @@
 
 namespace qel {
 
-// Keeps the updater facility's settings as a managed record for the commands and the task.
+// Reads the updater's configuration and keeps it as a managed record for the commands and
+// the task.
 Facility updater_facility();
 
 void check_for_updates_call(App& app, CommandCall& call);

@@ -1,6 +1,6 @@
 #pragma once
 // What the update service needs of the running application. The shell implements it over
-// its records, event emission and the registered updater facility.
+// its records, event emission and the updater's configuration.
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +16,7 @@ class UpdateHost {
  public:
   virtual ~UpdateHost() = default;
 
-  // A fresh updater from the registered updater facility.
+  // A fresh updater from the updater's configuration.
   virtual Result<updater::Updater> updater() = 0;
   virtual PendingUpdate& pending_update() = 0;
   virtual void emit_to_all(const std::string& event, const nlohmann::json& payload) = 0;

@@ -1,6 +1,6 @@
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
 
-#include "platform/core/opener_scope.hpp"
+#include "platform/core/normalize_address.hpp"
 #include "platform/core/process_arguments.hpp"
 
 namespace qel {

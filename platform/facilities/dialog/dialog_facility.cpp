@@ -1,7 +1,7 @@
 #include "platform/facilities/dialog/dialog_facility.hpp"
 
 #include "platform/core/command_args.hpp"
-#include "platform/core/fs_scope.hpp"
+#include "platform/core/picked_paths.hpp"
 
 namespace qel {
 namespace {
@@ -102,8 +102,8 @@ void show(App& app, Kind kind, CommandCall& call) {
   app.runtime().show_dialog(request.take(), [&app, kind, multiple, reply](DialogAnswer answer) {
     if (kind == Kind::ask) return reply->json(answer.button == 0);
     if (kind == Kind::message) return reply->json(nullptr);
-    if (FsScope* scope = app.state<FsScope>())
-      for (const std::string& path : answer.paths) scope->add_picked(path);
+    if (PickedPaths* picked = app.state<PickedPaths>())
+      for (const std::string& path : answer.paths) picked->add(path);
     if (answer.paths.empty()) return reply->json(nullptr);
     if (multiple) return reply->json(answer.paths);
     reply->json(answer.paths.front());

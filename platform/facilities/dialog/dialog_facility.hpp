@@ -1,6 +1,7 @@
 #pragma once
 // The dialog facility: native open and save dialogs and message boxes, modal to the
-// calling window. Every path picked in an open or save dialog joins the file-system scope.
+// calling window. Every path picked in an open or save dialog joins the PickedPaths record,
+// which the file-system scope allows.
 
 #include "platform/core/app.hpp"
 #include "platform/core/dialog_request.hpp"

@@ -1,6 +1,5 @@
 #include <glib.h>
 
-#include "platform/core/fs_scope.hpp"
 #include "platform/facilities/fs/fs_facility.hpp"
 
 namespace qel {

@@ -2,7 +2,6 @@
 
 #include "platform/core/asset_serving.hpp"
 #include "platform/core/command_args.hpp"
-#include "platform/core/fs_scope.hpp"
 #include "platform/facilities/fs/file_io.hpp"
 
 namespace qel {
@@ -48,7 +47,9 @@ void write_text_file(App& app, CommandCall& call) {
 Facility fs_facility() {
   return Facility{"fs",
                 [](App& app) {
-                  app.manage<FsScope>(app.context().access.facility_scope("fs"), user_base_dirs());
+                  app.manage<PickedPaths>();
+                  app.manage<FsScope>(app.context().access.facility_scope("fs"), user_base_dirs(),
+                                      *app.state<PickedPaths>());
                   return ok_status();
                 },
                 {{"read_text_file", &read_file}, {"read_file", &read_file}, {"write_text_file", &write_text_file}},

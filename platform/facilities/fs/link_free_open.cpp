@@ -8,26 +8,10 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/core/file_descriptor.hpp"
+
 namespace qel {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // A resolved path holds no "..": one that does was not judged as it stands.
 bool steps_up(const std::string& path) {
@@ -64,7 +48,7 @@ int open_without_links_by_component(const std::string& path, int flags, mode_t m
     errno = path.starts_with('/') ? EXDEV : EINVAL;
     return -1;
   }
-  Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return -1;
   size_t start = 1;
   for (;;) {
@@ -78,7 +62,7 @@ int open_without_links_by_component(const std::string& path, int flags, mode_t m
     if (!name.empty() && name != ".") {
       int next = ::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (next < 0) return -1;
-      folder.reset(next);
+      folder = FileDescriptor(next);
     }
     start = end + 1;
   }

@@ -5,8 +5,9 @@
 
 namespace qel {
 
-// "open_url" {url} → null once handed over. With `link_clicks`, every page also gets the
-// link-click script (platform/facilities/opener/link_click.js).
-Facility opener_facility(bool link_clicks);
+// "open_url" {url} → null once handed over. Every page gets the link-click script
+// (platform/facilities/opener/link_click.js), and a page's request for a new browsing
+// window opens its address in the system's handler; both only within the opener's scope.
+Facility opener_facility();
 
 }  // namespace qel

@@ -29,31 +29,26 @@ Result<ReleaseRecord> read_release(const std::vector<std::uint8_t>& body) {
 
 }  // namespace
 
-Updater::Updater(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install)
-    : settings_(std::move(settings)),
-      current_version_(std::move(current_version)),
-      target_(std::move(target)),
-      install_(std::move(install)) {}
-
-Result<Updater> Updater::build(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install) {
+Result<Updater> Updater::build(UpdaterConfig config) {
+  const UpdaterSettings& settings = config.settings;
   if (settings.endpoints.empty()) return Error{"Updater does not have any endpoints set."};
   for (const std::string& endpoint : settings.endpoints)
     if (is_plain_address(endpoint))
       return Error{"The configured updater endpoint must use a secure protocol like `https`."};
-  if (install.executable.empty() || !install.executable.has_parent_path())
+  if (config.install.executable.empty() || !config.install.executable.has_parent_path())
     return Error{"Failed to determine updater package extract path."};
   if (settings.pubkey.empty())
     return Error{"Updater does not have a public key set: the release key is a build setting."};
-  return Updater(std::move(settings), std::move(current_version), std::move(target), std::move(install));
+  return Updater(std::move(config));
 }
 
 Result<std::optional<UpdateRecord>> Updater::check() const {
-  const std::string current = current_version_.to_string();
-  const HttpLimits limits = limits_of(settings_, settings_.max_feed_bytes);
+  const std::string current = config_.current_version.to_string();
+  const HttpLimits limits = limits_of(config_.settings, config_.settings.max_feed_bytes);
   std::optional<Error> failure;
   std::optional<ReleaseRecord> release;
-  for (const std::string& endpoint : settings_.endpoints) {
-    const std::string url = substitute_placeholders(endpoint, current, target_);
+  for (const std::string& endpoint : config_.settings.endpoints) {
+    const std::string url = substitute_placeholders(endpoint, current, config_.target);
     auto response = http_get({url, {{"Accept", "application/json"}}}, limits);
     if (!response) {
       failure = Error{response.error()};
@@ -72,12 +67,12 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
   }
   if (!release) return failure.value_or(Error{"Could not fetch a valid release JSON from the remote"});
 
-  auto entry = select_package(*release, target_);
+  auto entry = select_package(*release, config_.target);
   if (!entry) return Error{entry.error()};
-  if (compare_with_build(release->version, current_version_) <= 0) return std::optional<UpdateRecord>{};
+  if (compare_with_build(release->version, config_.current_version) <= 0) return std::optional<UpdateRecord>{};
   return std::optional<UpdateRecord>(UpdateRecord{release->version.to_string(), current, entry.value().url,
                                                   entry.value().signature, release->notes, release->pub_date,
-                                                  settings_, install_});
+                                                  config_.settings, config_.install});
 }
 
 Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record) const {

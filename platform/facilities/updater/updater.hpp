@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/core/result.hpp"
-#include "platform/core/semver.hpp"
-#include "platform/facilities/updater/settings.hpp"
+#include "platform/facilities/updater/updater_config.hpp"
 
 namespace qel::updater {
 
@@ -27,7 +26,8 @@ struct UpdateRecord {
 
 class Updater {
  public:
-  static Result<Updater> build(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install);
+  // Refuses a configuration without a secure feed, a key or a place to install to.
+  static Result<Updater> build(UpdaterConfig config);
 
   // No value: the feed has no newer version.
   Result<std::optional<UpdateRecord>> check() const;
@@ -35,12 +35,9 @@ class Updater {
   Result<std::vector<std::uint8_t>> download(const UpdateRecord& record) const;
 
  private:
-  Updater(UpdaterSettings settings, SemVer current_version, Target target, InstallInfo install);
+  explicit Updater(UpdaterConfig config) : config_(std::move(config)) {}
 
-  UpdaterSettings settings_;
-  SemVer current_version_;
-  Target target_;
-  InstallInfo install_;
+  UpdaterConfig config_;
 };
 
 // Hands the verified package to the system's installer. On Windows it ends the process

@@ -2,30 +2,30 @@
 
 #include "platform/core/app_config.hpp"
 #include "platform/core/asset_table.hpp"
-#include "platform/facilities/updater/updater_facility.hpp"
+#include "platform/facilities/updater/updater.hpp"
 
 namespace {
 
 using namespace qel;
 
-TEST(UpdaterFacility, TakesTheFeedAndKeyFromTheCompiledConfiguration) {
+TEST(UpdaterConfig, TakesTheFeedAndKeyFromTheCompiledConfiguration) {
   AppContext context = build_app_context(AssetTable({}, {}));
-  auto facility = updater::UpdaterFacility::from_context(context, {"", {"qel-studio"}, "/opt/qel/qel-studio", {}});
-  ASSERT_TRUE(facility) << facility.error();
-  EXPECT_EQ(facility.value().settings().endpoints,
+  auto config = updater::read_updater_config(context, {"", {"qel-studio"}, "/opt/qel/qel-studio", {}});
+  ASSERT_TRUE(config) << config.error();
+  EXPECT_EQ(config.value().settings.endpoints,
             std::vector<std::string>{"https://releases.qel.studio/public/releases/latest.json"});
-  EXPECT_EQ(facility.value().install().package_name, "QELStudio");
-  EXPECT_TRUE(facility.value().settings().ca_file.empty()) << "the shipped configuration trusts the system store";
+  EXPECT_EQ(config.value().install.package_name, "QELStudio");
+  EXPECT_TRUE(config.value().settings.ca_file.empty()) << "the shipped configuration trusts the system store";
 
   // This build was configured without a release key.
-  if (facility.value().settings().pubkey.empty()) {
-    auto updater = facility.value().updater();
+  if (config.value().settings.pubkey.empty()) {
+    auto updater = updater::Updater::build(config.value());
     ASSERT_FALSE(updater);
     EXPECT_EQ(updater.error(), "Updater does not have a public key set: the release key is a build setting.");
   }
 }
 
-TEST(UpdaterFacility, RefusesASectionOfTheWrongShape) {
+TEST(UpdaterConfig, RefusesASectionOfTheWrongShape) {
   EXPECT_FALSE(updater::parse_updater_settings(nlohmann::json::array()));
   auto wrong = updater::parse_updater_settings({{"endpoints", "https://one"}});
   ASSERT_FALSE(wrong);
