@@ -13,7 +13,7 @@ const bindings: CanvasBindings = {
   moddleExtensions: { qel: qelTestPackage },
   lookups: lookupsOver([plainTaskType]),
   entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
+  selection: { setElement() {}, setStepType() {} },
   document: { markDirty() {} }
 };
 

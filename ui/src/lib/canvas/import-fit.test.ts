@@ -73,7 +73,7 @@ describe('an import', () => {
       moddleExtensions: { qel: qelTestPackage },
       lookups: lookupsOver([plainTaskType]),
       entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-      selection: { setElement() {}, setStepType() {}, setModeler() {} },
+      selection: { setElement() {}, setStepType() {} },
       document: { markDirty() {} }
     });
     return editor;

@@ -8,11 +8,11 @@ import { createDocumentStore } from '$lib/state/document-store';
 import { createSelectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { createTypeRegistry } from '$lib/types/type-registry';
-import { createOutlineRefresh, type OutlineRefresh } from './outline-refresh';
-import type { OutlineSource } from './outline-tree';
+import { createOutlineRefresh, type ListedCanvas, type OutlineRefresh } from './outline-refresh';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
 
 let editor: MountedCanvasEditor;
-let rebuilds: OutlineSource[];
+let rebuilds: ListedCanvas[];
 let refresh: OutlineRefresh;
 
 beforeEach(async () => {
@@ -92,7 +92,7 @@ test('a rebuild waiting when the panel goes away or changes canvas is dropped', 
   refresh = createOutlineRefresh((source) => rebuilds.push(source));
   refresh.update(true, editor);
   rename('A', 'second');
-  const elsewhere = { getService: () => undefined } as unknown as OutlineSource;
+  const elsewhere = diagramCalls(() => undefined);
   refresh.update(true, elsewhere);
   vi.advanceTimersByTime(100);
   expect(rebuilds).toEqual([editor, editor, elsewhere]);

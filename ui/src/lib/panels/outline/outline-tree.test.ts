@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { mountContainer } from '../../../../tests/canvas/canvas-fixture';
 import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { newDocumentXml } from '$lib/document/new-document';
 import { qelModdleExtensions, QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib/document/task-type-entries';
@@ -217,7 +218,7 @@ describe('symbols', () => {
 
 test('without a canvas or its services there is no tree to show', () => {
   expect(outlineTreeOf(undefined, builtinTypes, compare)).toBeNull();
-  expect(outlineTreeOf({ getService: () => undefined }, builtinTypes, compare)).toBeNull();
-  const noRoot = { getService: (name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }) };
+  expect(outlineTreeOf(diagramCalls(() => undefined), builtinTypes, compare)).toBeNull();
+  const noRoot = diagramCalls((name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }));
   expect(outlineTreeOf(noRoot, builtinTypes, compare)).toBeNull();
 });

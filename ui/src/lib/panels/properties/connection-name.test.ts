@@ -33,7 +33,7 @@ const body =
 async function showFlow() {
   editor = createCanvasEditor(mountContainer(1000, 600), { ...pageCanvasBindings, document: { markDirty() {} } });
   await editor.importXml(diagram(body, ['A', 'B'], [['F', 'A', 'B']]));
-  panel = render(PropertiesPanel, { visible: true });
+  panel = render(PropertiesPanel, { visible: true, editor });
   select('F');
   vi.useFakeTimers();
 }
