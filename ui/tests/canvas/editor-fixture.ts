@@ -14,7 +14,7 @@ const standIns = (): CanvasBindings => ({
   moddleExtensions: { qel: qelTestPackage },
   lookups: lookupsOver([plainTaskType]),
   entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
-  selection: { setElement() {}, setStepType() {}, setModeler() {} },
+  selection: { setElement() {}, setStepType() {} },
   document: { markDirty() {} }
 });
 

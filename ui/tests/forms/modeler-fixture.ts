@@ -2,6 +2,7 @@
 // registry that accepts every definition.
 import Modeler from 'bpmn-js/lib/Modeler';
 import { flushSync, mount, unmount, type Component } from 'svelte';
+import { diagramCalls, type DiagramCalls } from '$lib/canvas/diagram-calls';
 import { qelModdleExtensions } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { createTypeRegistry, type TypeRegistry } from '$lib/types/type-registry';
@@ -31,6 +32,8 @@ export function diagram(body: string, shapeIds: string[] = [], edges: [string, s
 
 export interface TestModeler {
   modeler: any;
+  /** The typed calls the forms make, over this modeler. */
+  editor: DiagramCalls;
   get(name: string): any;
   element(id: string): any;
   bo(id: string): any;
@@ -46,6 +49,7 @@ export async function openModeler(xml: string): Promise<TestModeler> {
   const get = (name: string) => modeler.get(name);
   return {
     modeler,
+    editor: diagramCalls(get),
     get,
     element: (id) => get('elementRegistry').get(id),
     bo: (id) => get('elementRegistry').get(id).businessObject,

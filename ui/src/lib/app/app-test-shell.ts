@@ -1,6 +1,7 @@
 // A shell and a canvas for the page's tests: files in memory, dialogs answered from fields.
 import { vi } from 'vitest';
 import type { CanvasEditor, ImportResult } from '$lib/canvas/canvas-editor';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { FakeFailure, installFakeShell, type FakeHandler } from '$lib/shell/fake-shell';
 
 export interface Answers {
@@ -80,6 +81,7 @@ export function fakeCanvas(initialXml = '<diagram/>') {
     fitViewport: vi.fn(),
     getService: vi.fn(),
     handledKey: () => false,
+    ...diagramCalls(() => undefined),
     shown: () => shown
   };
   return editor;

@@ -3,6 +3,7 @@
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, vi } from 'vitest';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { createTypeRegistry, type TypeRegistry } from '$lib/types/type-registry';
 
@@ -73,6 +74,7 @@ export function recordingEditor(): RecordingEditor {
     zoomOut() {},
     fitViewport() {},
     handledKey: () => false,
+    ...diagramCalls((name) => editor.getService(name)),
     getService(name: string) {
       const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
       const services: Record<string, any> = {

@@ -16,7 +16,6 @@ export interface TaskTypeEntryFunctions {
 export interface SelectionSink {
   setElement(element: Model): void;
   setStepType(stepType: string): void;
-  setModeler(modeler: Model): void;
 }
 
 /** Told of every change made on the canvas. */

@@ -18,8 +18,7 @@ function fakeBindings({ syncResult = false, upkeepResult = false } = {}) {
     },
     selection: {
       setElement: (element) => calls.push(`element ${element?.id}`),
-      setStepType: (stepType) => calls.push(`stepType "${stepType}"`),
-      setModeler: () => calls.push('modeler')
+      setStepType: (stepType) => calls.push(`stepType "${stepType}"`)
     },
     document: { markDirty: () => calls.push('dirty') }
   };
@@ -53,9 +52,9 @@ describe('before the canvas exists', () => {
 });
 
 describe('importing', () => {
-  test('hands the modeler to the selection store once it exists', () => {
+  test('tells the stores nothing until the canvas reports an event', () => {
     const { calls } = mount();
-    expect(calls).toEqual(['modeler']);
+    expect(calls).toEqual([]);
   });
 
   test.each([false, true])('reports the entry sync (%s) as migrated', async (syncResult) => {

@@ -2,6 +2,7 @@ import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
+import { diagramCalls, type DiagramCalls } from './diagram-calls';
 import { createEntryUpkeep } from './entry-upkeep';
 import { fitUnlessFitted } from './import-fit';
 
@@ -15,10 +16,10 @@ export interface ImportResult {
 }
 
 /**
- * The canvas's one handle: `EditorCanvas` hands it to the page, which passes it to the panels
- * and bars as their `editor` property.
+ * The canvas's one handle: `EditorCanvas` hands it to the page, which passes it to the panels,
+ * bars and forms as their `editor` property. They reach the diagram through its typed calls.
  */
-export interface CanvasEditor {
+export interface CanvasEditor extends DiagramCalls {
   importXml(xml: string): Promise<ImportResult>;
   getXml(): Promise<string | null>;
   undo(): void;
@@ -49,7 +50,8 @@ export const detachedEditor: CanvasEditor = {
   zoomOut() {},
   fitViewport() {},
   getService: () => undefined as any,
-  handledKey: () => false
+  handledKey: () => false,
+  ...diagramCalls(() => undefined)
 };
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
@@ -96,7 +98,6 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
   eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
-  selection.setModeler(modeler);
 
   return {
     async importXml(xml) {
@@ -127,6 +128,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     zoomOut: () => get('zoomScroll').zoom(-ZOOM_STEP, TOP_LEFT),
     fitViewport: () => canvas.zoom('fit-viewport', 'auto'),
     getService: get,
+    ...diagramCalls(get),
     handledKey: (event) => event.defaultPrevented && event.target instanceof Node && container.contains(event.target),
 
     destroy() {

@@ -4,11 +4,16 @@ import { builtinRegistry } from '../../../tests/forms/modeler-fixture';
 import { newDocumentXml } from '$lib/document/new-document';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { detachedEditor, type MountedCanvasEditor } from './canvas-editor';
-import { HELD_TOP_THRESHOLD, placeType, type PlaceableType } from './place-type';
+import { diagramCalls, type DiagramCalls } from './diagram-calls';
+import { HELD_TOP_THRESHOLD, type PlaceableType, type PlaceOptions } from './place-type';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
 let editor: MountedCanvasEditor;
+
+/** Places through the canvas handle, as the bars and panels do; they may have none yet. */
+const placeType = (on: Pick<DiagramCalls, 'place'> | undefined, type: PlaceableType, event: MouseEvent, options?: PlaceOptions) =>
+  on?.place(type, event, options) ?? false;
 
 // The create interaction looks for the hovered element; jsdom lays nothing out.
 document.elementFromPoint ??= () => null;
@@ -102,10 +107,10 @@ describe('when placing cannot start', () => {
   });
 
   test('before the canvas exists, or without the create services, nothing is placed', () => {
-    for (const candidate of [detachedEditor, { getService: (name: string) => (name === 'create' ? {} : undefined) as any }]) {
+    for (const candidate of [detachedEditor, diagramCalls((name: string) => (name === 'create' ? {} : undefined) as any)]) {
       expect(placeType(candidate, byName('Task'), press())).toBe(false);
     }
-    const throwing = { getService: () => { throw new Error('No provider for "create"'); } };
+    const throwing = diagramCalls(() => { throw new Error('No provider for "create"'); });
     expect(placeType(throwing, byName('Task'), press())).toBe(false);
   });
 

@@ -1,7 +1,6 @@
 // Placing a type on the canvas from a mouse press: the shape the type describes goes to the
 // toolkit's create interaction, which follows the pointer and adds it where the button is released.
 import type { TypeDefinition } from '$lib/types/type-definition';
-import type { CanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -18,14 +17,8 @@ export interface PlaceOptions {
 /** With the toolkit's inner threshold of 20 px, an outer one of 46 px leaves no band that scrolls. */
 export const HELD_TOP_THRESHOLD = 46;
 
-/** A toolkit service, or undefined when the canvas does not have it. */
-function service(editor: Pick<CanvasEditor, 'getService'>, name: string): any {
-  try {
-    return editor.getService(name) ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
+/** A toolkit service by name, or undefined when the canvas does not have it; never throws. */
+export type FindService = (name: string) => any;
 
 function setTopThreshold(autoScroll: any, top: number): void {
   const [left, , right, bottom] = autoScroll._opts?.scrollThresholdOut ?? [0, 0, 0, 0];
@@ -33,9 +26,9 @@ function setTopThreshold(autoScroll: any, top: number): void {
 }
 
 /** Holds back auto-scrolling at the top edge until the drag ends; returns the early release. */
-function holdTopAutoScroll(editor: Pick<CanvasEditor, 'getService'>): () => void {
-  const autoScroll = service(editor, 'autoScroll');
-  const eventBus = service(editor, 'eventBus');
+function holdTopAutoScroll(find: FindService): () => void {
+  const autoScroll = find('autoScroll');
+  const eventBus = find('eventBus');
   if (!autoScroll || !eventBus) return () => {};
   setTopThreshold(autoScroll, HELD_TOP_THRESHOLD);
   const release = () => {
@@ -54,23 +47,14 @@ export function shapeAttrsOf(type: PlaceableType): Record<string, unknown> {
   };
 }
 
-/**
- * Starts placing `type` from the press `event`. Without an editor the press keeps its default
- * action; otherwise it is prevented. Returns whether the create interaction took over.
- */
-export function placeType(
-  editor: Pick<CanvasEditor, 'getService'> | null | undefined,
-  type: PlaceableType,
-  event: MouseEvent,
-  options: PlaceOptions = {}
-): boolean {
-  if (!editor) return false;
+/** Starts placing `type` from the press `event`, which is prevented. Returns whether the create interaction took over. */
+export function startPlacing(find: FindService, type: PlaceableType, event: MouseEvent, options: PlaceOptions = {}): boolean {
   event.preventDefault();
-  const create = service(editor, 'create');
-  const elementFactory = service(editor, 'elementFactory');
+  const create = find('create');
+  const elementFactory = find('elementFactory');
   if (!create || !elementFactory) return false;
 
-  const release = options.holdTopAutoScroll ? holdTopAutoScroll(editor) : () => {};
+  const release = options.holdTopAutoScroll ? holdTopAutoScroll(find) : () => {};
   try {
     const shape = elementFactory.createShape(shapeAttrsOf(type));
     if (type.bpmnType === 'bpmn:Task' && type.stepType) shape.businessObject.set('stepType', type.stepType);

@@ -15,6 +15,7 @@ export interface DiagramElement {
   id: string;
   type: string;
   businessObject?: ModdleElement;
+  parent?: DiagramElement | null;
 }
 
 export interface ElementRegistry {

@@ -32,7 +32,7 @@ function typeWith(form: FormField[]): TypeDefinition {
 async function formFor(body: string, ids: string[], typeDef: TypeDefinition, id = ids[0], readonly = false) {
   m = await openModeler(diagram(body, ids));
   vi.useFakeTimers();
-  const form = render(TypeForm, { element: m.element(id), modeler: m.modeler, typeDef, readonly });
+  const form = render(TypeForm, { element: m.element(id), editor: m.editor, typeDef, readonly });
   forms.push(form);
   return form;
 }
@@ -63,7 +63,7 @@ describe('writes', () => {
     typeInto(box(form, 'Name'), 'Typed for A');
     form.unmount();
     forms.splice(0);
-    forms.push(render(TypeForm, { element: m!.element('B'), modeler: m!.modeler, typeDef: context }));
+    forms.push(render(TypeForm, { element: m!.element('B'), editor: m!.editor, typeDef: context }));
     pause();
     expect(m!.bo('A').name).toBe('Typed for A');
     expect(m!.bo('B').name).toBe('Bee');

@@ -24,7 +24,7 @@ async function open(body = '', meta = '') {
   m = await openModeler(diagram(extensions + body));
   vi.useFakeTimers();
   const root = m.get('canvas').getRootElement();
-  form = render(WorkflowForm, { element: root, modeler: m.modeler, onchange: changed });
+  form = render(WorkflowForm, { element: root, editor: m.editor, onchange: changed });
   return root.businessObject;
 }
 

@@ -1,18 +1,19 @@
 // A form's held-back write: the fields edited since the last write, written to the element the
 // form was made for once the user pauses, or at once when the page flushes pending edits.
 import { registerPendingEdit } from '$lib/app/pending-edits';
+import type { DiagramCalls, DocumentWriters } from '$lib/canvas/diagram-calls';
 import { debounce } from '$lib/fields/debounce';
 import type { DiagramElement } from '$lib/document/model-types';
 
-/* eslint-disable @typescript-eslint/no-explicit-any */
-export type Modeler = { get(name: string): any };
+/** The canvas as a write needs it: whether it still shows the element, and what writes. */
+export type WriteTarget = Pick<DiagramCalls, 'shows' | 'writers'>;
 
 export interface PendingWriteOptions<V> {
   element: DiagramElement | null;
-  modeler: Modeler | null;
+  editor: WriteTarget | null;
   /** Asked at each edit: a read-only form writes nothing. */
   readonly?: () => boolean;
-  write(element: DiagramElement, modeler: Modeler, edits: Record<string, V>): void;
+  write(element: DiagramElement, writers: DocumentWriters, edits: Record<string, V>): void;
   delay?: number;
   register?: (flush: () => void) => () => void;
 }
@@ -24,17 +25,8 @@ export interface PendingWrite<V> {
   flush(): void;
 }
 
-/** True while `element` is still the one the modeler shows under its id (not a shape of an older diagram). */
-export function isInDiagram(modeler: Modeler, element: DiagramElement): boolean {
-  try {
-    return modeler.get('elementRegistry').get(element.id) === element;
-  } catch {
-    return false;
-  }
-}
-
 export function createPendingWrite<V>(options: PendingWriteOptions<V>): PendingWrite<V> {
-  const { element, modeler, write, register = registerPendingEdit } = options;
+  const { element, editor, write, register = registerPendingEdit } = options;
   let edits: Record<string, V> = {};
   let unregister: (() => void) | undefined;
 
@@ -43,13 +35,13 @@ export function createPendingWrite<V>(options: PendingWriteOptions<V>): PendingW
     edits = {};
     unregister?.();
     unregister = undefined;
-    if (!element || !modeler || !isInDiagram(modeler, element)) return;
-    write(element, modeler, taken);
+    const writers = element && editor?.shows(element) ? editor.writers() : undefined;
+    if (element && writers) write(element, writers, taken);
   }, options.delay ?? 300);
 
   return {
     edit(key, value) {
-      if (!element || !modeler || options.readonly?.()) return;
+      if (!element || !editor || options.readonly?.()) return;
       edits[key] = value;
       unregister ??= register(() => run.flush());
       run();

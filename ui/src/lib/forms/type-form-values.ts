@@ -3,7 +3,7 @@ import type { FieldValue } from '$lib/fields/field-values';
 import type { DiagramElement } from '$lib/document/model-types';
 import type { FormField } from '$lib/types/type-definition';
 import { isWritableKey } from '$lib/types/user-type-rules.js';
-import type { Modeler } from './pending-write';
+import type { DocumentWriters } from '$lib/canvas/diagram-calls';
 
 /** The field types a form shows; any other (such as "list") shows nothing and is never written. */
 export const SHOWN_FIELD_TYPES = new Set([
@@ -55,8 +55,8 @@ export function formProperties(edits: Record<string, FieldValue | null | undefin
   return properties;
 }
 
-export function writeFormValues(element: DiagramElement, modeler: Modeler, edits: Record<string, FieldValue>): void {
+export function writeFormValues(element: DiagramElement, { modeling }: DocumentWriters, edits: Record<string, FieldValue>): void {
   const writable = Object.entries(edits).filter(([key]) => isWritable(element, key));
   const properties = formProperties(Object.fromEntries(writable));
-  if (Object.keys(properties).length > 0) modeler.get('modeling').updateProperties(element, properties);
+  if (Object.keys(properties).length > 0) modeling.updateProperties(element, properties);
 }

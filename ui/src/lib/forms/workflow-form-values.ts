@@ -2,7 +2,7 @@
 // definitions element) and its first `qel:WorkflowMeta`.
 import { getOrCreateExtensionElement } from '$lib/document/extension-elements';
 import type { DiagramElement, ModdleElement } from '$lib/document/model-types';
-import type { Modeler } from './pending-write';
+import type { DocumentWriters } from '$lib/canvas/diagram-calls';
 
 export interface WorkflowValues {
   name: string;
@@ -36,7 +36,7 @@ export function readWorkflowValues(element: DiagramElement | null): WorkflowValu
  */
 export function writeWorkflowValues(
   element: DiagramElement,
-  modeler: Modeler,
+  { modeling, moddle }: DocumentWriters,
   edits: Partial<WorkflowValues>,
   shown: WorkflowValues,
   markDirty: () => void
@@ -44,11 +44,11 @@ export function writeWorkflowValues(
   const process = element.businessObject;
   if (!process) return;
   if (edits.name !== undefined) {
-    modeler.get('modeling').updateProperties(element, { name: edits.name });
+    modeling.updateProperties(element, { name: edits.name });
     if (process.$parent?.$type === 'bpmn:Definitions') process.$parent.name = edits.name;
   }
   const meta = firstMeta(process) ??
-    getOrCreateExtensionElement(process, META, modeler.get('moddle'), {
+    getOrCreateExtensionElement(process, META, moddle, {
       description: shown.description,
       version: shown.version
     });

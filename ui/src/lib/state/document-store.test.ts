@@ -71,17 +71,15 @@ describe('windowTitle', () => {
 });
 
 describe('selectionStore', () => {
-  test('takes the step type from the selected element and keeps the modeler on clear', () => {
+  test('takes the step type from the selected element; clear forgets both', () => {
     const selection = createSelectionStore();
-    const modeler = {};
-    selection.setModeler(modeler);
     selection.setElement({ id: 'T', type: 'bpmn:Task', businessObject: { $type: 'bpmn:Task', stepType: 'tool' } });
-    expect(get(selection)).toMatchObject({ stepType: 'tool', modeler });
+    expect(get(selection)).toMatchObject({ stepType: 'tool' });
     selection.setStepType('rule');
     expect(get(selection).stepType).toBe('rule');
     selection.setElement({ id: 'P', type: 'bpmn:Process', businessObject: { $type: 'bpmn:Process' } });
     expect(get(selection).stepType).toBe('');
     selection.clear();
-    expect(get(selection)).toEqual({ element: null, modeler, stepType: '' });
+    expect(get(selection)).toEqual({ element: null, stepType: '' });
   });
 });

@@ -2,10 +2,9 @@ import { writable, type Readable } from 'svelte/store';
 import type { DiagramElement } from '$lib/document/model-types';
 import { stepTypeOf } from '$lib/document/step-type';
 
-export interface SelectionState<Modeler = unknown> {
+export interface SelectionState {
   /** The selected element; the root element when nothing is selected. */
   element: DiagramElement | null;
-  modeler: Modeler | null;
   /** The selected element's step type, empty when it has none. */
   stepType: string;
 }
@@ -13,18 +12,16 @@ export interface SelectionState<Modeler = unknown> {
 export interface SelectionStore extends Readable<SelectionState> {
   setElement(element: DiagramElement | null): void;
   setStepType(stepType: string): void;
-  setModeler(modeler: unknown): void;
   clear(): void;
 }
 
 export function createSelectionStore(): SelectionStore {
-  const { subscribe, update } = writable<SelectionState>({ element: null, modeler: null, stepType: '' });
+  const { subscribe, update } = writable<SelectionState>({ element: null, stepType: '' });
   return {
     subscribe,
     setElement: (element) =>
       update((s) => ({ ...s, element, stepType: stepTypeOf(element?.businessObject) })),
     setStepType: (stepType) => update((s) => ({ ...s, stepType })),
-    setModeler: (modeler) => update((s) => ({ ...s, modeler })),
     clear: () => update((s) => ({ ...s, element: null, stepType: '' }))
   };
 }

@@ -1,8 +1,12 @@
 // The Library's description boxes: per step type, a held-back write of the typed text into
 // the diagram it was typed in, and that text while its write waits.
+import type { DiagramCalls } from '$lib/canvas/diagram-calls';
 import type { DiagramElement } from '$lib/document/model-types';
 import { setTaskTypeDescription } from '$lib/document/task-type-entries';
-import { createPendingWrite, type Modeler, type PendingWrite } from '$lib/forms/pending-write';
+import { createPendingWrite, type PendingWrite, type WriteTarget } from '$lib/forms/pending-write';
+
+/** The canvas as the boxes need it: the root shown, and what writes into it. */
+export type DescriptionTarget = WriteTarget & Pick<DiagramCalls, 'rootElement'>;
 
 export interface LibraryDescriptions {
   /** Text typed for `stepType`: written into the diagram shown now, once the user pauses. */
@@ -19,28 +23,28 @@ interface Box {
   text: string;
 }
 
-function writerFor(root: DiagramElement, modeler: Modeler, stepType: string): PendingWrite<string> {
+function writerFor(root: DiagramElement, editor: WriteTarget, stepType: string): PendingWrite<string> {
   return createPendingWrite<string>({
     element: root,
-    modeler,
+    editor,
     // A command: the canvas reports it, which marks the document changed.
-    write(rootElement, modeler, { description }) {
+    write(rootElement, { moddle, modeling }, { description }) {
       const rootObject = rootElement.businessObject;
-      if (rootObject) setTaskTypeDescription(rootObject, modeler.get('moddle'), modeler.get('modeling'), rootElement, stepType, description);
+      if (rootObject) setTaskTypeDescription(rootObject, moddle, modeling, rootElement, stepType, description);
     }
   });
 }
 
-/** `modeler` gives the canvas's services, or null while there is no canvas. */
-export function libraryDescriptions(modeler: () => Modeler | null): LibraryDescriptions {
+/** `canvas` gives the canvas the boxes write into now. */
+export function libraryDescriptions(canvas: () => DescriptionTarget): LibraryDescriptions {
   const boxes = new Map<string, Box>();
-  const shownRoot = (): DiagramElement | undefined => modeler()?.get('canvas')?.getRootElement() ?? undefined;
+  const shownRoot = (): DiagramElement | undefined => canvas().rootElement();
 
   return {
     typed(stepType, text) {
-      const editor = modeler();
+      const editor = canvas();
       const root = shownRoot();
-      if (!editor || !root?.businessObject) return;
+      if (!root?.businessObject) return;
       let box = boxes.get(stepType);
       if (box?.root !== root) boxes.set(stepType, (box = { root, writer: writerFor(root, editor, stepType), text }));
       box.text = text;

@@ -15,7 +15,7 @@ export interface LibraryEntry {
 
 interface TaskLike {
   type?: string;
-  businessObject?: { stepType?: unknown };
+  businessObject?: { stepType?: unknown; [property: string]: unknown };
 }
 
 /** The first type with the step type, else the plain task type; disabled types count. */

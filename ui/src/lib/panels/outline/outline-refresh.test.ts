@@ -4,11 +4,11 @@ import { diagramXml } from '../../../../tests/canvas/canvas-fixture';
 import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { builtinRegistry } from '../../../../tests/forms/modeler-fixture';
 import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { createOutlineRefresh, type OutlineRefresh } from './outline-refresh';
-import type { OutlineSource } from './outline-tree';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
+import { createOutlineRefresh, type ListedCanvas, type OutlineRefresh } from './outline-refresh';
 
 let editor: MountedCanvasEditor;
-let rebuilds: OutlineSource[];
+let rebuilds: ListedCanvas[];
 let refresh: OutlineRefresh;
 
 beforeEach(async () => {
@@ -80,7 +80,7 @@ test('a rebuild waiting when the panel goes away or changes canvas is dropped', 
   refresh = createOutlineRefresh((source) => rebuilds.push(source));
   refresh.update(true, editor);
   rename('A', 'second');
-  const elsewhere = { getService: () => undefined } as unknown as OutlineSource;
+  const elsewhere = diagramCalls(() => undefined);
   refresh.update(true, elsewhere);
   vi.advanceTimersByTime(100);
   expect(rebuilds).toEqual([editor, editor, elsewhere]);

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
 import { builtinRegistry } from '../../../../tests/forms/modeler-fixture';
 import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
+import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { newDocumentXml } from '$lib/document/new-document';
 import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
@@ -206,7 +207,7 @@ describe('symbols', () => {
 
 test('without a canvas or its services there is no tree to show', () => {
   expect(outlineTreeOf(undefined, builtinTypes, compare)).toBeNull();
-  expect(outlineTreeOf({ getService: () => undefined }, builtinTypes, compare)).toBeNull();
-  const noRoot = { getService: (name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }) };
+  expect(outlineTreeOf(diagramCalls(() => undefined), builtinTypes, compare)).toBeNull();
+  const noRoot = diagramCalls((name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }));
   expect(outlineTreeOf(noRoot, builtinTypes, compare)).toBeNull();
 });

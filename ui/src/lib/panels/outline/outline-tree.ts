@@ -1,4 +1,5 @@
 // The outline's tree: which diagram elements get a row, their names, symbols and order.
+import type { DiagramCalls } from '$lib/canvas/diagram-calls';
 import type { TypeDefinition } from '$lib/types/type-definition';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -161,10 +162,8 @@ export function outlineRows(tree: readonly OutlineNode[], openIds: ReadonlySet<s
   ]);
 }
 
-/** The services of the canvas that a rebuild reads. */
-export interface OutlineSource {
-  getService(name: string): any;
-}
+/** What a rebuild reads of the canvas. */
+export type OutlineSource = Pick<DiagramCalls, 'elements' | 'rootElement' | 'rootElements'>;
 
 /** The tree of the diagram on the canvas, or null when the canvas cannot give one yet. */
 export function outlineTreeOf(
@@ -172,10 +171,7 @@ export function outlineTreeOf(
   types: readonly TypeIcons[],
   compare: CompareNames
 ): OutlineNode[] | null {
-  const elementRegistry = editor?.getService('elementRegistry');
-  const canvas = editor?.getService('canvas');
-  if (!elementRegistry || !canvas) return null;
-  const root: OutlineElement | undefined = canvas.getRootElement();
-  if (!root) return null;
-  return buildOutlineTree(elementRegistry.getAll(), root, canvas.getRootElements?.() ?? [], types, compare);
+  const root = editor?.rootElement();
+  if (!editor || !root) return null;
+  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare);
 }

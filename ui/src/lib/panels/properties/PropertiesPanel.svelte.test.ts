@@ -45,7 +45,7 @@ async function openPanel() {
   });
   await editor.importXml(diagram(body, ['C', 'T'], [['F', 'C', 'T']]));
   selectionStore.setElement(get('canvas').getRootElement());
-  panel = render(PropertiesPanel, { visible: true });
+  panel = render(PropertiesPanel, { visible: true, editor });
   return panel;
 }
 
@@ -68,7 +68,7 @@ describe('the properties panel', () => {
     expect(box('Name').value).toBe('Old');
     expect(panel!.query('.type-switcher-btn')).toBeNull();
     panel!.unmount();
-    panel = render(PropertiesPanel, { visible: false });
+    panel = render(PropertiesPanel, { visible: false, editor: m! });
     expect(panel.target.innerHTML.replace(/<!--.*?-->/g, '')).toBe('');
   });
 

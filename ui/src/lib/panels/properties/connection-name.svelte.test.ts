@@ -33,7 +33,7 @@ const body =
 async function showFlow() {
   editor = openCanvasEditor(pageCanvasBindings);
   await editor.importXml(diagram(body, ['A', 'B'], [['F', 'A', 'B']]));
-  panel = render(PropertiesPanel, { visible: true });
+  panel = render(PropertiesPanel, { visible: true, editor });
   select('F');
   vi.useFakeTimers();
 }

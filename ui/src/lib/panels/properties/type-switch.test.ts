@@ -72,7 +72,7 @@ describe('switching a task', () => {
     m = await openModeler(diagram(body, ['T']));
     const setStepType = vi.fn();
     const switched = switchType(
-      { element: m.element('T'), modeler: m.modeler, resolved: builtin(from), setStepType, flushPendingEdits: flush },
+      { element: m.element('T'), editor: m.editor, resolved: builtin(from), setStepType, flushPendingEdits: flush },
       builtin(to)
     );
     return { switched, setStepType, bo: m.bo('T') };
@@ -109,7 +109,7 @@ describe('switching a task', () => {
     switchType(
       {
         element: m.element('T'),
-        modeler: m.modeler,
+        editor: m.editor,
         resolved: builtin('Context'),
         setStepType: () => {},
         flushPendingEdits: () => order.push('flush')
@@ -123,12 +123,12 @@ describe('switching a task', () => {
     ['no modeler', true, false],
     ['no element', false, true]
   ])('with %s nothing is written', (_, hasModeler, hasElement) => {
-    const modeler = { get: vi.fn() };
+    const editor = { writers: vi.fn() };
     const element = { id: 'T', type: 'bpmn:Task' };
     const switched = switchType(
       {
         element: hasElement ? element : null,
-        modeler: hasModeler ? modeler : null,
+        editor: hasModeler ? editor : null,
         resolved: builtin('Task'),
         setStepType: vi.fn(),
         flushPendingEdits: vi.fn()
@@ -136,7 +136,7 @@ describe('switching a task', () => {
       builtin('Image')
     );
     expect(switched).toBe(false);
-    expect(modeler.get).not.toHaveBeenCalled();
+    expect(editor.writers).not.toHaveBeenCalled();
   });
 
   test('the properties of one switch', () => {

@@ -1,4 +1,5 @@
 // The task type switcher: the list of types a task can become, and the switch itself.
+import type { DiagramCalls } from '$lib/canvas/diagram-calls';
 import type { DiagramElement } from '$lib/document/model-types';
 import { REMOVED } from '$lib/forms/type-form-values';
 import { categoryLabel } from '$lib/types/category-labels';
@@ -50,18 +51,20 @@ export function switchProperties(from: TypeDefinition | undefined, to: TypeDefin
 
 export interface SwitchContext {
   element: DiagramElement | null;
-  modeler: { get(name: string): any } | null; // eslint-disable-line @typescript-eslint/no-explicit-any
+  editor: Pick<DiagramCalls, 'writers'> | null;
   resolved: TypeDefinition | undefined;
   setStepType(stepType: string): void;
   /** Writes what forms still hold back, so that it lands before the switch removes keys. */
   flushPendingEdits(): void;
 }
 
-/** Switches the task to `to` as one command; nothing without a modeler or an element. */
-export function switchType({ element, modeler, resolved, setStepType, flushPendingEdits }: SwitchContext, to: TypeDefinition): boolean {
-  if (!element || !modeler) return false;
+/** Switches the task to `to` as one command; nothing without a canvas or an element. */
+export function switchType({ element, editor, resolved, setStepType, flushPendingEdits }: SwitchContext, to: TypeDefinition): boolean {
+  if (!element) return false;
+  const writers = editor?.writers();
+  if (!writers) return false;
   flushPendingEdits();
-  modeler.get('modeling').updateProperties(element, switchProperties(resolved, to));
+  writers.modeling.updateProperties(element, switchProperties(resolved, to));
   setStepType(to.stepType || '');
   return true;
 }

@@ -85,7 +85,7 @@ async function openPanel(xml = diagram(body, ['S', 'D', 'K', 'C'], [['F1', 'S', 
   });
   await editor.importXml(xml);
   selectionStore.setElement(get('canvas').getRootElement());
-  panel = render(PropertiesPanel, { visible: true });
+  panel = render(PropertiesPanel, { visible: true, editor });
 }
 
 function select(id: string) {

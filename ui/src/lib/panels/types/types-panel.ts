@@ -62,7 +62,7 @@ export function fieldCountText(type: TypeDefinition): string {
 }
 
 interface RegistryElement {
-  businessObject?: { stepType?: unknown };
+  businessObject?: { stepType?: unknown; [property: string]: unknown };
 }
 
 /** How many elements use the type's step type; a failure while counting keeps the count so far. */

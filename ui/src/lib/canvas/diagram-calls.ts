@@ -1,0 +1,104 @@
+// The calls that panels, bars and forms make on the diagram, typed and never throwing: without a
+// canvas (or without the service a call needs) a read gives nothing and an action does nothing.
+// They are the one place outside the canvas's own modules that names the toolkit's services.
+import type { DiagramElement, Moddle, Modeling } from '$lib/document/model-types';
+import { startPlacing, type PlaceableType, type PlaceOptions } from './place-type';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+
+/** What writes the document: each `modeling` call is one undoable command; `moddle` makes model objects. */
+export interface DocumentWriters {
+  modeling: Modeling;
+  moddle: Moddle;
+}
+
+/**
+ * What changed the document: a command, its undo or redo ("command"); an import ("import");
+ * the canvas showing another root, such as the plane of a collapsed sub-process ("root").
+ */
+export type DocumentChange = 'command' | 'import' | 'root';
+
+export interface PaletteToolCall {
+  service: string;
+  method: string;
+}
+
+export interface DiagramCalls {
+  /** Every element of the diagram shown, labels and roots included. */
+  elements(): DiagramElement[];
+  /** The root the canvas shows: the process, the collaboration or a drilled-into plane. */
+  rootElement(): DiagramElement | undefined;
+  /** Every root of the document, one per plane. */
+  rootElements(): DiagramElement[];
+  /** Whether `element` is the one the canvas shows under its id, not a shape of an older diagram. */
+  shows(element: DiagramElement): boolean;
+  writers(): DocumentWriters | undefined;
+  /** Selects `element` and scrolls it into view. */
+  reveal(element: DiagramElement): void;
+  /** Starts a tool of the canvas from the press or click `event`. */
+  startTool(tool: PaletteToolCall, event: MouseEvent): void;
+  /**
+   * Starts placing `type` from the press `event`, which is prevented; returns whether the
+   * toolkit's create interaction took over.
+   */
+  place(type: PlaceableType, event: MouseEvent, options?: PlaceOptions): boolean;
+  /** Calls `listener` after every change of the document; returns the call that stops it. */
+  followDocument(listener: (change: DocumentChange) => void): () => void;
+}
+
+type ServiceLookup = (name: string) => any;
+
+/** The typed calls over `getService`; a service the toolkit does not have counts as none. */
+export function diagramCalls(getService: ServiceLookup): DiagramCalls {
+  const find = (name: string): any => {
+    try {
+      return getService(name) ?? undefined;
+    } catch {
+      return undefined;
+    }
+  };
+  const attempt = <T>(call: () => T, otherwise: T): T => {
+    try {
+      return call() ?? otherwise;
+    } catch {
+      return otherwise;
+    }
+  };
+  const writers = (): DocumentWriters | undefined => {
+    const modeling = find('modeling');
+    const moddle = find('moddle');
+    return modeling && moddle ? { modeling, moddle } : undefined;
+  };
+
+  return {
+    elements: () => attempt(() => [...find('elementRegistry').getAll()], []),
+    rootElement: () => attempt(() => find('canvas').getRootElement(), undefined),
+    rootElements: () => attempt(() => [...find('canvas').getRootElements()], []),
+    shows: (element) => attempt(() => find('elementRegistry').get(element.id) === element, false),
+    writers,
+    reveal(element) {
+      attempt(() => find('selection').select(element), undefined);
+      attempt(() => find('canvas').scrollToElement(element), undefined);
+    },
+    startTool({ service, method }, event) {
+      attempt(() => find(service)?.[method]?.(event), undefined);
+    },
+    place: (type, event, options) => startPlacing(find, type, event, options),
+    followDocument(listener) {
+      const eventBus = find('eventBus');
+      let importing = false;
+      // Each returns nothing: the toolkit takes a listener's result as the event's (a text to
+      // import instead, say) and stops telling later listeners.
+      const listeners: [string, () => void][] = [
+        ['commandStack.changed', () => void listener('command')],
+        ['import.parse.start', () => void (importing = true)],
+        ['import.done', () => void ((importing = false), listener('import'))],
+        // An import sets the root on its way; its end is reported once.
+        ['root.set', () => void (importing || listener('root'))]
+      ];
+      const each = (method: 'on' | 'off') => attempt(() => listeners.forEach(([event, call]) => eventBus[method](event, call)), undefined);
+      each('on');
+      return () => each('off');
+    }
+  };
+}
