@@ -247,12 +247,10 @@ Status GtkRuntime::destroy_window(const std::string& label) {
   return ok_status();
 }
 
-// GTK drops a close request of a window whose modal dialog is open: the core keeps such a
-// request until the dialogs have ended.
+// GTK drops a close request of a window whose modal dialog is open: Runtime keeps such a
+// request until the dialogs have ended, and makes none for a window that is not there.
 Status GtkRuntime::request_close_impl(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  gtk_window_close(w->window);
+  if (const Window* w = find(label)) gtk_window_close(w->window);
   return ok_status();
 }
 
