@@ -109,7 +109,7 @@ class App final : public RuntimeHost {
 
   AppContext context_;
   std::unique_ptr<Runtime> runtime_;
-  std::optional<UnansweredCloses> unanswered_closes_;  // with the runtime
+  std::optional<UnansweredCloses> unanswered_closes_;  // made with the runtime
   CallIntake intake_;  // after the runtime: its workers end before the requests they read go
   std::vector<Facility> facilities_;
   SetupHook setup_;

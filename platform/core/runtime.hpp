@@ -111,6 +111,7 @@ class Runtime {
   virtual Status set_position(const std::string& label, Position physical) = 0;
   // Brings the window to the front and gives it the focus, also when it was minimized.
   virtual Status focus_window(const std::string& label) = 0;
+  // Empty for a window that is not there.
   virtual std::string window_title(const std::string& label) const = 0;
   // Closes the window at once, without a close request.
   virtual Status destroy_window(const std::string& label) = 0;
@@ -151,6 +152,8 @@ class Runtime {
   virtual void run_loop() = 0;
 
  protected:
+  // What each runtime does itself; request_close and show_dialog add what is the same
+  // everywhere, and ask to close only a window that is there.
   virtual Status request_close_impl(const std::string& label) = 0;
   virtual void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) = 0;
   // The window has gone: what was kept for it goes too.
