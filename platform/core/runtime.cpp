@@ -31,8 +31,9 @@ void Runtime::dialog_ended(const std::string& label) {
   if (open == open_dialogs_.end() || --open->second > 0) return;
   open_dialogs_.erase(open);
   if (!deferred_closes_.count(label)) return;
+  // A dialog shown meanwhile keeps the request again.
   run_after(kDeferredCloseDelay, [this, label] {
-    if (!open_dialogs_.count(label) && deferred_closes_.erase(label)) request_close(label);
+    if (deferred_closes_.erase(label)) request_close(label);
   });
 }
 
