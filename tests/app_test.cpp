@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/core/app_origin.hpp"
 #include "platform/core/command_args.hpp"
 #include "tests/fake_app.hpp"
 
@@ -219,4 +220,33 @@ TEST(AppBridge, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
   EXPECT_EQ(t.runtime->close_requests, (std::vector<std::string>{"main", "window-w1", "window-w2"}));
   EXPECT_EQ(t.runtime->destroyed, (std::vector<std::string>{"main", "window-w2"}));
   EXPECT_EQ(t.runtime->windows, std::set<std::string>{"window-w1"});
+}
+
+TEST(AppBridge, AHeldCloseIsWatchedUntilThePageMakesACall) {
+  TestApp t = make_test_app({probe_facility()}, nullptr, {"main", "window-w1"});
+  for (const std::string window : {"main", "window-w1"})
+    ASSERT_NE(describe(t.call("plugin:event|listen",
+                              {{"event", "window:close-requested"},
+                               {"target", {{"kind", "WebviewWindow"}, {"label", window}}},
+                               {"handler", 5}},
+                              window)
+                           ->wait()),
+              "none");
+  ASSERT_TRUE(t.app->close_requested("main"));
+  ASSERT_TRUE(t.app->close_requested("window-w1"));
+  ASSERT_EQ(t.runtime->timers.size(), 2u);
+
+  // main's page calls through the intake, which hands the call on to the commands.
+  auto box = std::make_shared<ReplyBox>();
+  CommandCall call = call_of("plugin:dialog|ask");
+  call.window = "main";
+  call.origin = kAppOrigin;
+  call.reply = ReplyHandle(box->sink());
+  t.app->receive(std::move(call), [](char*, std::size_t) { return 0L; });
+  t.runtime->run_posted(1);
+  EXPECT_EQ(describe(box->wait()), "json:\"main\"");
+
+  for (auto& timer : std::exchange(t.runtime->timers, {})) timer();
+  ASSERT_EQ(t.runtime->probes.size(), 1u);
+  EXPECT_EQ(t.runtime->probes[0].first, "window-w1");
 }

@@ -33,6 +33,8 @@ class FakeRuntime final : public Runtime {
   std::function<void(const WindowConfig&)> on_create;  // called as a window is created
   std::map<std::string, WindowGeometry> geometry;
   std::vector<std::function<void()>> timers;  // run_after's tasks, run by hand
+  std::vector<std::chrono::milliseconds> timer_delays;  // theirs, in the same order
+  std::vector<std::pair<std::string, std::function<void(bool)>>> probes;  // window, answer
   const std::thread::id main_thread = std::this_thread::get_id();
 
   void set_host(RuntimeHost& h) override { host = &h; }
@@ -83,11 +85,18 @@ class FakeRuntime final : public Runtime {
     return ok_status();
   }
   std::vector<ScreenArea> screen_areas() override { return {{0, 0, 1600, 1000}}; }
-  void run_after(std::chrono::milliseconds, std::function<void()> task) override { timers.push_back(std::move(task)); }
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    timers.push_back(std::move(task));
+    timer_delays.push_back(delay);
+  }
   Status set_title(const std::string& label, const std::string& title) override {
     if (!has_window(label)) return Error{"no window"};
     titles[label] = title;
     return ok_status();
+  }
+  std::string window_title(const std::string& label) const override {
+    auto it = titles.find(label);
+    return it == titles.end() ? "" : it->second;
   }
   Result<Position> outer_position(const std::string& label) override {
     if (!has_window(label)) return Error{"no window"};
@@ -96,21 +105,15 @@ class FakeRuntime final : public Runtime {
   Status destroy_window(const std::string& label) override {
     if (!windows.erase(label)) return Error{"no window"};
     destroyed.push_back(label);
+    forget_window(label);
     host->run_event(RunEvent{RunEvent::Kind::destroyed, label});
     return ok_status();
   }
-  Status request_close(const std::string& label) override {
-    if (!has_window(label)) return Error{"no window"};
-    close_requests.push_back(label);
-    if (!host->close_requested(label)) return destroy_window(label);
-    return ok_status();
+  void probe_page(const std::string& label, std::function<void(bool)> done) override {
+    probes.emplace_back(label, std::move(done));
   }
   void evaluate_script(const std::string& label, const std::string& script) override {
     scripts_run.emplace_back(label, script);
-  }
-  void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override {
-    dialogs.push_back(std::move(request));
-    dialog_answers.push_back(std::move(done));
   }
   void open_external(const std::string& url, std::function<void(Status)> done) override {
     opened.push_back(url);
@@ -129,6 +132,19 @@ class FakeRuntime final : public Runtime {
   }
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread; }
   void run_loop() override {}
+
+ protected:
+  Status request_close_impl(const std::string& label) override {
+    close_requests.push_back(label);
+    if (!host->close_requested(label)) return destroy_window(label);
+    return ok_status();
+  }
+  void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) override {
+    dialogs.push_back(std::move(request));
+    dialog_answers.push_back(std::move(done));
+  }
+
+ public:
 
   // Runs the tasks posted to the main thread, waiting up to a second for at least `count`.
   size_t run_posted(size_t count = 0) {

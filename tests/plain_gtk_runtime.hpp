@@ -53,15 +53,19 @@ class PlainGtkRuntime final : public Runtime {
   Status set_position(const std::string&, Position) override { return Error{"not here"}; }
   Status focus_window(const std::string&) override { return Error{"not here"}; }
   Status destroy_window(const std::string&) override { return Error{"not here"}; }
-  Status request_close(const std::string&) override { return Error{"not here"}; }
   Status install_menu_bar(const MenuBar&) override { return Error{"not here"}; }
   void evaluate_script(const std::string&, const std::string&) override {}
-  void show_dialog(DialogRequest, std::function<void(DialogAnswer)>) override {}
+  void probe_page(const std::string&, std::function<void(bool)>) override {}
+  std::string window_title(const std::string&) const override { return ""; }
   void open_external(const std::string&, std::function<void(Status)>) override {}
   void post(std::function<void()> task) override { gtk::run_later(0, std::move(task)); }
   void close_main_queue() override {}
   bool on_main_thread() const override { return true; }
   void run_loop() override {}
+
+ protected:
+  Status request_close_impl(const std::string&) override { return Error{"not here"}; }
+  void show_dialog_impl(DialogRequest, std::function<void(DialogAnswer)>) override {}
 
  private:
   struct Ref {

@@ -27,6 +27,7 @@ std::string delivery_script(std::string_view event, const nlohmann::json& payloa
 
 App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
     : context_(std::move(context)),
+      intake_([this](std::function<void()> task) { runtime_->post(std::move(task)); }),
       setup_(std::move(setup)),
       dispatcher_(std::move(dispatcher)),
       tasks_(kWorkerThreads) {}
@@ -69,7 +70,11 @@ int App::run(RunEventCallback on_event) {
 }
 
 void App::run_event(const RunEvent& event) {
-  if (event.kind == RunEvent::Kind::destroyed) events_.forget_window(event.label);
+  if (event.kind == RunEvent::Kind::destroyed) {
+    events_.forget_window(event.label);
+    unanswered_closes_->stop(event.label);
+    intake_.forget(event.label);
+  }
   for (Facility& facility : facilities_)
     if (facility.on_event) facility.on_event(*this, event);
   if (on_event_) on_event_(*this, event);
@@ -77,7 +82,10 @@ void App::run_event(const RunEvent& event) {
 
 bool App::close_requested(const std::string& label) {
   bool hold = events_.holds_close(label);
-  if (hold) emit(kCloseRequestedEvent, nullptr, label);
+  if (hold) {
+    emit(kCloseRequestedEvent, nullptr, label);
+    unanswered_closes_->requested(label);
+  }
   run_event(RunEvent{RunEvent::Kind::close_requested, label});
   return hold;
 }
@@ -99,6 +107,11 @@ void App::quit_requested() {
 void App::new_window_requested(const std::string& label, const std::string& url) {
   for (Facility& facility : facilities_)
     if (facility.on_new_window) facility.on_new_window(*this, label, url);
+}
+
+void App::receive(CommandCall call, ReadSome read_body) {
+  unanswered_closes_->answered(call.window);
+  intake_.receive(std::move(call), std::move(read_body), [this](CommandCall read) { invoke(std::move(read)); });
 }
 
 void App::invoke(CommandCall call) {
@@ -173,6 +186,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context, const Runtime
   auto app = std::make_unique<App>(std::move(context), setup_, dispatcher_);
   app->runtime_ = make_runtime(app->context_);
   if (!app->runtime_) return Error{"no display is available"};
+  app->unanswered_closes_.emplace(*app->runtime_);
   app->runtime_->set_host(*app);
   for (Facility facility : facilities_) {
     if (auto status = app->add_facility(std::move(facility)); !status) return Error{status.error()};

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "platform/core/app_config.hpp"
+#include "platform/core/call_intake.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/event_hub.hpp"
 #include "platform/core/managed_state.hpp"
 #include "platform/core/result.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/task_pool.hpp"
+#include "platform/core/unanswered_close.hpp"
 
 namespace qel {
 
@@ -91,6 +93,7 @@ class App final : public RuntimeHost {
   // RuntimeHost
   void run_event(const RunEvent& event) override;
   bool close_requested(const std::string& label) override;
+  void receive(CommandCall call, ReadSome read_body) override;
   void invoke(CommandCall call) override;
   void page_reset(const std::string& label) override;
   void new_window_requested(const std::string& label, const std::string& url) override;
@@ -108,6 +111,8 @@ class App final : public RuntimeHost {
 
   AppContext context_;
   std::unique_ptr<Runtime> runtime_;
+  std::optional<UnansweredCloses> unanswered_closes_;  // made with the runtime
+  CallIntake intake_;  // after the runtime: its workers end before the requests they read go
   std::vector<Facility> facilities_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/app_config.hpp"
+#include "platform/core/call_body.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/dialog_request.hpp"
 #include "platform/core/menu.hpp"
@@ -74,7 +77,10 @@ class RuntimeHost {
   // A window's close was requested (its close button, the system, close_window). True
   // holds the request for the page; false lets the window close.
   virtual bool close_requested(const std::string& label) = 0;
-  // A command call from a window's page.
+  // A command call from a window's page, its body still to be read through `read_body`
+  // (away from the main thread, before the call is answered).
+  virtual void receive(CommandCall call, ReadSome read_body) = 0;
+  // A command call from a window's page, its body read.
   virtual void invoke(CommandCall call) = 0;
   // The window's page was replaced (a new load) or its process ended.
   virtual void page_reset(const std::string& label) = 0;
@@ -105,10 +111,15 @@ class Runtime {
   virtual Status set_position(const std::string& label, Position physical) = 0;
   // Brings the window to the front and gives it the focus, also when it was minimized.
   virtual Status focus_window(const std::string& label) = 0;
+  // Empty for a window that is not there.
+  virtual std::string window_title(const std::string& label) const = 0;
   // Closes the window at once, without a close request.
   virtual Status destroy_window(const std::string& label) = 0;
-  // Asks the window to close, as its close button does.
-  virtual Status request_close(const std::string& label) = 0;
+  // Asks the window to close, as its close button does. While a dialog of the window is
+  // open the request is kept, and made a moment after the last one has ended unless the
+  // page has shown the next dialog by then (the Save As that follows "Save" in the close
+  // question), so that a page is not asked to close in the middle of what it is doing.
+  Status request_close(const std::string& label);
   // The application's menu bar, shown by every window, also by those created later. The
   // runtime carries out the predefined items itself and reports picks of own items.
   virtual Status install_menu_bar(const MenuBar& bar) = 0;
@@ -119,8 +130,12 @@ class Runtime {
 
   // Runs a script in the window's page; its result is not awaited.
   virtual void evaluate_script(const std::string& label, const std::string& script) = 0;
+  // Runs a trivial script in the window's page: `done(true)` once it has run, `done(false)`
+  // as soon as the page is known not to respond, nothing while the page keeps silent.
+  virtual void probe_page(const std::string& label, std::function<void(bool responds)> done) = 0;
 
-  virtual void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) = 0;
+  // Shows the dialog, modal to the window it names.
+  void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done);
   // Hands the address to the system's default handler for its scheme.
   virtual void open_external(const std::string& url, std::function<void(Status)> done) = 0;
 
@@ -135,6 +150,20 @@ class Runtime {
 
   // Runs the event loop until the last window has gone.
   virtual void run_loop() = 0;
+
+ protected:
+  // What each runtime does itself; request_close and show_dialog add what is the same
+  // everywhere, and ask to close only a window that is there.
+  virtual Status request_close_impl(const std::string& label) = 0;
+  virtual void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) = 0;
+  // The window has gone: what was kept for it goes too.
+  void forget_window(const std::string& label);
+
+ private:
+  void dialog_ended(const std::string& label);
+
+  std::map<std::string, int> open_dialogs_;  // by the label of the window they are modal to
+  std::set<std::string> deferred_closes_;
 };
 
 }  // namespace qel

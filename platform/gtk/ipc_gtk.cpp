@@ -2,8 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include "platform/core/app_origin.hpp"
-#include "platform/core/call_body.hpp"
 #include "platform/gtk/reply_stream_gtk.hpp"
 
 namespace qel::gtk {
@@ -74,47 +72,16 @@ IpcChannel::IpcChannel(std::function<void(std::function<void()>)> post, std::fun
 
 void IpcChannel::answer(WebKitURISchemeRequest* request, CallAnswer answer) { respond(request, std::move(answer)); }
 
-void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall received, Deliver deliver) {
+void IpcChannel::receive(WebKitURISchemeRequest* request, CommandCall call, const HandOver& hand_over) {
   const std::uint64_t id = next_id_++;
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   pending_.emplace(id, Pending{GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
                                adopt(body)});
-
-  auto call = std::make_shared<CommandCall>(std::move(received));
-  call->reply = ReplyHandle([this, id](Reply reply) {
+  call.reply = ReplyHandle([this, id](Reply reply) {
     if (on_main_()) return finish(id, std::move(reply));
     post_([this, id, reply = std::move(reply)]() mutable { finish(id, std::move(reply)); });
   });
-
-  // A window's calls keep their order; a large body in one window holds up no other.
-  intake_.spawn(call->window, [this, call, body, deliver = std::move(deliver)] {
-    auto bytes = read_whole_body(*call, reader_of(body));
-    if (!bytes) return call->reply.error(bytes.error());
-    if (!bytes.value()) return;
-    auto arguments = body_of(*call, std::move(*bytes.value()));
-    if (!arguments) return call->reply.error(arguments.error());
-    call->body = arguments.take();
-    post_([call, deliver] { deliver(std::move(*call)); });
-  });
-}
-
-// The call's whole body; none when the call was answered already (a part kept or refused).
-Result<std::optional<std::string>> IpcChannel::read_whole_body(CommandCall& call, const ReadSome& read) {
-  auto part = body_part_of(call.headers);
-  if (!part) {
-    auto bytes = read_capped(read, kMaxRequestBody);
-    if (!bytes) return Error{bytes.error()};
-    return std::optional<std::string>(bytes.take());
-  }
-  // Only the app's own windows may leave parts with the shell.
-  if (call.origin != kAppOrigin || call.window.empty()) {
-    call.reply.refuse();
-    return std::optional<std::string>();
-  }
-  if (!*part) return Error{part->error()};
-  auto whole = parts_.add(call.window, part->value(), read);
-  if (whole && !whole.value()) call.reply.keep_part();
-  return whole;
+  hand_over(std::move(call), reader_of(body));
 }
 
 void IpcChannel::finish(std::uint64_t id, Reply reply) {

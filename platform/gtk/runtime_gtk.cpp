@@ -7,22 +7,19 @@
 #include "embedded_scripts.hpp"
 #include "platform/core/app_origin.hpp"
 #include "platform/core/screen_placement.hpp"
+#include "platform/gtk/automation_gtk.hpp"
 #include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
+#include "platform/gtk/page_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
+#include "platform/gtk/toplevel_gtk.hpp"
 #include "platform/gtk/window_focus_gtk.hpp"
 #include "platform/gtk/window_geometry_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
-
-// How long a page may take to answer its window's close request, and then to run a trivial
-// script, before the user is asked whether to close its window anyway.
-constexpr std::chrono::milliseconds kCloseAnswerGrace{3000};
-constexpr std::chrono::milliseconds kProbeAnswerTime{1000};
-constexpr guint kDeferredCloseDelayMs = 250;
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   const std::string app_pages = std::string(kAppOrigin) + "/*";
@@ -50,9 +47,7 @@ struct GtkRuntime::Callbacks {
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    if (!ref->runtime->host_->close_requested(ref->label)) return FALSE;
-    ref->runtime->close_held(ref->label);
-    return TRUE;
+    return ref->runtime->host_->close_requested(ref->label);
   }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -101,24 +96,6 @@ struct GtkRuntime::Callbacks {
 
   static void on_ipc_request(WebKitURISchemeRequest* request, GtkRuntime* runtime) { runtime->receive_call(request); }
 
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-    auto* runtime = static_cast<GtkRuntime*>(data);
-    auto* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, runtime->app_.config.product_name.c_str());
-    const SemVer& v = runtime->app_.package.version;
-    webkit_application_info_set_version(info, v.major, v.minor, v.patch);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(&Callbacks::on_automation_create_view), runtime);
-  }
-
-  // The driver's first browsing context is the main window's view.
-  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
-    auto* runtime = static_cast<GtkRuntime*>(data);
-    const Window* main = runtime->find("main");
-    return main ? main->view : nullptr;
-  }
-
   static void on_launched(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::function<void(Status)>> done(static_cast<std::function<void(Status)>*>(data));
     GError* raw = nullptr;
@@ -138,7 +115,6 @@ GtkRuntime::GtkRuntime(const AppContext& context, const GtkRuntimeOptions& optio
       web_context_(context),
       ipc_([this](std::function<void()> task) { post(std::move(task)); }, [this] { return on_main_thread(); }),
       dialogs_(std::move(dialogs)),
-      unanswered_closes_(kCloseAnswerGrace, kProbeAnswerTime, [this](const std::string& label) { ask_to_close_unresponsive(label); }),
       mount_probe_(options.mount_probe && g_strcmp0(std::getenv("QEL_REPORT_PAGE_MOUNT"), "1") == 0),
       // One idle source runs what was posted, in order.
       main_queue_([this]() -> std::uintptr_t {
@@ -150,11 +126,11 @@ GtkRuntime::GtkRuntime(const AppContext& context, const GtkRuntimeOptions& optio
             this);
       }) {
   web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
-  if (allow_automation_) {
-    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
-    g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&Callbacks::on_automation_started),
-                     this);
-  }
+  if (allow_automation_)
+    allow_automation(web_context_.get(), app_, [this]() -> WebKitWebView* {
+      const Window* main = find("main");
+      return main ? main->view : nullptr;
+    });
 }
 
 WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
@@ -182,39 +158,15 @@ std::string GtkRuntime::label_of(WebKitWebView* view) const {
 Status GtkRuntime::create_window(const WindowConfig& config) {
   if (windows_.count(config.label)) return Error{"a window labelled \"" + config.label + "\" already exists"};
 
-  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  // A group of its own keeps a modal dialog of this window (which joins the group of the
-  // window it belongs to) from blocking the other windows.
-  auto group = adopt(gtk_window_group_new());
-  gtk_window_group_add_window(group.get(), window);
-  gtk_window_set_title(window, config.title.c_str());
-  gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
-  gtk_window_set_resizable(window, config.resizable);
-  gtk_window_set_decorated(window, config.decorations);
-  if (config.min_width > 0 || config.min_height > 0) {
-    GdkGeometry hints{};
-    hints.min_width = static_cast<int>(config.min_width);
-    hints.min_height = static_cast<int>(config.min_height);
-    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
-  if (!app_.icon.rgba.empty()) {
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(app_.icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 app_.icon.width, app_.icon.height, app_.icon.width * 4,
-                                                 nullptr, nullptr));
-    gtk_window_set_icon(window, pixbuf.get());
-  }
-
-  // The label doubles as the window's role, by which tests find its X window.
-  gtk_window_set_role(window, config.label.c_str());
-
+  GtkWindow* window = new_toplevel(config, app_.icon);
   WebKitWebView* view = new_web_view(config.label);
   GtkBox* layout = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_box_pack_end(layout, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
   auto shortcuts = adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(window, shortcuts.get());
-  Window& entry = windows_[config.label] =
-      Window{window, view, layout, std::move(shortcuts), config.min_width, config.min_height};
+  Window& entry = windows_[config.label] = Window{window, view, layout, std::move(shortcuts), adopt(g_cancellable_new()),
+                                                  config.min_width, config.min_height};
   attach_menu_bar(entry);
 
   auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
@@ -295,54 +247,17 @@ Status GtkRuntime::destroy_window(const std::string& label) {
   return ok_status();
 }
 
-// GTK drops a close request of a window whose modal dialog is open; such a request is
-// kept and made again as soon as the window's last dialog has ended.
-Status GtkRuntime::request_close(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  if (open_dialogs_.count(label)) {
-    deferred_closes_.insert(label);
-    return ok_status();
-  }
-  gtk_window_close(w->window);
+// GTK drops a close request of a window whose modal dialog is open: Runtime keeps such a
+// request until the dialogs have ended, and makes none for a window that is not there.
+Status GtkRuntime::request_close_impl(const std::string& label) {
+  if (const Window* w = find(label)) gtk_window_close(w->window);
   return ok_status();
 }
 
-void GtkRuntime::close_held(const std::string& label) {
-  if (const Window* w = find(label)) unanswered_closes_.requested(label, w->view);
-}
-
-// The page cannot save what it holds, so the question says so; Escape keeps the window.
-void GtkRuntime::ask_to_close_unresponsive(const std::string& label) {
+std::string GtkRuntime::window_title(const std::string& label) const {
   const Window* w = find(label);
-  if (!w) return;
-  const char* title = gtk_window_get_title(w->window);
-  DialogRequest question;
-  question.kind = DialogRequest::Kind::ask;
-  question.window = label;
-  question.title = "Not Responding";
-  question.message = "\"" + std::string(title ? title : "") +
-                     "\" is not responding.\n\nClose it anyway? Its unsaved changes cannot be saved while it does not "
-                     "respond.";
-  question.level = DialogRequest::Level::warning;
-  question.buttons = {"Close Anyway", "Wait"};
-  show_dialog(std::move(question), [this, label](DialogAnswer answer) {
-    unanswered_closes_.stop(label);
-    if (answer.button == 0) destroy_window(label);
-  });
-}
-
-// The kept request is made a moment after the window's last dialog has let go of it, unless
-// the page has shown the next dialog by then (the Save As that follows "Save" in the close
-// question), so that a page is not asked to close in the middle of what it is doing.
-void GtkRuntime::dialog_ended(const std::string& label) {
-  auto open = open_dialogs_.find(label);
-  if (open == open_dialogs_.end() || --open->second > 0) return;
-  open_dialogs_.erase(open);
-  if (!deferred_closes_.count(label)) return;
-  run_later(kDeferredCloseDelayMs, [this, label] {
-    if (!open_dialogs_.count(label) && deferred_closes_.erase(label)) request_close(label);
-  });
+  const char* title = w ? gtk_window_get_title(w->window) : nullptr;
+  return title ? title : "";
 }
 
 Status GtkRuntime::set_position(const std::string& label, Position physical) {
@@ -389,15 +304,13 @@ void GtkRuntime::evaluate_script(const std::string& label, const std::string& sc
                                       nullptr, nullptr, nullptr);
 }
 
-void GtkRuntime::show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) {
+void GtkRuntime::probe_page(const std::string& label, std::function<void(bool responds)> done) {
+  if (const Window* w = find(label)) gtk::probe_page(w->view, w->probes.get(), std::move(done));
+}
+
+void GtkRuntime::show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) {
   const Window* w = find(request.window);
-  if (!w) return dialogs_->show(nullptr, std::move(request), std::move(done));
-  const std::string label = request.window;
-  ++open_dialogs_[label];
-  dialogs_->show(w->window, std::move(request), [this, label, done = std::move(done)](DialogAnswer answer) {
-    done(std::move(answer));
-    dialog_ended(label);
-  });
+  dialogs_->show(w ? w->window : nullptr, std::move(request), std::move(done));
 }
 
 void GtkRuntime::open_external(const std::string& url, std::function<void(Status)> done) {
@@ -421,17 +334,14 @@ void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
   CallRequest read = read_call_request(request);
   if (auto answer = not_a_call(read)) return IpcChannel::answer(request, std::move(*answer));
   std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
-  unanswered_closes_.answered(label);
   ipc_.receive(request, call_from(std::move(read), std::move(label)),
-               [this](CommandCall call) { host_->invoke(std::move(call)); });
+               [this](CommandCall call, ReadSome body) { host_->receive(std::move(call), std::move(body)); });
 }
 
 void GtkRuntime::forget(const std::string& label) {
+  if (const Window* w = find(label)) g_cancellable_cancel(w->probes.get());
   windows_.erase(label);
-  open_dialogs_.erase(label);
-  deferred_closes_.erase(label);
-  unanswered_closes_.stop(label);
-  ipc_.forget(label);
+  forget_window(label);
   host_->run_event(RunEvent{RunEvent::Kind::destroyed, label});
   if (windows_.empty() && running_) gtk_main_quit();
 }

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/ipc_gtk.hpp"
-#include "platform/gtk/unanswered_close_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
 
 namespace qel::gtk {
@@ -43,15 +41,15 @@ class GtkRuntime final : public Runtime {
   Result<Position> outer_position(const std::string& label) override;
   Status set_position(const std::string& label, Position physical) override;
   Status focus_window(const std::string& label) override;
+  std::string window_title(const std::string& label) const override;
   Status destroy_window(const std::string& label) override;
-  Status request_close(const std::string& label) override;
   Status install_menu_bar(const MenuBar& bar) override;
   Result<WindowGeometry> window_geometry(const std::string& label) override;
   Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) override;
   std::vector<ScreenArea> screen_areas() override;
   void evaluate_script(const std::string& label, const std::string& script) override;
+  void probe_page(const std::string& label, std::function<void(bool responds)> done) override;
 
-  void show_dialog(DialogRequest request, std::function<void(DialogAnswer)> done) override;
   void open_external(const std::string& url, std::function<void(Status)> done) override;
 
   ~GtkRuntime() override;
@@ -63,12 +61,17 @@ class GtkRuntime final : public Runtime {
 
   void run_loop() override;
 
+ protected:
+  Status request_close_impl(const std::string& label) override;
+  void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) override;
+
  private:
   struct Window {
     GtkWindow* window;  // owned by GTK until destroyed
     WebKitWebView* view;
     GtkBox* layout;  // the menu bar above the web view
     GObjectPtr<GtkAccelGroup> shortcuts;
+    GObjectPtr<GCancellable> probes;  // cancelled as the window goes
     double min_width = 0;
     double min_height = 0;
     bool has_menu_bar = false;
@@ -81,9 +84,6 @@ class GtkRuntime final : public Runtime {
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
-  void dialog_ended(const std::string& label);
-  void close_held(const std::string& label);
-  void ask_to_close_unresponsive(const std::string& label);
 
   const AppContext& app_;
   const bool allow_automation_;
@@ -91,14 +91,11 @@ class GtkRuntime final : public Runtime {
   WebContext web_context_;
   IpcChannel ipc_;
   std::unique_ptr<DialogPresenter> dialogs_;
-  UnansweredCloses unanswered_closes_;
   const bool mount_probe_;
   RuntimeHost* host_ = nullptr;
   std::vector<std::string> page_scripts_;
   std::map<std::string, Window> windows_;
   std::optional<MenuBar> menu_bar_;
-  std::map<std::string, int> open_dialogs_;  // by the label of the window they are modal to
-  std::set<std::string> deferred_closes_;
   bool running_ = false;
 
   MainQueue main_queue_;
