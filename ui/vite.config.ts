@@ -14,6 +14,9 @@ export default defineConfig({
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
   },
   server: { port: 1420, strictPort: true },
+  // Characters past Latin-1 written as escapes: the engine then keeps each script's source in one
+  // byte a character instead of two, in every window.
+  build: { rolldownOptions: { output: { charset: 'ascii' } } },
   // Component tests mount Svelte's browser build in jsdom.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   test: {
