@@ -2,7 +2,7 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { xmlWriterPatch } from './src/lib/vendor/xml-writer-patch.ts';
+import { xmlWriterPatch } from './src/lib/vendor/xml-writer-patch';
 
 // The version has one source: config/app.json, shared with the native build.
 const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));

@@ -1,3 +1,4 @@
+// @ts-nocheck: untyped, as the helpers it stands in for
 // The diagram toolkit's collection helpers (min-dash), with arrays walked by index. As they
 // come, `forEach`, `filter`, `find` and `findIndex` walk every collection with for…in, which in
 // this web view's engine makes a string of each index, and saving a large diagram spends much of

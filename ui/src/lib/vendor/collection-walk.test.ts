@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
-// @ts-expect-error: the helpers as they come, the module that the build puts in their place
-import * as published from '../../../node_modules/min-dash/dist/index.js';
-// @ts-expect-error: a plain JavaScript module
-import * as walk from './collection-walk.js';
+// The helpers as they come, and the module that the build puts in their place.
+import * as publishedHelpers from '../../../node_modules/min-dash/dist/index.js';
+import * as walkHelpers from './collection-walk.js';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+const published: any = publishedHelpers;
+const walk: any = walkHelpers;
 
 type Visit = [unknown, unknown];
 

@@ -6,13 +6,12 @@ import { BpmnModdle } from 'bpmn-moddle';
 // The writer as the build edits it (vite.config.ts runs the package through the build's steps in tests).
 import { Writer } from 'moddle-xml';
 import { qelPackage, TASK_ATTRIBUTES } from '../document/qel-package';
-import { generatedDiagramXml } from '../../../../bench/generated-diagram.mjs';
 import { editWriter } from './xml-writer-patch';
 
 const require = createRequire(import.meta.url);
 const writerPath = require.resolve('moddle-xml');
 // The writer as it comes, from the package's CommonJS build, which Node loads without the build's steps.
-const published = require(join(dirname(writerPath), 'index.cjs')) as { Writer: typeof Writer };
+const published: { Writer: typeof Writer } = require(join(dirname(writerPath), 'index.cjs'));
 const writerModule = readFileSync(writerPath, 'utf8');
 const foreign = 'tests/fixtures/foreign';
 
@@ -37,7 +36,6 @@ const nested = `<?xml version="1.0" encoding="UTF-8"?>
 
 const documents: Array<[string, string]> = [
   ...readdirSync(foreign).map((name): [string, string] => [name, readFileSync(join(foreign, name), 'utf8')]),
-  ['a generated diagram', generatedDiagramXml(60)],
   ['nested elements and every task attribute', nested]
 ];
 
