@@ -1,6 +1,8 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { xmlWriterPatch } from './src/lib/vendor/xml-writer-patch';
 
 // The version has one source: config/app.json, shared with the native build.
 const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));
@@ -8,7 +10,8 @@ const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.ur
 const signingServiceUrl = process.env.QEL_SIGNING_SERVICE_URL || 'http://127.0.0.1:8787/get_signature';
 
 export default defineConfig({
-  plugins: [sveltekit()],
+  // The toolkit's XML writer, edited as it is bundled for the speed of saving (src/lib/vendor/xml-writer-patch.ts).
+  plugins: [xmlWriterPatch(), sveltekit()],
   define: {
     __APP_VERSION__: JSON.stringify(app.version),
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)
@@ -17,12 +20,21 @@ export default defineConfig({
   // Characters past Latin-1 written as escapes: the engine then keeps each script's source in one
   // byte a character instead of two, in every window.
   build: { rolldownOptions: { output: { charset: 'ascii' } } },
-  // Component tests mount Svelte's browser build in jsdom.
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+  resolve: {
+    // Component tests mount Svelte's browser build in jsdom.
+    conditions: process.env.VITEST ? ['browser'] : undefined,
+    // The toolkit's collection helpers, with arrays walked by index (src/lib/vendor/collection-walk.js).
+    alias: [
+      { find: /^min-dash$/, replacement: fileURLToPath(new URL('./src/lib/vendor/collection-walk.js', import.meta.url)) },
+      { find: /^min-dash-as-published$/, replacement: fileURLToPath(new URL('./node_modules/min-dash/dist/index.js', import.meta.url)) }
+    ]
+  },
   test: {
     environment: 'jsdom',
     // Signs the built-in catalogue (with a throwaway key when none is set) before any test loads it.
     globalSetup: ['tests/setup/sign-builtin-types.ts'],
-    include: ['src/**/*.test.ts', 'tests/**/*.test.ts']
+    include: ['src/**/*.test.ts', 'tests/**/*.test.ts'],
+    // Through the build's own steps, so that every test that saves uses the edited writer.
+    server: { deps: { inline: ['moddle-xml'] } }
   }
 });

@@ -1,4 +1,4 @@
-// The part of moddle-xml's reader that the canvas uses to read documents; the package ships no types.
+// The parts of moddle-xml that the canvas and the writer's tests use; the package ships no types.
 declare module 'moddle-xml' {
   export class Reader {
     constructor(options: { model: unknown; lax?: boolean });
@@ -6,5 +6,9 @@ declare module 'moddle-xml' {
     handler(typeName: string): any;
     // eslint-disable-next-line @typescript-eslint/no-explicit-any
     fromXML(xml: string, rootHandler: unknown): Promise<any>;
+  }
+  export class Writer {
+    constructor(options?: { format?: boolean; preamble?: boolean });
+    toXML(root: unknown): string;
   }
 }
