@@ -1,47 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/atomic_file_write.hpp"
+#include "tests/temp_files.hpp"
 
 using namespace qel;
+using qel::testing::read_text;
+using qel::testing::TempDir;
+using qel::testing::write_text;
 namespace fs = std::filesystem;
-
-namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qel-atomic-write-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-}  // namespace
 
 TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
   TempDir dir;
   fs::path file = dir.path() / "doc.qel";
-  write(file, "old");
+  write_text(file, "old");
   chmod(file.c_str(), 0640);
   ASSERT_TRUE(write_file_atomically(file, "new content"));
-  EXPECT_EQ(read(file), "new content");
+  EXPECT_EQ(read_text(file), "new content");
   struct stat st;
   stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -54,7 +29,7 @@ TEST(AtomicFileWrite, KeepsPermissionsAndLeavesTheOldFileWhenTheWriteFails) {
     EXPECT_FALSE(write_file_atomically(file, "lost"));
     chmod(dir.path().c_str(), 0700);
     chmod(file.c_str(), 0640);
-    EXPECT_EQ(read(file), "new content");
+    EXPECT_EQ(read_text(file), "new content");
   }
   // A folder is not replaced, and nothing is left beside it.
   fs::create_directory(dir.path() / "folder");
@@ -76,6 +51,6 @@ TEST(AtomicFileWrite, AGivenModeIsTheFilesOwnAndAFolderReachedThroughALinkIsWrit
     ASSERT_EQ(stat((dir.path() / "real" / "tool").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode);
   }
-  EXPECT_EQ(read(dir.path() / "real" / "tool"), "#!/bin/sh\n");
+  EXPECT_EQ(read_text(dir.path() / "real" / "tool"), "#!/bin/sh\n");
   EXPECT_TRUE(fs::is_symlink(dir.path() / "linked"));
 }

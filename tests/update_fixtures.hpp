@@ -1,5 +1,5 @@
 #pragma once
-// Throwaway material for the updater's tests: temporary folders, a test CA and server
+// Throwaway material for the updater's tests: a test CA and server
 // certificates (openssl), minisign keys and signatures (minisign), and the local HTTPS
 // release server.
 
@@ -10,27 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_files.hpp"
+
 namespace qel::testing {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs a program (looked up in PATH) with stdin and stdout on /dev/null; its exit status.
 int run_tool(const std::vector<std::string>& argv);
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
-void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
-std::string read_text(const std::filesystem::path& file);
-void write_text(const std::filesystem::path& file, const std::string& text);
 std::string base64(const std::string& bytes);
 
 // A minisign key pair made by the minisign tool, unencrypted.

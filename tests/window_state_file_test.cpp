@@ -2,37 +2,17 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/facilities/window-state/window_state_file.hpp"
+#include "tests/temp_files.hpp"
 
 using namespace qel;
+using qel::testing::read_text;
+using qel::testing::TempDir;
+using qel::testing::write_text;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qel-window-state-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 const WindowState kMain{.x = 40, .y = -20, .width = 1280, .height = 800, .maximized = true, .decorated = false};
 
@@ -77,12 +57,12 @@ TEST(WindowStateFile, AMissingFileGivesNothingAndAnUnreadableOneIsMarkedAndCanBe
   EXPECT_TRUE(load_window_states(file).states.empty());
   EXPECT_TRUE(load_window_states(file).understood);
   for (const char* garbage : {"", "{", "[1,2]", "null", "\xFF\xFE", "{\"main\": 5}"}) {
-    write(file, garbage);
+    write_text(file, garbage);
     LoadedWindowStates loaded = load_window_states(file);
     EXPECT_TRUE(loaded.states.empty()) << garbage;
     EXPECT_FALSE(loaded.understood) << garbage;
     ASSERT_TRUE(keep_window_state_backup(file)) << garbage;
-    EXPECT_EQ(read(dir.path() / ".window-state.json.backup"), garbage);
+    EXPECT_EQ(read_text(dir.path() / ".window-state.json.backup"), garbage);
   }
   fs::create_directory(dir.path() / "folder.json");
   EXPECT_FALSE(load_window_states(dir.path() / "folder.json").understood);
@@ -109,8 +89,8 @@ TEST(WindowStateFile, ASaveReplacesTheOldFileWhole) {
   TempDir dir;
   fs::path file = dir.path() / "nested" / ".window-state.json";
   ASSERT_TRUE(save_window_states(file, {{"main", kMain}}));
-  std::string first = read(file);
+  std::string first = read_text(file);
   ASSERT_TRUE(save_window_states(file, {{"main", {.width = 800, .height = 500}}}));
-  EXPECT_NE(read(file), first);
+  EXPECT_NE(read_text(file), first);
   EXPECT_EQ(load_window_states(file).states.at("main").width, 800);
 }
