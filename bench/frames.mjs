@@ -9,10 +9,11 @@
 //
 // --smoke: one run of the default policies on 100 tasks (the test script's check that it works).
 import { execFileSync } from 'node:child_process';
-import { makeHome, startApp, waitFor } from '../tests/e2e/harness.mjs';
+import { waitFor } from '../tests/e2e/harness.mjs';
 import { focusWindow, sleep } from '../tests/e2e/app-windows.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
-import { renderingEnv, renderingsFromArgs } from './renderings.mjs';
+import { inProgramWindow, pageStarted } from './program-window.mjs';
+import { renderingsFromArgs } from './renderings.mjs';
 
 const smoke = process.argv.includes('--smoke');
 const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
@@ -88,12 +89,8 @@ function stepped(count, each) {
 }
 
 async function diagramFrames(rendering) {
-  const home = makeHome();
-  Object.assign(home.env, renderingEnv(rendering));
-  const app = await startApp(home);
-  try {
-    const { browser } = app;
-    await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
+  return inProgramWindow(rendering, async (browser) => {
+    await pageStarted(browser);
     await browser.setTimeout({ script: 120000 });
     await browser.executeAsync((xml, done) => window.qelAutomation.editor.importXml(xml).then(done), generatedDiagramXml(tasks));
     await browser.execute(installRecorder);
@@ -121,19 +118,12 @@ async function diagramFrames(rendering) {
     result.scroll = await timed(browser, 'the wheel', () => xdotool(...stepped(30, ['click', 5]), ...stepped(15, ['click', 4])),
       (a, b) => b.y > a.y + 50);
     return result;
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  });
 }
 
 // The guide of a fresh home: the Right key moves it on, each step's drawing animates.
 async function guideFrames(rendering) {
-  const home = makeHome();
-  Object.assign(home.env, renderingEnv(rendering));
-  const app = await startApp(home, { guide: true });
-  try {
-    const { browser } = app;
+  return inProgramWindow(rendering, async (browser) => {
     await waitFor(() => browser.execute(() => document.querySelector('[aria-label="Getting started guide"]') !== null), {
       what: 'the guide'
     });
@@ -148,10 +138,7 @@ async function guideFrames(rendering) {
       gaps.push(...(await browser.execute(() => window.qelFrames.stop())));
     }
     return { guide: gaps };
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  }, { guide: true });
 }
 
 const quantile = (xs, q) => {

@@ -12,9 +12,10 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, ROOT, startApp, waitFor } from '../tests/e2e/harness.mjs';
+import { ROOT } from '../tests/e2e/harness.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
-import { renderingEnv, renderingsFromArgs } from './renderings.mjs';
+import { inProgramWindow, pageStarted } from './program-window.mjs';
+import { renderingsFromArgs } from './renderings.mjs';
 
 const smoke = process.argv.includes('--smoke');
 const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
@@ -133,12 +134,8 @@ const median = (values) => {
 async function measureIn(rendering) {
   const program = {};
   const toolkit = {};
-  const home = makeHome();
-  Object.assign(home.env, renderingEnv(rendering));
-  const app = await startApp(home);
-  try {
-    const { browser } = app;
-    await waitFor(() => browser.execute(() => window.qelAutomation?.started === true), { what: 'the page start-up' });
+  await inProgramWindow(rendering, async (browser) => {
+    await pageStarted(browser);
     await browser.setTimeout({ script: 600000 });
     await browser.execute(plainModelerScript());
     await browser.executeAsync(installRunners, generatedDiagramXml(0));
@@ -160,10 +157,7 @@ async function measureIn(rendering) {
       program[size] = medians(runsOf.program);
       toolkit[size] = medians(runsOf.toolkit);
     }
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  });
   return { program, toolkit };
 }
 

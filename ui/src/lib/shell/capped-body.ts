@@ -8,24 +8,13 @@ export function declaredOver(response: Response, limit: number): boolean {
 
 /** The body's bytes, or null as soon as it is known to be over the limit. */
 export async function readCappedBody(response: Response, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
-  if (declaredOver(response, limit)) {
-    await response.body?.cancel().catch(() => {});
-    return null;
-  }
-  if (!response.body) return new Uint8Array(await response.arrayBuffer());
-  const reader = response.body.getReader();
   const chunks: Uint8Array<ArrayBuffer>[] = [];
   let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.byteLength;
-    if (size > limit) {
-      await reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
+  const whole = await streamWithin(response, limit, (chunk) => {
+    chunks.push(chunk);
+    size += chunk.byteLength;
+  });
+  if (!whole) return null;
   if (chunks.length === 1) return chunks[0];
   const bytes = new Uint8Array(size);
   let at = 0;
@@ -47,26 +36,43 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
  * of the page copies the whole body.
  */
 export async function readCappedBlob(response: Response, limit: number, type = ''): Promise<Blob | null> {
+  const pieces: Blob[] = [];
+  const whole = await streamWithin(response, limit, async (chunk) => {
+    for (let at = 0; at < chunk.byteLength; at += BLOB_PIECE) {
+      pieces.push(new Blob([chunk.subarray(at, at + BLOB_PIECE)]));
+      await nextTurn();
+    }
+  });
+  return whole ? new Blob(pieces, { type }) : null;
+}
+
+/**
+ * Hands the body to `take` chunk by chunk; false, with the rest of the body cancelled, as soon as
+ * it is known to be over the limit (from its declared length, or counting as it comes).
+ */
+async function streamWithin(
+  response: Response,
+  limit: number,
+  take: (chunk: Uint8Array<ArrayBuffer>) => void | Promise<void>
+): Promise<boolean> {
   if (declaredOver(response, limit)) {
     await response.body?.cancel().catch(() => {});
-    return null;
+    return false;
   }
-  if (!response.body) return new Blob([await response.arrayBuffer()], { type });
+  if (!response.body) {
+    await take(new Uint8Array(await response.arrayBuffer()));
+    return true;
+  }
   const reader = response.body.getReader();
-  const pieces: Blob[] = [];
   let size = 0;
   for (;;) {
     const { done, value } = await reader.read();
-    if (done) break;
+    if (done) return true;
     size += value.byteLength;
     if (size > limit) {
       await reader.cancel().catch(() => {});
-      return null;
+      return false;
     }
-    for (let at = 0; at < value.byteLength; at += BLOB_PIECE) {
-      pieces.push(new Blob([value.subarray(at, at + BLOB_PIECE)]));
-      await nextTurn();
-    }
+    await take(value);
   }
-  return new Blob(pieces, { type });
 }
