@@ -60,3 +60,62 @@ describe('the edited XML writer', () => {
     expect(() => editWriter(changed)).toThrow(/moddle-xml has changed/);
   });
 });
+
+/** What a strict XML reader makes of the text, or why it refuses it. */
+function strictlyRead(xml: string): Document | string {
+  const parsed = new DOMParser().parseFromString(xml, 'application/xml');
+  return parsed.querySelector('parsererror')?.textContent ?? parsed;
+}
+
+const control = (code: number) => String.fromCharCode(code);
+const CONTROLS = Array.from({ length: 0x20 }, (_, code) => code).filter((code) => ![0x9, 0xa, 0xd].includes(code));
+
+// A value, what comes back from the saved text, and the references the saved text must hold.
+const values: Array<[string, string, string, RegExp | null]> = [
+  ['CR LF', 'Gateway\r\n(Split Flow)', 'Gateway\r\n(Split Flow)', /Gateway&#13;&#10;\(Split Flow\)/],
+  ['LF CR', 'a\n\rb', 'a\n\rb', /a&#10;&#13;b/],
+  ['a lone CR', 'a\rb', 'a\rb', /a&#13;b/],
+  ['a lone LF', 'a\nb', 'a\nb', /a&#10;b/],
+  ['TAB', 'a\tb', 'a\tb', /a&#9;b/],
+  ['blanks at both ends', '  a  ', '  a  ', null],
+  ['a surrogate pair', 'a😀b', 'a😀b', /a😀b/],
+  ['U+FFFE', 'a\uFFFEb', 'a\uFFFDb', null],
+  ['U+FFFF', 'a\uFFFFb', 'a\uFFFDb', null],
+  ['a lone high surrogate', 'a\uD83Db', 'a\uFFFDb', null],
+  ['a lone low surrogate', 'a\uDE00b', 'a\uFFFDb', null],
+  ['a high surrogate at the end', 'a\uD83D', 'a\uFFFD', null],
+  ['two high surrogates before a low one', 'a\uD83D\uD83D\uDE00', 'a\uFFFD😀', null],
+  ...CONTROLS.map((code): [string, string, string, RegExp | null] => [
+    `U+${code.toString(16).toUpperCase().padStart(4, '0')}`,
+    `a${control(code)}b`,
+    'a\uFFFDb',
+    null
+  ])
+];
+
+const oneTask = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:other="urn:other" id="D" targetNamespace="urn:t">
+  <bpmn:process id="P" isExecutable="false"><bpmn:task id="T" /></bpmn:process>
+</bpmn:definitions>`;
+
+describe('what the edited writer writes of a value', () => {
+  it.each(values)('%s in a name, a foreign attribute and a text is saved as XML and read back', async (_case, value, readBack, reference) => {
+    const moddle = new BpmnModdle({ qel: qelPackage });
+    const { rootElement } = await moddle.fromXML(oneTask);
+    const task = rootElement.rootElements[0].flowElements[0];
+    task.name = value;
+    task.$attrs['other:extra'] = value;
+    task.documentation = [moddle.create('bpmn:Documentation', { text: value })];
+
+    const xml = new Writer({ format: true }).toXML(rootElement);
+    const strict = strictlyRead(xml);
+    if (typeof strict === 'string') throw new Error(`not XML: ${strict}`);
+    const element = strict.getElementsByTagName('bpmn:task')[0];
+    const text = strict.getElementsByTagName('bpmn:documentation')[0].textContent;
+    expect([element.getAttribute('name'), element.getAttribute('other:extra'), text]).toEqual([readBack, readBack, readBack]);
+    if (reference) expect(xml).toMatch(reference);
+
+    const again = (await moddle.fromXML(xml)).rootElement.rootElements[0].flowElements[0];
+    expect([again.name, again.$attrs['other:extra'], again.documentation[0].text]).toEqual([readBack, readBack, readBack]);
+  });
+});

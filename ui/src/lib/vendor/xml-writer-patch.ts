@@ -1,5 +1,12 @@
-// A build step that edits the toolkit's XML writer (moddle-xml) as it is bundled, for the speed
-// of saving in this web view's engine; what it writes stays the same to the byte.
+// A build step that edits the toolkit's XML writer (moddle-xml) as it is bundled.
+// What it writes, where the writer as it comes would lose text or write what is not XML:
+// - CR, LF and TAB in attribute values, and CR in text, as character references: raw, every XML
+//   reader turns them into blanks (or CR LF into LF), so a name with a line break came back
+//   changed. The writer as it comes even dropped the CR of an LF CR pair.
+// - Characters that XML 1.0 cannot hold (the C0 controls but TAB, LF and CR, U+FFFE, U+FFFF and
+//   lone surrogates) as U+FFFD, so that what is saved stays XML that any reader takes; a
+//   reference to them would be no better, XML 1.0 refuses those too.
+// For the speed of saving in this web view's engine, writing the same text to the byte:
 // - Each element's properties to write: the writer filters the whole property list of the
 //   element's type, then filters the result twice more into attributes and contained elements.
 //   A task has some 125 properties (our package adds ~95), nearly all unset. Here each type's
@@ -18,6 +25,35 @@ interface Edit {
 }
 
 const EDITS: Edit[] = [
+  {
+    what: 'the characters escaped',
+    from: String.raw`var ESCAPE_ATTR_CHARS = /<|>|'|"|&|\n\r|\n/g;
+var ESCAPE_CHARS = /<|>|&/g;`,
+    to: String.raw`var UNWRITABLE_CHARS = '[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]';
+var ESCAPE_ATTR_CHARS = new RegExp('<|>|\'|"|&|\r|\n|\t|' + UNWRITABLE_CHARS, 'g');
+var ESCAPE_CHARS = new RegExp('<|>|&|\r|' + UNWRITABLE_CHARS, 'g');`
+  },
+  {
+    what: 'the references of line breaks in attributes',
+    from: String.raw`  '\n': '#10',
+  '\n\r': '#10',`,
+    to: String.raw`  '\n': '#10',
+  '\r': '#13',
+  '\t': '#9',`
+  },
+  {
+    what: 'the references of text',
+    from: `  '&': 'amp'
+};`,
+    to: String.raw`  '&': 'amp',
+  '\r': '#13'
+};`
+  },
+  {
+    what: 'the replacement of what XML cannot hold',
+    from: `    return '&' + replaceMap[s] + ';';`,
+    to: `    return s in replaceMap ? '&' + replaceMap[s] + ';' : '\uFFFD';`
+  },
   {
     what: 'the properties an element writes',
     from: `  var properties = getSerializableProperties(element);
