@@ -75,6 +75,41 @@ describe('Open…', () => {
     expect(state().isDirty).toBe(false);
   });
 
+  const STRAY_BYTE = new Uint8Array([...new TextEncoder().encode('<?xml version="1.0"?>\n<!-- a '), 0x96, ...new TextEncoder().encode(' -->\n<p name="Größe"/>')]);
+  const REPLACED_MESSAGE = {
+    title: 'Characters Replaced',
+    kind: 'warning',
+    message:
+      '"stray.bpmn": 1 byte sequence that is not valid text was replaced with "\uFFFD" (the first in line 2). Everything else reads as written.\n\nSaving keeps "\uFFFD" in place of those bytes. To keep the file as it is, close it without saving.'
+  };
+
+  test('a UTF-8 file with a stray byte opens as UTF-8, and the user is told once what was replaced', async () => {
+    const t = pageTestShell({ open: '/docs/stray.bpmn' });
+    t.bytes.set('/docs/stray.bpmn', STRAY_BYTE);
+    await actions().open();
+    expect(canvas.shown()).toBe('<?xml version="1.0"?>\n<!-- a \uFFFD -->\n<p name="Größe"/>');
+    expect(t.argsOf('plugin:dialog|message')).toEqual([REPLACED_MESSAGE]);
+    expect(state()).toMatchObject({ filePath: '/docs/stray.bpmn', isDirty: false });
+  });
+
+  test('a file with replaced bytes that is handed to a new window is told of there, not here', async () => {
+    const t = pageTestShell({ open: '/docs/stray.bpmn' });
+    t.bytes.set('/docs/stray.bpmn', STRAY_BYTE);
+    document.markDirty();
+    await actions().open();
+    expect(t.argsOf('open_file_in_new_window')).toHaveLength(1);
+    expect(t.argsOf('plugin:dialog|message')).toEqual([]);
+    await actions().loadFile('/docs/stray.bpmn');
+    expect(t.argsOf('plugin:dialog|message')).toEqual([REPLACED_MESSAGE]);
+  });
+
+  test('a file with replaced bytes that is no diagram says only that', async () => {
+    const t = pageTestShell({ open: '/docs/stray.bpmn' });
+    t.bytes.set('/docs/stray.bpmn', new Uint8Array([0x6e, 0x6f, 0x74, 0x2d, 0x62, 0x70, 0x6d, 0x6e, 0xff]));
+    await actions().open();
+    expect(t.argsOf('plugin:dialog|message').map((m: any) => m.title)).toEqual(['Open Failed']);
+  });
+
   test.each([
     ['a free window', () => {}],
     ['a window that is not free', () => document.markDirty()]
@@ -139,6 +174,18 @@ describe('New and documents from a web address', () => {
       { title: 'Open Failed', kind: 'error', message: 'The document could not be opened.\n\nIt holds no diagram that can be shown. Choose a .qel or .bpmn file.' }
     ]);
     expect(state().isDirty).toBe(false);
+  });
+
+  test.each([
+    ['into a free window', () => {}, ['Characters Replaced']],
+    ['into a new window', () => document.markDirty(), ['Characters Replaced']]
+  ])('a download with replaced bytes, %s, is told of once, by its name', async (_case, arrange, titles) => {
+    const t = pageTestShell();
+    arrange();
+    expect(await actions().openDownloaded('<remote/>', 'remote.bpmn', { count: 2, line: 7 })).toBeNull();
+    const messages = t.argsOf('plugin:dialog|message') as Array<{ title: string; message: string }>;
+    expect(messages.map((m) => m.title)).toEqual(titles);
+    expect(messages[0].message).toMatch(/^"remote\.bpmn": 2 byte sequences that are not valid text were replaced with "\uFFFD" \(the first in line 7\)/);
   });
 
   test('from a window that is not free: the text goes to a new window, the name does not', async () => {

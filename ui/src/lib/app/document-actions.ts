@@ -13,9 +13,17 @@ import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
 import { readTextFile, writeTextFile } from '$lib/shell/fs';
 import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/window';
 import type { DocumentStore } from '$lib/state/document-store';
-import { closeQuestionName } from '$lib/state/document-names';
-import { decodeDocument } from '$lib/document/document-text';
-import { DOWNLOAD_NOT_A_DIAGRAM, notADiagram, openFailed, saveFailed, showFailure, shownElsewhere } from './failure-messages';
+import { baseName, closeQuestionName } from '$lib/state/document-names';
+import { decodeDocument, type DecodedDocument, type Replacements } from '$lib/document/document-text';
+import {
+  charactersReplaced,
+  DOWNLOAD_NOT_A_DIAGRAM,
+  notADiagram,
+  openFailed,
+  saveFailed,
+  showFailure,
+  shownElsewhere
+} from './failure-messages';
 import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
@@ -44,8 +52,11 @@ export interface DocumentActions {
   newWindow(): Promise<void>;
   open(): Promise<void>;
   loadFile(path: string): Promise<void>;
-  /** Null once the text is shown here or handed to a new window; else why it cannot be shown. */
-  openDownloaded(xml: string, name: string): Promise<string | null>;
+  /**
+   * Null once the text is shown here or handed to a new window; else why it cannot be shown.
+   * `replaced` says what its decoding could not read.
+   */
+  openDownloaded(xml: string, name: string, replaced?: Replacements | null): Promise<string | null>;
   save(): Promise<void>;
   saveAs(): Promise<void>;
   closeRequested(event: CloseRequestedEvent): Promise<void>;
@@ -86,7 +97,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     }
   }
 
-  async function readText(path: string): Promise<string | null> {
+  async function readText(path: string): Promise<DecodedDocument | null> {
     try {
       return await readTextFile(path, decodeDocument);
     } catch (error) {
@@ -95,7 +106,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     }
   }
 
-  async function loadText(path: string, text: string): Promise<void> {
+  async function loadText(path: string, { text, replaced }: DecodedDocument): Promise<void> {
     const { imported, migrated } = await editor().importXml(text);
     if (!imported) return showFailure(notADiagram(path));
     document.setFilePath(path);
@@ -103,6 +114,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     else document.markClean();
     addRecentFile(path);
     setWindowFile(path).catch(ignore);
+    if (replaced) await showFailure(charactersReplaced(baseName(path), replaced));
   }
 
   /** The document's text and the change count it reflects; none when the canvas gives none. */
@@ -210,10 +222,16 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
         if (text !== null) await loadText(path, text);
       }),
 
-    async openDownloaded(xml, name) {
-      if (isFree()) return (await take(() => importHandedOver(xml, name))) ? null : DOWNLOAD_NOT_A_DIAGRAM;
+    async openDownloaded(xml, name, replaced) {
+      const toldOfReplacements = () => (replaced ? showFailure(charactersReplaced(name, replaced)) : undefined);
+      if (isFree()) {
+        if (!(await take(() => importHandedOver(xml, name)))) return DOWNLOAD_NOT_A_DIAGRAM;
+        await toldOfReplacements();
+        return null;
+      }
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
+      await toldOfReplacements();
       return null;
     },
 

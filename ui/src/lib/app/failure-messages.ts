@@ -1,11 +1,14 @@
 // What the page tells the user when a file cannot be read or written, or holds no diagram: the
 // file's name, what happened, and what the user can do. The reason is the shell's own text.
 import { message } from '$lib/shell/dialog';
+import type { Replacements } from '$lib/document/document-text';
 import { baseName } from '$lib/state/document-names';
 
 export interface FailureMessage {
   title: string;
   message: string;
+  /** An error unless said otherwise. */
+  kind?: 'warning';
 }
 
 export function reasonOf(error: unknown): string {
@@ -41,7 +44,20 @@ export function shownElsewhere(path: string): FailureMessage {
   };
 }
 
+/**
+ * Bytes of an opened document that are not text in its encoding were replaced; said once as it
+ * opens, because the next Save would make the loss permanent without a word.
+ */
+export function charactersReplaced(name: string, { count, line }: Replacements): FailureMessage {
+  const what = count === 1 ? '1 byte sequence that is not valid text was' : `${count} byte sequences that are not valid text were`;
+  return {
+    title: 'Characters Replaced',
+    kind: 'warning',
+    message: `"${name}": ${what} replaced with "\uFFFD" (the first in line ${line}). Everything else reads as written.\n\nSaving keeps "\uFFFD" in place of those bytes. To keep the file as it is, close it without saving.`
+  };
+}
+
 /** Shows the message in a native box; a box that cannot be shown is dropped. */
 export async function showFailure(failure: FailureMessage): Promise<void> {
-  await message(failure.message, { title: failure.title, kind: 'error' }).catch(() => {});
+  await message(failure.message, { title: failure.title, kind: failure.kind ?? 'error' }).catch(() => {});
 }

@@ -107,7 +107,7 @@ describe('downloading', () => {
 
     answer(`\n${DIAGRAM}`);
     await settle();
-    expect(onOpen).toHaveBeenCalledExactlyOnceWith(`\n${DIAGRAM}`, 'review.qel');
+    expect(onOpen).toHaveBeenCalledExactlyOnceWith(`\n${DIAGRAM}`, 'review.qel', null);
   });
 
   test('a failure leaves the dialog open with its message, the address and enabled controls; a retry clears it', async () => {
@@ -139,7 +139,7 @@ describe('downloading', () => {
     expect(fetch).toHaveBeenCalledWith('https://raw.test/me/flows/refs/heads/main/a.qel', expect.anything());
     answer(DIAGRAM);
     await settle();
-    expect(onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel');
+    expect(onOpen).toHaveBeenCalledWith(DIAGRAM, 'a.qel', null);
   });
 
   test('a document the page refuses keeps the dialog, with the reason under the field', async () => {

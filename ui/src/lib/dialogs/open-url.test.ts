@@ -72,7 +72,7 @@ describe('download', () => {
   test('a document is handed over as received, named from the typed address', async () => {
     const fetchText = answer(xml);
     const typed = 'https://code.example/me/flows/blob/main/review.qel?x=1';
-    expect(await download(typed, hosting, { fetch: fetchText })).toEqual({ ok: true, text: xml, name: 'review.qel' });
+    expect(await download(typed, hosting, { fetch: fetchText })).toEqual({ ok: true, text: xml, name: 'review.qel', replaced: null });
     expect(fetchText).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel', undefined);
   });
 
@@ -109,7 +109,19 @@ describe('download', () => {
     expect(await download('https://example.com/p.qel', hosting, { fetch: fetchBytes as unknown as typeof fetch })).toEqual({
       ok: true,
       text,
-      name: 'p.qel'
+      name: 'p.qel',
+      replaced: null
+    });
+  });
+
+  test('a UTF-8 document with a stray byte is read as UTF-8, and what was replaced is given', async () => {
+    const bytes = new Uint8Array([...new TextEncoder().encode('<a n="Größe'), 0xff, ...new TextEncoder().encode('"/>')]);
+    const fetchBytes = vi.fn(async () => new Response(bytes));
+    expect(await download('https://example.com/p.qel', hosting, { fetch: fetchBytes as unknown as typeof fetch })).toEqual({
+      ok: true,
+      text: '<a n="Größe\uFFFD"/>',
+      name: 'p.qel',
+      replaced: { count: 1, line: 1 }
     });
   });
 

@@ -1,6 +1,6 @@
 // What the Open by URL dialog does with an address: check it, point a code-hosting file page at
 // the file's raw content, fetch the text and judge whether it can be a document.
-import { decodeDocument } from '$lib/document/document-text';
+import { decodeDocument, type Replacements } from '$lib/document/document-text';
 import { readCappedBody } from '$lib/shell/capped-body';
 
 /** The code-hosting service whose file pages are rewritten, and the host of their raw content. */
@@ -48,7 +48,7 @@ export function documentName(address: string): string {
   return segments.at(-1) ?? FALLBACK_NAME;
 }
 
-export type Download = { ok: true; text: string; name: string } | { ok: false; error: string };
+export type Download = { ok: true; text: string; name: string; replaced: Replacements | null } | { ok: false; error: string };
 
 /** The most the shell takes in one request, and so the largest document a window can hand on or save. */
 export const DOWNLOAD_LIMIT = 256 * 1024 * 1024;
@@ -78,12 +78,12 @@ export async function download(address: string, hosting: CodeHosting, options: D
     if (!response.ok) return { ok: false, error: `Download failed: ${response.status} ${response.statusText}` };
     const bytes = await readCappedBody(response, limit);
     if (!bytes) return { ok: false, error: tooLargeMessage(limit) };
-    const text = decodeDocument(bytes);
+    const { text, replaced } = decodeDocument(bytes);
     // Looked up in place: the whole text is not copied to trim it.
     const first = text.search(/\S/);
     if (first < 0) return { ok: false, error: 'The URL returned an empty response.' };
     if (text[first] !== '<') return { ok: false, error: 'The URL does not appear to contain a diagram file.' };
-    return { ok: true, text, name: documentName(address) };
+    return { ok: true, text, name: documentName(address), replaced };
   } catch (error) {
     return { ok: false, error: `Could not fetch URL: ${thrownMessage(error)}` };
   }

@@ -30,6 +30,9 @@ function utf16(text: string, bigEndian: boolean, mark = true): Uint8Array {
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
 const withMark = (bytes: Uint8Array) => new Uint8Array([0xef, 0xbb, 0xbf, ...bytes]);
+const WIDE = 'Prüfung für Größe – 1€ 日本語';
+const WIDE_BODY = (declaration: string) => `${declaration}<bpmn:process name="${WIDE}"/>`;
+const bytesOf = (...parts: Array<string | number[]>) => new Uint8Array(parts.flatMap((part) => (typeof part === 'string' ? [...utf8(part)] : part)));
 const LATIN1_NAME = 'Prüfung café';
 const latin1Body = (declaration: string) => `${declaration}<bpmn:process name="${LATIN1_NAME}"/>`;
 
@@ -48,7 +51,7 @@ describe('a document is decoded as it declares', () => {
     ['a declaration without an encoding', utf8(body('<?xml version="1.0"?>')), body('<?xml version="1.0"?>')],
     ['empty', new Uint8Array(), '']
   ])('%s', (_, bytes, text) => {
-    expect(decodeDocument(bytes)).toBe(text);
+    expect(decodeDocument(bytes)).toEqual({ text, replaced: null });
   });
 });
 
@@ -62,18 +65,57 @@ describe('a declaration that lies does not cost the text', () => {
     ['an unknown encoding', utf8(body(declared('x-nonsense'))), body(declared('x-nonsense'))],
     // An encoding that would decode to one replacement character.
     ['a replacement-only encoding', utf8(body(declared('ISO-2022-KR'))), body(declared('ISO-2022-KR'))],
-    // Declared (or taken as) UTF-8, but the bytes are 8-bit: every byte stays a character.
-    ['Latin-1 bytes declared UTF-8', latin1(latin1Body(declared('UTF-8'))), latin1Body(declared('UTF-8'))],
-    ['Latin-1 bytes without a declaration', latin1(latin1Body('')), latin1Body('')]
+    // Decoded as declared, these would come out as replacement or private-use characters,
+    // and the bytes would be gone after Save.
+    ['UTF-8 bytes declared Shift_JIS', utf8(WIDE_BODY(declared('Shift_JIS'))), WIDE_BODY(declared('Shift_JIS'))],
+    ['UTF-8 bytes declared EUC-JP', utf8(WIDE_BODY(declared('EUC-JP'))), WIDE_BODY(declared('EUC-JP'))],
+    ['UTF-8 bytes declared x-user-defined', utf8(WIDE_BODY(declared('x-user-defined'))), WIDE_BODY(declared('x-user-defined'))]
   ])('%s', (_, bytes, text) => {
-    expect(decodeDocument(bytes)).toBe(text);
+    expect(decodeDocument(bytes)).toEqual({ text, replaced: null });
   });
 
-  test('UTF-8 bytes declared ISO-8859-1 are read as declared, byte for byte', () => {
-    const text = latin1Body(declared('ISO-8859-1'));
+  test.each([
+    ['ISO-8859-1', 'PrÃ¼fung'],
+    ['windows-1252', 'GrÃ¶ÃŸe']
+  ])('UTF-8 bytes declared %s are read as declared, byte for byte', (encoding, garbled) => {
+    const text = WIDE_BODY(declared(encoding));
     const decoded = decodeDocument(utf8(text));
-    expect(decoded).toContain('PrÃ¼fung');
-    expect([...latin1(decoded)]).toEqual([...utf8(text)]);
+    expect(decoded.text).toContain(garbled);
+    expect(decoded.replaced).toBeNull();
+  });
+
+  test('Shift_JIS bytes declared Shift_JIS are read as declared', () => {
+    // "日本語" in Shift_JIS.
+    const bytes = new Uint8Array([...utf8(`${declared('Shift_JIS')}<a n="`), 0x93, 0xfa, 0x96, 0x7b, 0x8c, 0xea, ...utf8('"/>')]);
+    expect(decodeDocument(bytes)).toEqual({ text: `${declared('Shift_JIS')}<a n="日本語"/>`, replaced: null });
+  });
+
+  test('bytes that neither the declaration nor UTF-8 can read are replaced as the declaration reads them', () => {
+    const bytes = new Uint8Array([...utf8(`${declared('Shift_JIS')}\n<a n="`), 0x93, 0xfa, 0xff, ...utf8('"/>')]);
+    expect(decodeDocument(bytes)).toEqual({ text: `${declared('Shift_JIS')}\n<a n="日\uFFFD"/>`, replaced: { count: 1, line: 3 } });
+  });
+
+  test('x-user-defined bytes that are not UTF-8 are read as declared', () => {
+    const bytes = new Uint8Array([...utf8(`${declared('x-user-defined')}<a n="`), 0x80, 0xff, ...utf8('"/>')]);
+    expect(decodeDocument(bytes).text).toBe(`${declared('x-user-defined')}<a n="\uF780\uF7FF"/>`);
+  });
+});
+
+// Each invalid sequence is one U+FFFD, counted, and the rest reads as written.
+describe('a UTF-8 document with a bad byte keeps the rest as written', () => {
+  test.each([
+    ['a stray byte in a comment', bytesOf(declared('UTF-8'), '<!-- a ', [0x96], ' -->\n', WIDE_BODY('')), `${declared('UTF-8')}<!-- a \uFFFD -->\n${WIDE_BODY('')}`, { count: 1, line: 2 }],
+    ['a stray byte without a declaration', bytesOf(WIDE_BODY(''), [0xff]), `${WIDE_BODY('')}\uFFFD`, { count: 1, line: 1 }],
+    ['a stray byte after a byte-order mark', bytesOf([0xef, 0xbb, 0xbf], 'a\nb', [0xc0], WIDE), `a\nb\uFFFD${WIDE}`, { count: 1, line: 2 }],
+    ['a character cut off at the end', bytesOf(WIDE_BODY(declared('UTF-8')), [0xe6, 0x97]), `${WIDE_BODY(declared('UTF-8'))}\uFFFD`, { count: 1, line: 2 }],
+    ['an encoded lone surrogate', bytesOf(declared('utf8'), '<a n="', [0xed, 0xa0, 0x80], '"/>', WIDE), `${declared('utf8')}<a n="\uFFFD\uFFFD\uFFFD"/>${WIDE}`, { count: 3, line: 2 }],
+    ['an overlong form', bytesOf('<a n="', [0xc0, 0xaf], '"/>'), '<a n="\uFFFD\uFFFD"/>', { count: 2, line: 1 }],
+    ['a lead byte before a character', bytesOf('<a n="', [0xe2], 'ü"/>'), '<a n="\uFFFDü"/>', { count: 1, line: 1 }],
+    ['an U+FFFD as written beside a bad byte', bytesOf('\uFFFD', [0x80], '\uFFFD'), '\uFFFD\uFFFD\uFFFD', { count: 1, line: 1 }],
+    ['Latin-1 bytes declared UTF-8', latin1(latin1Body(declared('UTF-8'))), latin1Body(declared('UTF-8')).replace(/[üé]/g, '\uFFFD'), { count: 2, line: 2 }],
+    ['a UTF-16 text with a lone surrogate', new Uint8Array([0xff, 0xfe, 0x61, 0, 0x00, 0xd8, 0x62, 0, 0xfd, 0xff]), 'a\uFFFDb\uFFFD', { count: 1, line: 1 }]
+  ])('%s', (_, bytes, text, replaced) => {
+    expect(decodeDocument(bytes)).toEqual({ text, replaced });
   });
 });
 
@@ -91,15 +133,24 @@ describe('seeded fuzz of the decoder', () => {
     const next = random(25);
     for (let run = 0; run < 1000; run++) {
       const prefix = PREFIXES[Math.floor(next() * PREFIXES.length)];
-      const head = utf8(DECLARATIONS[Math.floor(next() * DECLARATIONS.length)]);
+      const declaration = DECLARATIONS[Math.floor(next() * DECLARATIONS.length)];
+      const head = utf8(declaration);
       const tail = Array.from({ length: Math.floor(next() * 200) }, () => Math.floor(next() * 256));
       const bytes = new Uint8Array([...prefix, ...head, ...tail]);
       const copy = bytes.slice();
-      expect(typeof decodeDocument(bytes)).toBe('string');
+      const { text: decoded, replaced } = decodeDocument(bytes);
+      expect(typeof decoded).toBe('string');
       expect([...bytes]).toEqual([...copy]);
 
       const text = `<a n="${String.fromCodePoint(...tail.map((b) => 0x20 + b * 37))}"/>`;
-      expect(decodeDocument(utf8(text))).toBe(text);
+      expect(decodeDocument(utf8(text))).toEqual({ text, replaced: null });
+
+      // Taken as UTF-8: every U+FFFD of the text is either counted or written in the bytes.
+      if (prefix.length === 0 && !/ISO|windows/.test(declaration)) {
+        const written = String.fromCharCode(...bytes).split('\xEF\xBF\xBD').length - 1;
+        const shown = decoded.split('\uFFFD').length - 1;
+        expect(shown).toBe(written + (replaced?.count ?? 0));
+      }
     }
   }, 30_000);
 });

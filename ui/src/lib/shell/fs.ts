@@ -15,7 +15,9 @@ const utf8 = (bytes: Uint8Array) => new TextDecoder('utf-8').decode(bytes);
 
 // The file's text, by default as UTF-8: a leading byte-order mark is dropped and invalid bytes
 // become U+FFFD. Documents pass a decoder that reads what they declare.
-export async function readTextFile(path: string, decode: (bytes: Uint8Array) => string = utf8): Promise<string> {
+export function readTextFile(path: string): Promise<string>;
+export function readTextFile<T>(path: string, decode: (bytes: Uint8Array) => T): Promise<T>;
+export async function readTextFile(path: string, decode: (bytes: Uint8Array) => unknown = utf8): Promise<unknown> {
   return decode(await invoke<Uint8Array>('plugin:fs|read_text_file', { path }));
 }
 
