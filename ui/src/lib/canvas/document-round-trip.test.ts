@@ -58,7 +58,8 @@ const kinds: Array<{ name: string; toolkitLoses: RegExp; drawn: string[] }> = [
   { name: 'data-outputs', toolkitLoses: /dataOutput#Output 1 /, drawn: ['Produce', 'Report ref', 'Association 1'] },
   { name: 'process-no-participant-names', toolkitLoses: /BPMNShape#Ship_di /, drawn: ['Pool', 'Pack'] },
   { name: 'qualified-references', toolkitLoses: /participant#Pool .*processRef/, drawn: ['Pool', 'Start'] },
-  { name: 'shared-ids', toolkitLoses: /Second of the same id/, drawn: ['Task_1', 'Task_2', 'Flow_1'] }
+  { name: 'shared-ids', toolkitLoses: /Second of the same id/, drawn: ['Task_1', 'Task_2', 'Flow_1'] },
+  { name: 'data-object-under-definitions', toolkitLoses: /dataObject#Order /, drawn: ['Check', 'Order_ref'] }
 ];
 
 describe('a document from another tool, opened and saved', () => {
@@ -104,6 +105,29 @@ describe('a document from another tool, opened and saved', () => {
     const refused = await openEditor().importXml(xml.replace(/<bpmndi:BPMNDiagram[^]*<\/bpmndi:BPMNDiagram>/, ''));
     expect(refused.imported).toBe(false);
     expect(contentChange(documentContent(xml), documentContent((await editor!.getXml())!))).toEqual({ lost: [], added: [] });
+  }, 30_000);
+
+  test('attributes of prefixes the document never binds are saved with their values, and reopen', async () => {
+    const xml = readFileSync('tests/fixtures/unbound-prefix.bpmn', 'utf8');
+    const values = (saved: string) => {
+      const doc = new DOMParser().parseFromString(saved, 'application/xml');
+      expect(doc.querySelector('parsererror')).toBeNull();
+      const attribute = (id: string, name: string) => doc.querySelector(`[id="${id}"]`)?.getAttribute(name) ?? null;
+      const meta = doc.getElementsByTagNameNS('urn:example:ext', 'meta')[0];
+      return [attribute('Defs', 'ns0:exportedBy'), attribute('Task_1', 'ns0:color'), attribute('Task_1_di', 'ns0:shade'), meta?.getAttribute('ns1:key'), attribute('Task_1', 'name')];
+    };
+    const kept = ['Tool 9', '#ffcc00', 'light', 'k1', 'Review'];
+
+    // The toolkit alone cannot save the document at all.
+    plain ??= new Modeler({ container: mountContainer(1000, 600) });
+    await plain.importXML(xml);
+    await expect(plain.saveXML()).rejects.toThrow(/no namespace uri given for prefix <ns1>/);
+
+    const saved = await throughProgram(xml);
+    expect(values(saved)).toEqual(kept);
+    const again = await throughProgram(saved);
+    expect(values(again)).toEqual(kept);
+    expect(again).toBe(saved);
   }, 30_000);
 
   test('booleans written as 1 and 0 keep their meaning', async () => {

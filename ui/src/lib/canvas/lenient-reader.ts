@@ -12,6 +12,12 @@
 // The toolkit also reads a boolean as true only when it is spelt "true", so the "1" that XML
 // Schema allows (cancelActivity="1", isInterrupting="1") turned into false, the opposite
 // meaning; here "1" and "0" are read as true and false.
+// An attribute whose prefix the document never binds (or binds to "", which XML 1.0 does not
+// allow) was dropped by the toolkit's reader, or made every Save fail; here its prefix is bound
+// on the root to a namespace named after it, so it is kept under its name and value and saved.
+// An element of the BPMN package directly under the definitions, where the schema allows none
+// (a data object), was dropped with its references; here it is kept among the root elements,
+// where it came from.
 import { Reader } from 'moddle-xml';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -72,9 +78,8 @@ function readOwnQualifiedNames(context: ReaderContext, rootAttributes: Record<st
 const SCHEMA_BOOLEANS: Record<string, string> = { '1': 'true', '0': 'false' };
 
 /** "1" and "0" of the boolean attributes of the element a handler makes, as "true" and "false". */
-function readSchemaBooleans(handler: any): any {
+function readSchemaBooleans(handler: any): void {
   const createElement = handler.createElement;
-  const childHandler = handler.handler;
   handler.createElement = function (node: any) {
     const properties = this.type?.$descriptor?.propertiesByName;
     const attributes = node.attributes;
@@ -86,15 +91,65 @@ function readSchemaBooleans(handler: any): any {
     }
     return createElement.call(this, node);
   };
+}
+
+export const UNBOUND_PREFIX_NAMESPACE = 'urn:unbound-prefix:';
+const PREFIXED_ATTRIBUTE = /\s([A-Za-z_][\w.-]*):[A-Za-z_][\w.-]*\s*=\s*["']/g;
+const BINDING = /\sxmlns:([A-Za-z_][\w.-]*)\s*=\s*(["'])(.*?)\2/g;
+const EMPTY_BINDING = /\sxmlns:[A-Za-z_][\w.-]*\s*=\s*(["'])\1/g;
+const ROOT_NAME = /<(?![?!])[^\s/>]+/;
+
+/**
+ * The text with every prefix that attributes use but nothing binds bound on the root element:
+ * a prefix of a package the moddle knows to that package's namespace, any other to one named
+ * after it. Declarations of a prefix as "" are dropped.
+ */
+function bindUnboundPrefixes(xml: string, knownUri: (prefix: string) => string | undefined): string {
+  const text = xml.search(EMPTY_BINDING) >= 0 ? xml.replace(EMPTY_BINDING, '') : xml;
+  const bound = new Set(['xml', 'xmlns']);
+  for (const [, prefix, , uri] of text.matchAll(BINDING)) if (uri) bound.add(prefix);
+  const unbound = new Set<string>();
+  for (const [, prefix] of text.matchAll(PREFIXED_ATTRIBUTE)) if (!bound.has(prefix)) unbound.add(prefix);
+  const root = ROOT_NAME.exec(text);
+  if (!unbound.size || !root) return text;
+  const bindings = [...unbound].map((prefix) => ` xmlns:${prefix}="${knownUri(prefix) ?? UNBOUND_PREFIX_NAMESPACE + prefix}"`).join('');
+  const at = root.index + root[0].length;
+  return text.slice(0, at) + bindings + text.slice(at);
+}
+
+const XSI = 'http://www.w3.org/2001/XMLSchema-instance';
+
+/** The property of the definitions that keeps a BPMN element the schema does not allow there. */
+function keepMisplacedUnderDefinitions(handler: any): void {
+  const getPropertyForNode = handler.getPropertyForNode;
+  handler.getPropertyForNode = function (node: any) {
+    try {
+      return getPropertyForNode.call(this, node);
+    } catch (error) {
+      const descriptor = this.type?.$descriptor;
+      const [prefix, local] = String(node.name).split(':');
+      const typeName = local && this.model.getPackage(prefix)?.prefix === BPMN_PREFIX ? `${BPMN_PREFIX}:${local[0].toUpperCase()}${local.slice(1)}` : null;
+      const type = typeName && this.model.registry.typeMap[typeName] ? this.model.getType(typeName) : null;
+      if (descriptor?.name !== 'bpmn:Definitions' || !type?.hasType('bpmn:BaseElement')) throw error;
+      return { ...descriptor.propertiesByName.rootElements, effectiveType: typeName };
+    }
+  };
+}
+
+/** The reading above, in the handler and the handlers it makes for the elements within. */
+function lenientHandler(handler: any): any {
+  readSchemaBooleans(handler);
+  keepMisplacedUnderDefinitions(handler);
+  const childHandler = handler.handler;
   handler.handler = function (type: any) {
-    return readSchemaBooleans(childHandler.call(this, type));
+    return lenientHandler(childHandler.call(this, type));
   };
   return handler;
 }
 
 function read(moddle: Moddle, xml: string, typeName: string): Promise<any> {
   const reader = new Reader({ model: moddle, lax: true });
-  const root = readSchemaBooleans(reader.handler(typeName));
+  const root = lenientHandler(reader.handler(typeName));
   let context: ReaderContext | undefined;
   // The reader makes its context per document and hands it to the root, which hands it on.
   Object.defineProperty(root, 'context', {
@@ -117,7 +172,8 @@ function read(moddle: Moddle, xml: string, typeName: string): Promise<any> {
     handleEnd.call(this);
     if (context) readOwnQualifiedNames(context, rootAttributes);
   };
-  return reader.fromXML(xml, root);
+  const knownUri = (prefix: string) => (prefix === 'xsi' ? XSI : moddle.getPackage(prefix)?.uri);
+  return reader.fromXML(bindUnboundPrefixes(xml, knownUri), root);
 }
 
 /** Gives the toolkit's moddle the reading described above; returns the same moddle. */
