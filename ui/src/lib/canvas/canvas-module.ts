@@ -6,12 +6,13 @@ import TaskLookRefresh from './task-look-refresh';
 import TaskRenderer from './task-renderer';
 import TaskResizeRule from './task-resize-rule';
 import UndrawnLayoutKeeper from './undrawn-layout-keeper';
+import UnpooledFlowElements from './unpooled-flow-elements';
 import type { TypeLookups } from '$lib/types/type-registry';
 
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
@@ -19,6 +20,7 @@ export function canvasModule(lookups: TypeLookups) {
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
     taskLookRefresh: ['type', TaskLookRefresh],
+    unpooledFlowElements: ['type', UnpooledFlowElements],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };
