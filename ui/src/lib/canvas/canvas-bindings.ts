@@ -18,9 +18,10 @@ export interface SelectionSink {
   setStepType(stepType: string): void;
 }
 
-/** Told of every change made on the canvas. */
+/** Told of every change made on the canvas, and of a change that could not be made. */
 export interface DocumentSink {
   markDirty(): void;
+  commandFailed?(message: string): void;
 }
 
 export interface CanvasBindings {

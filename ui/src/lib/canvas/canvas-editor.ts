@@ -4,6 +4,7 @@ import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { diagramCalls, type DiagramCalls } from './diagram-calls';
 import { createEntryUpkeep } from './entry-upkeep';
+import { recoverFailedCommands } from './failed-command-recovery';
 import { fitUnlessFitted } from './import-fit';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -99,24 +100,34 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
   eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
 
+  async function importXml(xml: string): Promise<ImportResult> {
+    try {
+      await modeler.importXML(xml);
+    } catch (error) {
+      console.error('Failed to import XML:', error);
+      return NOTHING_IMPORTED;
+    }
+    try {
+      fitUnlessFitted(canvas);
+      return { imported: true, migrated: syncEntries() };
+    } catch (error) {
+      console.error('Failed to import XML:', error);
+      return { imported: true, migrated: false };
+    }
+  }
+
+  const recovery = recoverFailedCommands({
+    eventBus,
+    documentText: async () => (await get('moddle').toXML(modeler.getDefinitions())).xml,
+    show: async (xml) => (await importXml(xml)).imported,
+    tell: (message) => documentState.commandFailed?.(message)
+  });
+
   return {
-    async importXml(xml) {
-      try {
-        await modeler.importXML(xml);
-      } catch (error) {
-        console.error('Failed to import XML:', error);
-        return NOTHING_IMPORTED;
-      }
-      try {
-        fitUnlessFitted(canvas);
-        return { imported: true, migrated: syncEntries() };
-      } catch (error) {
-        console.error('Failed to import XML:', error);
-        return { imported: true, migrated: false };
-      }
-    },
+    importXml,
 
     async getXml() {
+      if (!(await recovery.whole())) return null;
       syncEntries();
       const { xml } = await modeler.saveXML({ format: true });
       return xml ?? null;
@@ -133,6 +144,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
 
     destroy() {
       upkeep.cancel();
+      recovery.cancel();
       modeler.destroy();
     }
   };

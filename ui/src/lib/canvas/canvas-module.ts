@@ -1,3 +1,4 @@
+import CommandRollback from './command-rollback';
 import ContextPadTrimmer from './context-pad-trimmer';
 import ImportFit from './import-fit';
 import PaletteEmptier from './palette-emptier';
@@ -12,7 +13,8 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements'],
+    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements'],
+    commandRollback: ['type', CommandRollback],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],

@@ -1,0 +1,83 @@
+// What the canvas does when a modelling command fails: it tells the user, and when the failed
+// command could not be taken back cleanly, it shows the document again as it was at the last
+// pause in editing, kept as text for that purpose a moment after each change. Until that is
+// done, and for good if it cannot be done, no text is given for saving: a Save never writes a
+// model that a failed command left inconsistent.
+import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollback';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+
+export interface RecoveryOptions {
+  eventBus: any;
+  /** The document shown, as text. */
+  documentText(): Promise<string | null>;
+  /** Shows the text; whether it could. */
+  show(xml: string): Promise<boolean>;
+  tell(message: string): void;
+  /** How long after a change the document is kept as text. */
+  delay?: number;
+}
+
+export interface Recovery {
+  /** Whether the document can be saved, once a restore under way is over. */
+  whole(): Promise<boolean>;
+  cancel(): void;
+}
+
+const reasonOf = (error: unknown) => (error instanceof Error && error.message ? error.message : String(error));
+
+export function failedCommandText(error: unknown, outcome: 'reverted' | 'restored' | 'restored-earlier' | 'lost'): string {
+  const what = {
+    reverted: 'so the document was left as it was before it.',
+    restored: 'and could not be taken back step by step, so the document was shown again as it was before it. Undo starts afresh from here.',
+    'restored-earlier':
+      'and could not be taken back step by step, so the document was shown again as it was a moment before it; the changes of the last second are gone. Undo starts afresh from here.',
+    lost: 'and the document could not be put back as it was. Saving is off for this window, so that the file keeps what it holds; close the window without saving and open the file again.'
+  }[outcome];
+  return `The last change could not be made, ${what}\n\n${reasonOf(error)}`;
+}
+
+export function recoverFailedCommands({ eventBus, documentText, show, tell, delay = 1000 }: RecoveryOptions): Recovery {
+  let kept: string | null = null;
+  let current = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let restoring: Promise<boolean> = Promise.resolve(true);
+
+  async function keep(): Promise<void> {
+    timer = undefined;
+    const text = await documentText().catch(() => null);
+    if (text === null || timer) return;
+    kept = text;
+    current = true;
+  }
+
+  function keepSoon(after: number): void {
+    current = false;
+    clearTimeout(timer);
+    timer = setTimeout(keep, after);
+  }
+
+  eventBus.on('import.done', ({ error }: any) => {
+    if (!error) keepSoon(0);
+  });
+  eventBus.on('commandStack.changed', ({ trigger }: any) => {
+    if (trigger !== ROLLBACK) keepSoon(delay);
+  });
+  eventBus.on(COMMAND_FAILED, ({ error, clean }: CommandFailure) => {
+    if (clean) return tell(failedCommandText(error, 'reverted'));
+    clearTimeout(timer);
+    timer = undefined;
+    const text = kept;
+    const wasCurrent = current;
+    restoring = (async () => {
+      const shown = text !== null && (await show(text).catch(() => false));
+      tell(failedCommandText(error, !shown ? 'lost' : wasCurrent ? 'restored' : 'restored-earlier'));
+      return shown;
+    })();
+  });
+
+  return {
+    whole: () => restoring,
+    cancel: () => clearTimeout(timer)
+  };
+}
