@@ -1,5 +1,6 @@
 import ContextPadTrimmer from './context-pad-trimmer';
 import ImportFit from './import-fit';
+import LabelTyping from './label-typing';
 import PaletteEmptier from './palette-emptier';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskLookRefresh from './task-look-refresh';
@@ -11,7 +12,7 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'labelTyping'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
@@ -19,6 +20,7 @@ export function canvasModule(lookups: TypeLookups) {
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
     taskLookRefresh: ['type', TaskLookRefresh],
+    labelTyping: ['type', LabelTyping],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };
