@@ -1,4 +1,5 @@
 import ContextPadTrimmer from './context-pad-trimmer';
+import { definitionsNameModule } from './definitions-name';
 import ImportFit from './import-fit';
 import LabelTyping from './label-typing';
 import PaletteEmptier from './palette-emptier';
@@ -12,6 +13,7 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
+    __depends__: [definitionsNameModule],
     __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'labelTyping'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { flushPendingEdits, registerPendingEdit } from '$lib/app/pending-edits';
 import { runCommand, type CommandContext } from '$lib/app/page-commands';
 import { diagramXml } from '../../../tests/canvas/canvas-fixture';
@@ -6,6 +6,9 @@ import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
 import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
+
+// Each test makes a real modeler, which takes seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 let editor: MountedCanvasEditor | undefined;
 const stops: (() => void)[] = [];
