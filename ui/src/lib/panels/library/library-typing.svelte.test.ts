@@ -87,7 +87,7 @@ describe('typing a Library description', () => {
     const before = stored('context');
     typeInto(box('Context'), 'Typed');
     pause(ms);
-    runCommand('undo', { editor: editor! } as CommandContext);
+    runCommand('undo', { editor: editor! } as unknown as CommandContext);
     pause(100);
     expect([stored('context'), box('Context').value]).toEqual([before, before]);
     expect(editor!.getService('elementRegistry').get('P').x).toBe(280);
