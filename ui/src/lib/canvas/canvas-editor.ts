@@ -1,4 +1,5 @@
 import { flushPendingEdits, registerOpenEditor } from '$lib/app/pending-edits';
+import { isRedo, isUndo } from 'diagram-js/lib/features/keyboard/KeyboardUtil';
 import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
@@ -42,6 +43,7 @@ export interface MountedCanvasEditor extends CanvasEditor {
 }
 
 const ZOOM_STEP = 0.3;
+const BEFORE_KEY_BINDINGS = 2000;
 const TOP_LEFT = { x: 0, y: 0 };
 const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
 
@@ -102,6 +104,10 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     else directEditing.complete();
   });
   eventBus.on('directEditing.activate.allowed', () => void flushPendingEdits());
+  // The canvas's own undo and redo keys first write what still waits, so that they act on it.
+  get('keyboard').addListener(BEFORE_KEY_BINDINGS, ({ keyEvent }: any) => {
+    if (isUndo(keyEvent) || isRedo(keyEvent)) flushPendingEdits();
+  });
   eventBus.on('directEditing.activate', () => {
     const editable = container.querySelector('.djs-direct-editing-content');
     editable?.setAttribute('autocorrect', 'off');

@@ -105,3 +105,21 @@ describe('undo and redo while a label is typed act on the typing first', () => {
     expect(label.name('A')).toBe('Old input');
   });
 });
+
+describe("the canvas's own undo key", () => {
+  test('with a form write still waiting: the write is made and undone, the earlier move stays', async () => {
+    editor = openCanvasEditor();
+    await editor.importXml(diagramXml([{ id: 'Moved' }, { id: 'A', attrs: 'name="Old"' }]));
+    const registry = editor.getService('elementRegistry');
+    const modeling = editor.getService('modeling');
+    modeling.moveElements([registry.get('Moved')], { x: 40, y: 0 });
+    const stop = registerPendingEdit(() => {
+      stop();
+      modeling.updateProperties(registry.get('A'), { name: 'Typed' });
+    });
+    stops.push(stop);
+    const keyboardTarget = editor.getService('canvas')._svg as SVGElement;
+    keyboardTarget.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true, cancelable: true }));
+    expect([registry.get('A').businessObject.name, registry.get('Moved').x]).toEqual(['Old', 140]);
+  });
+});
