@@ -2,6 +2,7 @@
 // registry that accepts every definition.
 import Modeler from 'bpmn-js/lib/Modeler';
 import { flushSync, mount, unmount, type Component } from 'svelte';
+import { definitionsNameModule } from '$lib/canvas/definitions-name';
 import { diagramCalls, type DiagramCalls } from '$lib/canvas/diagram-calls';
 import { qelModdleExtensions } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
@@ -44,7 +45,7 @@ export interface TestModeler {
 
 export async function openModeler(xml: string): Promise<TestModeler> {
   const container = mountContainer(1000, 600);
-  const modeler: any = new Modeler({ container, moddleExtensions: qelModdleExtensions() });
+  const modeler: any = new Modeler({ container, additionalModules: [definitionsNameModule], moddleExtensions: qelModdleExtensions() });
   await modeler.importXML(xml);
   const get = (name: string) => modeler.get(name);
   return {

@@ -76,6 +76,8 @@ export function fakeCanvas(initialXml = '<diagram/>') {
     },
     undo: vi.fn(),
     redo: vi.fn(),
+    undoTyping: () => false,
+    redoTyping: () => false,
     zoomIn: vi.fn(),
     zoomOut: vi.fn(),
     fitViewport: vi.fn(),

@@ -4,6 +4,7 @@
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import type { AppStore } from '$lib/state/app-store';
 import type { DocumentActions } from './document-actions';
+import { flushPendingEdits } from './pending-edits';
 import type { UpdatePrompts } from './update-prompts';
 
 /** What a command runs against; the page builds it once. */
@@ -32,6 +33,11 @@ export interface PageCommand {
   keys?: readonly KeyTest[];
   /** The event that the native menu sends to this window for the command's item. */
   menuEvent?: string;
+  /**
+   * Acts on the text being typed before anything else; true when that was the whole command.
+   * Otherwise what is being typed is completed first, and the command acts on the document with it.
+   */
+  onTyping?(context: CommandContext): boolean;
 }
 
 /** In the order the menu events are listened to; no two key tests match the same press. */
@@ -46,8 +52,13 @@ export const PAGE_COMMANDS: readonly PageCommand[] = [
   { id: 'fitViewport', menuEvent: 'menu:fit', keys: [{ key: '0' }], run: ({ editor }) => editor.fitViewport() },
   { id: 'togglePanel', menuEvent: 'menu:toggle-panel', keys: [{ key: '\\' }], run: ({ app }) => app.togglePanel() },
   { id: 'checkForUpdates', menuEvent: 'menu:check-for-updates', run: ({ updates }) => updates.checkFromMenu() },
-  { id: 'undo', keys: [{ key: 'z', shift: false }], run: ({ editor }) => editor.undo() },
-  { id: 'redo', keys: [{ key: 'Z' }, { key: 'z', shift: true }], run: ({ editor }) => editor.redo() },
+  { id: 'undo', keys: [{ key: 'z', shift: false }], onTyping: ({ editor }) => editor.undoTyping(), run: ({ editor }) => editor.undo() },
+  {
+    id: 'redo',
+    keys: [{ key: 'Z' }, { key: 'z', shift: true }, { key: 'y', shift: false }],
+    onTyping: ({ editor }) => editor.redoTyping(),
+    run: ({ editor }) => editor.redo()
+  },
   { id: 'toggleLibrary', keys: [{ key: 'L', shift: true }], run: ({ app }) => app.toggleLibrary() }
 ];
 
@@ -62,7 +73,14 @@ export function commandForKey(press: KeyPress, commands: readonly PageCommand[] 
   return commands.find((command) => command.keys?.some((test) => matches(test, press)));
 }
 
-/** Runs the command `id`; an unknown id does nothing. */
+/**
+ * Runs the command `id`, by key or by menu; an unknown id does nothing. Whatever is being typed
+ * is completed first (a waiting write is written, an open label is taken as Enter takes it),
+ * so that an undo undoes that typing and every other command sees it in the document.
+ */
 export function runCommand(id: string, context: CommandContext, commands: readonly PageCommand[] = PAGE_COMMANDS): void {
-  commands.find((command) => command.id === id)?.run(context);
+  const command = commands.find((candidate) => candidate.id === id);
+  if (!command || command.onTyping?.(context)) return;
+  flushPendingEdits();
+  command.run(context);
 }

@@ -2,7 +2,7 @@ import { getPendingFile, getPendingXml } from '$lib/shell/commands';
 import { listen, TARGET_ANY, type ListenTarget, type UnlistenFn } from '$lib/shell/event';
 import { onCloseRequested } from '$lib/shell/window';
 import type { DocumentActions } from './document-actions';
-import { PAGE_COMMANDS, type CommandContext, type PageCommand } from './page-commands';
+import { PAGE_COMMANDS, runCommand, type CommandContext, type PageCommand } from './page-commands';
 
 export interface EventListener {
   event: string;
@@ -49,7 +49,9 @@ export async function runPageStartup(options: PageStartupOptions): Promise<Unlis
  * updater's two, from anywhere.
  */
 export function pageEventListeners(context: CommandContext, commands: readonly PageCommand[] = PAGE_COMMANDS): EventListener[] {
-  const menu = commands.flatMap(({ menuEvent, run }) => (menuEvent ? [{ event: menuEvent, handle: () => void run(context) }] : []));
+  const menu = commands.flatMap(({ id, menuEvent }) =>
+    menuEvent ? [{ event: menuEvent, handle: () => runCommand(id, context, commands) }] : []
+  );
   return [
     ...menu,
     { event: 'update:ready', target: TARGET_ANY, handle: (payload) => context.updates.askToRelaunch(String(payload)) },

@@ -1,7 +1,9 @@
-// Edits that wait on a timer (debounced form writes) register here, so that the page can write
-// them out before it saves, copies or decides whether the window's document is untouched.
+// Work in flight belongs to the document. Edits that wait on a timer (debounced form writes)
+// register here, and so does the canvas's label editor, so that the page can complete them
+// before it saves, copies, runs a command or decides whether the window's document is untouched.
 
 const pending = new Set<() => void>();
+const openEditors = new Set<() => void>();
 
 /** Registers the flush of one waiting edit; the returned function unregisters it. */
 export function registerPendingEdit(flush: () => void): () => void {
@@ -9,7 +11,18 @@ export function registerPendingEdit(flush: () => void): () => void {
   return () => pending.delete(flush);
 }
 
-/** Runs every waiting edit now. */
+/**
+ * Registers an editor whose open text is completed, as Enter completes it, before any waiting
+ * edit is written: a write is a command, and the diagram's label editor drops its text on every
+ * command. The returned function unregisters it.
+ */
+export function registerOpenEditor(complete: () => void): () => void {
+  openEditors.add(complete);
+  return () => openEditors.delete(complete);
+}
+
+/** Completes every open editor, then runs every waiting edit now. */
 export function flushPendingEdits(): void {
+  for (const complete of [...openEditors]) complete();
   for (const flush of [...pending]) flush();
 }

@@ -33,7 +33,8 @@ describe('which press does what', () => {
     [press('N', { ctrl: true, shift: true }), null],
     [press('s', {}), null],
     [press('z', { shift: true }), null],
-    [press('y'), null]
+    [press('y'), 'redo'],
+    [press('Y', { ctrl: true, shift: true }), null]
   ])('%o gives %s', (event, action) => {
     expect(shortcutAction(event)).toBe(action);
   });

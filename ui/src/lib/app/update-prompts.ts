@@ -1,5 +1,6 @@
 import { checkForUpdates, installUpdate } from '$lib/shell/commands';
 import { ask, message } from '$lib/shell/dialog';
+import { flushPendingEdits } from './pending-edits';
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -12,6 +13,8 @@ export async function askToRelaunch(version: string): Promise<void> {
     { title: 'Update Ready', kind: 'info', okLabel: 'Relaunch', cancelLabel: 'Later' }
   );
   if (!relaunch) return;
+  // What is being typed goes into the document, so that ending the program asks about it.
+  flushPendingEdits();
   try {
     await installUpdate();
   } catch (error) {

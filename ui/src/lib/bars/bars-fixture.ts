@@ -70,6 +70,8 @@ export function recordingEditor(): RecordingEditor {
     },
     undo() {},
     redo() {},
+    undoTyping: () => false,
+    redoTyping: () => false,
     zoomIn() {},
     zoomOut() {},
     fitViewport() {},

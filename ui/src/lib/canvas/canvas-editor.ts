@@ -1,3 +1,5 @@
+import { flushPendingEdits, registerOpenEditor } from '$lib/app/pending-edits';
+import { isRedo, isUndo } from 'diagram-js/lib/features/keyboard/KeyboardUtil';
 import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
@@ -25,6 +27,10 @@ export interface CanvasEditor extends DiagramCalls {
   getXml(): Promise<string | null>;
   undo(): void;
   redo(): void;
+  /** Takes back what was just typed in the open label editor; false when there is nothing. */
+  undoTyping(): boolean;
+  /** Puts back what `undoTyping` took back; false when there is nothing. */
+  redoTyping(): boolean;
   zoomIn(): void;
   zoomOut(): void;
   fitViewport(): void;
@@ -38,6 +44,7 @@ export interface MountedCanvasEditor extends CanvasEditor {
 }
 
 const ZOOM_STEP = 0.3;
+const BEFORE_KEY_BINDINGS = 2000;
 const TOP_LEFT = { x: 0, y: 0 };
 const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
 
@@ -47,6 +54,8 @@ export const detachedEditor: CanvasEditor = {
   getXml: async () => null,
   undo() {},
   redo() {},
+  undoTyping: () => false,
+  redoTyping: () => false,
   zoomIn() {},
   zoomOut() {},
   fitViewport() {},
@@ -83,6 +92,23 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     isPaused: () => get('directEditing').isActive() || get('dragging').context() != null
   });
 
+  // The label being typed is part of the document: whatever completes pending edits completes it,
+  // as Enter does. Edits still waiting are written before the editor opens, so that their
+  // command does not close it while the user types.
+  const directEditing = get('directEditing');
+  const stopCompleting = registerOpenEditor(() => {
+    if (!directEditing.isActive()) return;
+    // The toolkit records even an unchanged label as a command (its box may measure a pixel
+    // off); a label left as it was closes without one, so that it neither dirties nor takes an
+    // undo step.
+    if (!directEditing.resizable && directEditing.getValue() === directEditing._active.context.text) directEditing.cancel();
+    else directEditing.complete();
+  });
+  eventBus.on('directEditing.activate.allowed', () => void flushPendingEdits());
+  // The canvas's own undo and redo keys first write what still waits, so that they act on it.
+  get('keyboard').addListener(BEFORE_KEY_BINDINGS, ({ keyEvent }: any) => {
+    if (isUndo(keyEvent) || isRedo(keyEvent)) flushPendingEdits();
+  });
   eventBus.on('directEditing.activate', () => {
     const editable = container.querySelector('.djs-direct-editing-content');
     editable?.setAttribute('autocorrect', 'off');
@@ -135,6 +161,8 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
 
     undo: () => get('commandStack').undo(),
     redo: () => get('commandStack').redo(),
+    undoTyping: () => get('labelTyping').undo(),
+    redoTyping: () => get('labelTyping').redo(),
     zoomIn: () => get('zoomScroll').zoom(ZOOM_STEP, TOP_LEFT),
     zoomOut: () => get('zoomScroll').zoom(-ZOOM_STEP, TOP_LEFT),
     fitViewport: () => canvas.zoom('fit-viewport', 'auto'),
@@ -143,6 +171,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     handledKey: (event) => event.defaultPrevented && event.target instanceof Node && container.contains(event.target),
 
     destroy() {
+      stopCompleting();
       upkeep.cancel();
       recovery.cancel();
       modeler.destroy();

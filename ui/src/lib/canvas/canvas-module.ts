@@ -1,6 +1,8 @@
 import CommandRollback from './command-rollback';
 import ContextPadTrimmer from './context-pad-trimmer';
+import { definitionsNameModule } from './definitions-name';
 import ImportFit from './import-fit';
+import LabelTyping from './label-typing';
 import PaletteEmptier from './palette-emptier';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskLookRefresh from './task-look-refresh';
@@ -13,7 +15,8 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements'],
+    __depends__: [definitionsNameModule],
+    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping'],
     commandRollback: ['type', CommandRollback],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
@@ -23,6 +26,7 @@ export function canvasModule(lookups: TypeLookups) {
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
     taskLookRefresh: ['type', TaskLookRefresh],
     unpooledFlowElements: ['type', UnpooledFlowElements],
+    labelTyping: ['type', LabelTyping],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };

@@ -1,14 +1,14 @@
 // The calls that panels, bars and forms make on the diagram, typed and never throwing: without a
 // canvas (or without the service a call needs) a read gives nothing and an action does nothing.
 // They are the one place outside the canvas's own modules that names the toolkit's services.
-import type { DiagramElement, Moddle, Modeling } from '$lib/document/model-types';
+import type { DiagramElement, DocumentModeling, Moddle } from '$lib/document/model-types';
 import { startPlacing, type PlaceableType, type PlaceOptions } from './place-type';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
 /** What writes the document: each `modeling` call is one undoable command; `moddle` makes model objects. */
 export interface DocumentWriters {
-  modeling: Modeling;
+  modeling: DocumentModeling;
   moddle: Moddle;
 }
 

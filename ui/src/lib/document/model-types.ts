@@ -25,3 +25,8 @@ export interface ElementRegistry {
 export interface Modeling {
   updateProperties(element: DiagramElement, properties: Record<string, unknown>): void;
 }
+
+/** Modeling as the forms write with it: also a model object of an element, as one command. */
+export interface DocumentModeling extends Modeling {
+  updateModdleProperties(element: DiagramElement, moddleElement: ModdleElement, properties: Record<string, unknown>): void;
+}

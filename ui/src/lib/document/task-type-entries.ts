@@ -3,7 +3,7 @@
 // then recorded as one command: the same extension-elements object passed to updateProperties.
 import type { TypeLookups } from '$lib/types/type-registry';
 import { ensureExtensionElements } from './extension-elements';
-import type { DiagramElement, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
+import type { DiagramElement, DocumentModeling, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
 import { WORKFLOW_META_DEFAULTS } from './new-document';
 import { stepTypeOf } from './step-type';
 
@@ -127,7 +127,7 @@ export function removeTaskTypeEntry(
 export function setTaskTypeDescription(
   rootObject: ModdleElement,
   moddle: Moddle,
-  modeling: Modeling,
+  modeling: DocumentModeling,
   rootElement: DiagramElement,
   stepType: string,
   description: string
@@ -135,13 +135,13 @@ export function setTaskTypeDescription(
   const meta = workflowMetaOf(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
   const entry = entries.find((candidate) => stepTypeOf(candidate) === stepType);
-  if (entry) entry.description = description;
+  // One command that its undo takes back: the entry's old text, or the list without the new entry.
+  if (entry) modeling.updateModdleProperties(rootElement, entry, { description });
   else {
     const made = moddle.create(TASK_TYPE_ENTRY, { stepType, description });
     made.$parent = meta;
-    entries.push(made);
+    modeling.updateModdleProperties(rootElement, meta, { taskTypeEntries: [...entries, made] });
   }
-  recordChange(modeling, rootElement, rootObject);
 }
 
 /** The descriptions of the root's task-type entries by step type ("" for none); empty without a WorkflowMeta. */

@@ -43,14 +43,35 @@ describe('the diagram form', () => {
     expect(changed).toHaveBeenCalledOnce();
   });
 
-  test('writes description and version to the first metadata element, directly', async () => {
+  test('writes description and version to the first metadata element', async () => {
     const process = await open('', '<qel:workflowMeta version="2.0" description="old"/><qel:workflowMeta version="9"/>');
     expect(box('Version').value).toBe('2.0');
     typeInto(box('Description'), 'Goal');
     typeInto(box('Version'), '');
     pause();
     expect(metas(process).map((meta: any) => [meta.version, meta.description])).toEqual([['', 'Goal'], ['9', undefined]]);
+  });
+
+  const shown = () => ['Name', 'Version', 'Description'].map((label) => box(label).value);
+  test.each([
+    ['Name', 'New', ['Old', '2.0', 'old']],
+    ['Version', '3.1', ['Old', '2.0', 'old']],
+    ['Description', 'Goal', ['Old', '2.0', 'old']]
+  ])('an edit of %s is one command: undone, the box and the file hold the old value; redone, the new', async (label, text, before) => {
+    const process = await open('', '<qel:workflowMeta version="2.0" description="old"/>');
+    typeInto(box(label), text);
+    pause();
+    const after = shown();
+    m!.undo();
+    flushSync();
+    expect(shown()).toEqual(before);
+    expect([process.name, process.$parent.name, metas(process)[0].version, metas(process)[0].description]).toEqual(['Old', 'Old', '2.0', 'old']);
+    expect(await m!.xml()).not.toContain(text);
     expect(m!.get('commandStack').canUndo()).toBe(false);
+    m!.get('commandStack').redo();
+    flushSync();
+    expect(shown()).toEqual(after);
+    expect(process.$parent.name).toBe(after[0]);
   });
 
   test('an emptied name is saved as an empty name, and the definitions follow the process name', async () => {

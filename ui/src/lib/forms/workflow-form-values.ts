@@ -31,8 +31,9 @@ export function readWorkflowValues(element: DiagramElement | null): WorkflowValu
 }
 
 /**
- * One write of the edited values. Only the name goes through the command stack; the definitions'
- * name and the metadata (created with the shown values when missing) change directly.
+ * One write of the edited values, each field one command of the command stack, so that each can
+ * be undone: the name (the definitions' name follows it in the same command) and each of the
+ * metadata's description and version. Missing metadata is first created with the shown values.
  */
 export function writeWorkflowValues(
   element: DiagramElement,
@@ -43,16 +44,14 @@ export function writeWorkflowValues(
 ): void {
   const process = element.businessObject;
   if (!process) return;
-  if (edits.name !== undefined) {
-    modeling.updateProperties(element, { name: edits.name });
-    if (process.$parent?.$type === 'bpmn:Definitions') process.$parent.name = edits.name;
-  }
+  if (edits.name !== undefined) modeling.updateProperties(element, { name: edits.name });
   const meta = firstMeta(process) ??
     getOrCreateExtensionElement(process, META, moddle, {
       description: shown.description,
       version: shown.version
     });
-  if (edits.description !== undefined) meta.description = edits.description;
-  if (edits.version !== undefined) meta.version = edits.version;
+  for (const key of ['description', 'version'] as const) {
+    if (edits[key] !== undefined) modeling.updateModdleProperties(element, meta, { [key]: edits[key] });
+  }
   markDirty();
 }

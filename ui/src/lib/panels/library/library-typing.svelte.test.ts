@@ -3,6 +3,7 @@
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
+import { runCommand, type CommandContext } from '$lib/app/page-commands';
 import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { taskTypeDescriptions } from '$lib/document/task-type-entries';
@@ -74,6 +75,22 @@ describe('typing a Library description', () => {
     pause(400);
     expect(box('Context').value).toBe('A0123');
     expect(stored('context')).toBe('A0123');
+  });
+
+  test.each([
+    ['within the pause', 100],
+    ['after the write', 400]
+  ])('an undo %s takes back the typed description, not the earlier move', async (_case, ms) => {
+    await showLibrary();
+    const modeling = editor!.getService('modeling');
+    modeling.moveElements([editor!.getService('elementRegistry').get('P')], { x: 30, y: 0 });
+    const before = stored('context');
+    typeInto(box('Context'), 'Typed');
+    pause(ms);
+    runCommand('undo', { editor: editor! } as unknown as CommandContext);
+    pause(100);
+    expect([stored('context'), box('Context').value]).toEqual([before, before]);
+    expect(editor!.getService('elementRegistry').get('P').x).toBe(280);
   });
 
   test('typing in a second entry within the pause keeps both texts', async () => {

@@ -1,0 +1,234 @@
+// A table of typing cases, tried in the real program with real keys and pointer input: a way of
+// typing (an input), followed at once by what a user does next (a follow-up); each case checks
+// that what was typed reaches the file, the clipboard, or, for an undo, is taken back alone.
+//
+// An input: { name, text, async start(session), typed(xml), untyped(xml) }. `start` brings the
+// focus where the text goes; `text` is then typed with xdotool; `typed` tells whether a document
+// holds the whole text, `untyped` whether it holds the document as it was before the typing.
+// A follow-up: { name, async act(session), async result(session), undoes }. `act` runs right after
+// the last key; `result` gives the text to check (`untyped` when `undoes`, else `typed`).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { pageStarted, status } from './page-document.mjs';
+
+export const QEL_NS = 'https://qel.studio/schema/qel/1.0';
+export const CONTEXT_TYPE = 'a1b2c3d4-0002-0001-0001-000000000002';
+
+/** A process "Plan" with two plain tasks: "Draft" on the left and "Other" on the right. */
+export const TWO_TASKS_XML = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" name="Plan" targetNamespace="https://qel.studio/workflow">
+  <bpmn:process id="Process_1" name="Plan" isExecutable="false">
+    <bpmn:task id="Draft" name="Draft" />
+    <bpmn:task id="Other" name="Other" />
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
+    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
+      <bpmndi:BPMNShape id="Draft_di" bpmnElement="Draft"><dc:Bounds x="150" y="150" width="100" height="80" /></bpmndi:BPMNShape>
+      <bpmndi:BPMNShape id="Other_di" bpmnElement="Other"><dc:Bounds x="450" y="150" width="100" height="80" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+
+export const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
+export const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8' });
+const setClipboard = (text) => execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text });
+
+const pointer = (browser) => browser.action('pointer', { parameters: { pointerType: 'mouse' } });
+
+/** The viewport point at the fractions (fx, fy) of the box of what `selector` finds. */
+export async function pointOf(browser, selector, fx = 0.5, fy = 0.5) {
+  const found = () =>
+    browser.execute(
+      (s, fx, fy) => {
+        // "button=Text" finds the button that reads Text.
+        const [, name] = s.match(/^button=(.*)$/) ?? [];
+        const element = name
+          ? [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === name)
+          : document.querySelector(s);
+        if (!element) return null;
+        const box = element.getBoundingClientRect();
+        return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy) };
+      },
+      selector,
+      fx,
+      fy
+    );
+  return waitFor(found, { what: selector });
+}
+
+export async function clickOn(browser, selector, fx, fy) {
+  const { x, y } = await pointOf(browser, selector, fx, fy);
+  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
+}
+
+export async function doubleClickOn(browser, selector, fx, fy) {
+  const { x, y } = await pointOf(browser, selector, fx, fy);
+  await pointer(browser).move({ x, y, origin: 'viewport' }).down().up().pause(60).down().up().perform();
+}
+
+/** Press on `from`, move in steps to `to` (a selector or a point), release: the way a hand drags. */
+export async function dragTo(browser, from, to) {
+  const start = typeof from === 'string' ? await pointOf(browser, from) : from;
+  const end = typeof to === 'string' ? await pointOf(browser, to) : to;
+  let chain = pointer(browser).move({ ...start, origin: 'viewport' }).down().pause(50);
+  for (let i = 1; i <= 8; i++) {
+    const x = Math.round(start.x + ((end.x - start.x) * i) / 8);
+    const y = Math.round(start.y + ((end.y - start.y) * i) / 8);
+    chain = chain.move({ x, y, origin: 'viewport', duration: 20 });
+  }
+  await chain.pause(50).up().perform();
+}
+
+/** A point of the canvas at the fractions (fx, fy) of its width and height. */
+export const canvasPoint = (browser, fx, fy) => pointOf(browser, '.editor-container', fx, fy);
+
+export const shapeOf = (id) => `.djs-element.djs-shape[data-element-id="${id}"]`;
+
+export const labelEditorOpen = (browser) =>
+  browser.execute(() => {
+    const parent = document.querySelector('.djs-direct-editing-parent');
+    return !!parent && parent.style.display !== 'none';
+  });
+
+/** Waits until the label editor is open and has the keyboard focus. */
+export async function labelEditorFocused(browser) {
+  await waitFor(
+    () => browser.execute(() => document.activeElement?.classList.contains('djs-direct-editing-content') === true),
+    { what: 'the label editor with the focus' }
+  );
+}
+
+/** Clicks what `selector` finds and waits until it has the keyboard focus. */
+export async function clickToFocus(browser, selector) {
+  await clickOn(browser, selector);
+  await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), selector), {
+    what: `the focus in ${selector}`
+  });
+}
+
+/** The x of a shape's bounds in a document's XML. */
+export function shapeX(xml, id) {
+  const match = xml.match(new RegExp(`<bpmndi:BPMNShape id="${id}_di"[^>]*>\\s*<dc:Bounds x="(-?[\\d.]+)"`));
+  return match ? Number(match[1]) : null;
+}
+
+/**
+ * The program with TWO_TASKS_XML opened from a file, and "Other" moved to the right by a real
+ * drag: the change made before the typing, which an undo of the typing must leave in place.
+ */
+export async function openSession() {
+  const home = makeHome();
+  const file = join(home.dir, 'documents', 'plan.qel');
+  writeFileSync(file, TWO_TASKS_XML);
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  const session = { home, file, script, app, browser, savedAs: join(home.dir, 'documents', 'saved-as.qel') };
+  try {
+    await pageStarted(browser);
+    script.answer({ dialog: 'open', path: file });
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Other')), {
+      what: 'the document'
+    });
+    const other = await pointOf(browser, shapeOf('Other'));
+    await dragTo(browser, other, { x: other.x + 120, y: other.y });
+    await waitFor(async () => (await status(browser)).indicator === 'Unsaved changes', { what: 'the move' });
+    session.movedX = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
+    await focusWindow('main');
+    return session;
+  } catch (error) {
+    await closeSession(session);
+    throw error;
+  }
+}
+
+export async function closeSession({ app, home }) {
+  await app.stop();
+  home.remove();
+}
+
+/** "Other" stands where the drag before the typing left it. */
+export const keepsTheMove = ({ movedX }, xml) => movedX !== 450 && shapeX(xml, 'Other') === movedX;
+
+async function savedFile(session, path = session.file) {
+  await waitFor(async () => (await status(session.browser)).indicator === 'Saved', { what: 'the save', timeout: 8000 });
+  return readFileSync(path, 'utf8');
+}
+
+/** Saves with Ctrl+S once what the follow-up did has landed, and gives the file. */
+async function thenSave(session) {
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  return savedFile(session);
+}
+
+export const FOLLOW_UPS = [
+  { name: 'Ctrl+S', act: () => pressKeys('ctrl+s'), result: (session) => savedFile(session) },
+  {
+    name: 'Ctrl+Shift+S (save dialog answered)',
+    act: ({ script, savedAs }) => {
+      script.answer({ dialog: 'save', path: savedAs });
+      pressKeys('ctrl+shift+s');
+    },
+    result: (session) => savedFile(session, session.savedAs)
+  },
+  {
+    name: 'Ctrl+W answered with Save',
+    act: ({ script }) => {
+      script.answer({ dialog: 'ask', button: 0 });
+      pressKeys('ctrl+w');
+    },
+    result: async ({ app, file }) => {
+      await app.ended(15000);
+      return readFileSync(file, 'utf8');
+    }
+  },
+  {
+    name: 'Copy to LLM',
+    before: () => setClipboard('nothing copied'),
+    act: ({ browser }) => clickOn(browser, 'button=Copy to LLM'),
+    result: () =>
+      waitFor(
+        () => {
+          const text = clipboard();
+          return text.startsWith('<?xml') ? text : null;
+        },
+        { what: 'the diagram on the clipboard', timeout: 8000 }
+      )
+  },
+  { name: 'Ctrl+Z', act: () => pressKeys('ctrl+z'), result: thenSave, undoes: true },
+  { name: 'Ctrl+\\', act: () => pressKeys('ctrl+backslash'), result: thenSave },
+  { name: 'a click on another control', act: ({ browser }) => clickOn(browser, '.activity-bar [aria-label="Outline"]'), result: thenSave }
+];
+
+/** Registers one test per pair of input and follow-up. */
+export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
+  for (const input of inputs) {
+    for (const followUp of followUps) {
+      test(`${input.name}, then at once ${followUp.name}: ${followUp.undoes ? 'the typing and nothing else is undone' : 'the whole text is kept'}`, async () => {
+        const session = await openSession();
+        try {
+          await input.start(session);
+          await followUp.before?.(session);
+          typeText(input.text);
+          await followUp.act(session);
+          const text = await followUp.result(session);
+          const expected = followUp.undoes ? input.untyped : input.typed;
+          assert.ok(expected(text), `${followUp.undoes ? 'the document before the typing' : `"${input.text}"`} is not in:\n${text}`);
+          assert.ok(keepsTheMove(session, text), `the earlier move is gone from:\n${text}`);
+        } finally {
+          await closeSession(session);
+        }
+      });
+    }
+  }
+}
