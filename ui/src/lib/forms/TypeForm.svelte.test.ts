@@ -271,6 +271,26 @@ describe('a read-only form', () => {
   });
 });
 
+describe('a stored type whose field cannot hold the element\'s text', () => {
+  test('shows that field read-only and never writes it; the other fields write', async () => {
+    const typeDef = typeWith([
+      { key: 'name', label: 'Count', type: 'number' },
+      { key: 'name', label: 'On', type: 'boolean' },
+      { key: 'name', label: 'Title', type: 'text' }
+    ]);
+    const form = await formFor('<bpmn:task id="A" name="Kept"/>', ['A'], typeDef);
+    expect(box(form, 'Count').readOnly).toBe(true);
+    expect(form.query<HTMLButtonElement>('.toggle')!.disabled).toBe(true);
+    typeInto(box(form, 'Count'), '42');
+    form.query<HTMLButtonElement>('.toggle')!.click();
+    pause();
+    expect(m!.bo('A').name).toBe('Kept');
+    typeInto(box(form, 'Title'), 'Renamed');
+    pause();
+    expect(m!.bo('A').name).toBe('Renamed');
+  });
+});
+
 describe('multi-line boxes', () => {
   test.each([
     [undefined, '54px'],
