@@ -88,6 +88,8 @@ const refusals = [
   ['a key with a blank before it', { typeDefinition: definition({ form: [{ key: ' url', label: 'URL', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key/],
   ['a key that is not an XML name', { typeDefinition: definition({ form: [{ key: '1st', label: 'First', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key must not begin with a digit/],
   ['a key naming a property of the element', { typeDefinition: definition({ form: [{ key: 'incoming', label: 'In', type: 'text' }] }), clientId: CLIENT_ID }, /Field 1 key "incoming"/],
+  ['the element\'s name as a number field', { typeDefinition: definition({ form: [{ key: 'name', label: 'Count', type: 'number' }] }), clientId: CLIENT_ID }, /Field 1 key "name" names a text of the element/],
+  ['the element\'s name as a switch', { typeDefinition: definition({ form: [{ key: 'name', label: 'On', type: 'boolean' }] }), clientId: CLIENT_ID }, /Field 1 key "name" names a text of the element/],
   ['a name with a line break', { typeDefinition: definition({ name: 'Web\nScraper' }), clientId: CLIENT_ID }, /line breaks/],
   ['an icon with a control character', { typeDefinition: definition({ icon: '\u0007' }), clientId: CLIENT_ID }, /Icon/],
   ['a field type the editor does not offer', { typeDefinition: definition({ form: [{ key: 'pic', label: 'Picture', type: 'image' }] }), clientId: CLIENT_ID }, /Field 1 type/],

@@ -5,6 +5,7 @@ import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { diagramCalls, type DiagramCalls } from './diagram-calls';
+import { documentRootOf } from './document-root';
 import { createEntryUpkeep } from './entry-upkeep';
 import { recoverFailedCommands } from './failed-command-recovery';
 import { fitUnlessFitted } from './import-fit';
@@ -75,9 +76,10 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   const canvas = get('canvas');
   const eventBus = get('eventBus');
   const rootElement = (): any => canvas.getRootElement();
+  const documentRoot = (): any => documentRootOf(canvas.getRootElements(), rootElement());
 
   function syncEntries(): boolean {
-    const root = rootElement();
+    const root = documentRoot();
     if (!root?.businessObject) return false;
     return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
   }
@@ -85,7 +87,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   const upkeep = createEntryUpkeep({
     entries,
     lookups,
-    rootElement,
+    rootElement: documentRoot,
     service: get,
     onChange: () => documentState.markDirty(),
     // A command during a drag would cancel it: the create interaction gives up on any change.

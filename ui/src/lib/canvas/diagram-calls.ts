@@ -2,6 +2,7 @@
 // canvas (or without the service a call needs) a read gives nothing and an action does nothing.
 // They are the one place outside the canvas's own modules that names the toolkit's services.
 import type { DiagramElement, DocumentModeling, Moddle } from '$lib/document/model-types';
+import { documentRootOf } from './document-root';
 import { startPlacing, type PlaceableType, type PlaceOptions } from './place-type';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -30,6 +31,8 @@ export interface DiagramCalls {
   rootElement(): DiagramElement | undefined;
   /** Every root of the document, one per plane. */
   rootElements(): DiagramElement[];
+  /** The root that holds the document's metadata, whichever plane is shown. */
+  documentRoot(): DiagramElement | undefined;
   /** Whether `element` is the one the canvas shows under its id, not a shape of an older diagram. */
   shows(element: DiagramElement): boolean;
   writers(): DocumentWriters | undefined;
@@ -74,6 +77,7 @@ export function diagramCalls(getService: ServiceLookup): DiagramCalls {
     elements: () => attempt(() => [...find('elementRegistry').getAll()], []),
     rootElement: () => attempt(() => find('canvas').getRootElement(), undefined),
     rootElements: () => attempt(() => [...find('canvas').getRootElements()], []),
+    documentRoot: () => attempt(() => documentRootOf(find('canvas').getRootElements(), find('canvas').getRootElement()), undefined),
     shows: (element) => attempt(() => find('elementRegistry').get(element.id) === element, false),
     writers,
     reveal(element) {

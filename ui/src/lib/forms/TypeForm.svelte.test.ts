@@ -271,6 +271,26 @@ describe('a read-only form', () => {
   });
 });
 
+describe('a stored type whose field cannot hold the element\'s text', () => {
+  test('shows that field read-only and never writes it; the other fields write', async () => {
+    const typeDef = typeWith([
+      { key: 'name', label: 'Count', type: 'number' },
+      { key: 'name', label: 'On', type: 'boolean' },
+      { key: 'name', label: 'Title', type: 'text' }
+    ]);
+    const form = await formFor('<bpmn:task id="A" name="Kept"/>', ['A'], typeDef);
+    expect(box(form, 'Count').readOnly).toBe(true);
+    expect(form.query<HTMLButtonElement>('.toggle')!.disabled).toBe(true);
+    typeInto(box(form, 'Count'), '42');
+    form.query<HTMLButtonElement>('.toggle')!.click();
+    pause();
+    expect(m!.bo('A').name).toBe('Kept');
+    typeInto(box(form, 'Title'), 'Renamed');
+    pause();
+    expect(m!.bo('A').name).toBe('Renamed');
+  });
+});
+
 describe('multi-line boxes', () => {
   test.each([
     [undefined, '54px'],
@@ -289,7 +309,7 @@ describe('multi-line boxes', () => {
 describe('key-value fields', () => {
   const tool = () => builtin('Tool');
 
-  test('each row change writes at once, and undo shows the earlier rows', async () => {
+  test('adding, retyping and removing a row write at once, and undo shows the earlier rows', async () => {
     const form = await formFor('<bpmn:task id="A" qel:stepType="tool"/>', ['A'], tool());
     form.query('.kv-add')!.click();
     flushSync();
@@ -304,6 +324,64 @@ describe('key-value fields', () => {
     flushSync();
     expect(form.query<HTMLInputElement>('.kv-name')!.value).toBe('path');
     expect(form.query<HTMLButtonElement>('.kv-remove')!.title).toBe('Remove');
+  });
+});
+
+describe('a name typed into a key-value row', () => {
+  const tool = () => builtin('Tool');
+  const typeKeys = (form: ReturnType<typeof render>, text: string) => {
+    const name = form.query<HTMLInputElement>('.kv-name')!;
+    for (const key of text) {
+      typeInto(name, name.value + key);
+      vi.advanceTimersByTime(25);
+      flushSync();
+    }
+  };
+  const storedNames = () => (m!.bo('A').extensionElements?.values ?? []).flatMap((v: { values?: { name: string }[] }) => v.values ?? []).map((p: { name: string }) => p.name);
+
+  test('costs no command per key: the whole name is one write once the user pauses', async () => {
+    const form = await formFor('<bpmn:task id="A" qel:stepType="tool"/>', ['A'], tool());
+    form.query('.kv-add')!.click();
+    flushSync();
+    const steps = undoSteps();
+    typeKeys(form, 'twenty_characters_ok');
+    expect(undoSteps()).toBe(steps);
+    expect(storedNames()).toEqual(['']);
+    pause();
+    expect(storedNames()).toEqual(['twenty_characters_ok']);
+    expect(undoSteps()).toBe(steps + 1);
+  });
+
+  test('the page flush writes it at once, and a change elsewhere meanwhile leaves the box as typed', async () => {
+    const form = await formFor('<bpmn:task id="A" qel:stepType="tool"/><bpmn:task id="B"/>', ['A', 'B'], tool());
+    form.query('.kv-add')!.click();
+    flushSync();
+    typeKeys(form, 'path');
+    m!.get('modeling').updateProperties(m!.element('B'), { name: 'elsewhere' });
+    flushSync();
+    expect(form.query<HTMLInputElement>('.kv-name')!.value).toBe('path');
+    flushPendingEdits();
+    expect(storedNames()).toEqual(['path']);
+    expect(await m!.xml()).toContain('<qel:property name="path" type="str" />');
+  });
+
+  test('removing another row while a name waits keeps the typed name', async () => {
+    const form = await formFor('<bpmn:task id="A" qel:stepType="tool"><bpmn:extensionElements><qel:properties><qel:property name="old" type="int"/></qel:properties></bpmn:extensionElements></bpmn:task>', ['A'], tool());
+    form.query('.kv-add')!.click();
+    flushSync();
+    const names = form.queryAll('.kv-name') as HTMLInputElement[];
+    typeInto(names[1], 'fresh');
+    (form.queryAll('.kv-remove')[0] as HTMLButtonElement).click();
+    flushSync();
+    expect(storedNames()).toEqual(['fresh']);
+  });
+
+  test('a read-only form writes nothing', async () => {
+    const form = await formFor('<bpmn:task id="A" qel:stepType="tool"><bpmn:extensionElements><qel:properties><qel:property name="old"/></qel:properties></bpmn:extensionElements></bpmn:task>', ['A'], tool(), 'A', true);
+    typeInto(form.query<HTMLInputElement>('.kv-name')!, 'changed');
+    pause();
+    flushPendingEdits();
+    expect(storedNames()).toEqual(['old']);
   });
 });
 

@@ -16,12 +16,13 @@ export function attributeFields(form: readonly FormField[]): FormField[] {
 }
 
 /**
- * Whether the form may write `key` on `element`. A type stored before the key rules may carry a
- * key that is no attribute name or that names the element's own property (`incoming`, `id`):
- * its field is shown read-only and its key is never written.
+ * Whether the form may write `key` on `element` (from a field of `fieldType`, when given). A type stored before
+ * the key rules may carry a key that is no attribute name, that names the element's own property
+ * (`incoming`, `id`) or that gives its name to a number or a switch: that field is shown
+ * read-only and never written.
  */
-export function isWritable(element: DiagramElement | null, key: string): boolean {
-  return isWritableKey(key, element?.type);
+export function isWritable(element: DiagramElement | null, key: string, fieldType?: string): boolean {
+  return isWritableKey(key, element?.type, fieldType);
 }
 
 function attributeValue(raw: unknown): FieldValue {

@@ -82,12 +82,15 @@ export function readStoredJson<T>(
   return readStoredText(storage, key, read)?.value;
 }
 
-/** Writes the value as JSON; a write the storage refuses is dropped. */
-export function writeStoredJson(storage: KeyValueStorage | null, key: string, value: unknown): void {
+/** Writes the value as JSON and tells whether it was stored; a write the storage refuses is dropped. */
+export function writeStoredJson(storage: KeyValueStorage | null, key: string, value: unknown): boolean {
+  if (!storage) return false;
   try {
-    storage?.setItem(key, JSON.stringify(value));
+    storage.setItem(key, JSON.stringify(value));
+    return true;
   } catch {
     // The in-memory state keeps the change.
+    return false;
   }
 }
 

@@ -37,8 +37,11 @@ export interface StoredRecordOptions<T> {
 }
 
 export interface StoredRecord<T> extends Readable<T> {
-  /** Applies `change` to the record as stored now, stores the result and publishes it. */
-  update(change: (value: T) => T): void;
+  /**
+   * Applies `change` to the record as stored now, stores the result and publishes it; tells
+   * whether the result was stored (it is kept in memory either way).
+   */
+  update(change: (value: T) => T): boolean;
   /** Stops following other windows. */
   stop(): void;
 }
@@ -73,9 +76,9 @@ export function createStoredRecord<T>(options: StoredRecordOptions<T>): StoredRe
             `${prefix} The stored "${key}" could not be read and no copy of it could be kept, so it is left as it is. Changes last while this window is open.`
           );
         saidKeptInMemory = true;
-        return;
+        return false;
       }
-      writeStoredJson(storage, key, toJson(value));
+      return writeStoredJson(storage, key, toJson(value));
     }
   };
 }

@@ -82,6 +82,28 @@ export const ELEMENT_PROPERTIES = Object.freeze({
 });
 
 /**
+ * By BPMN type, the text properties that the document format gives an element. A field may name
+ * one only when its values are texts: a number or a switch in `name` breaks the drawing of the
+ * element and every command after it.
+ */
+export const TEXT_PROPERTIES = Object.freeze({
+  'bpmn:Task': ['name'],
+  'bpmn:SubProcess': ['name'],
+  'bpmn:StartEvent': ['name'],
+  'bpmn:EndEvent': ['name'],
+  'bpmn:IntermediateCatchEvent': ['name'],
+  'bpmn:IntermediateThrowEvent': ['name'],
+  'bpmn:ExclusiveGateway': ['name'],
+  'bpmn:ParallelGateway': ['name'],
+  'bpmn:TextAnnotation': ['text', 'textFormat'],
+  'bpmn:DataStoreReference': ['name'],
+  'bpmn:Group': []
+});
+
+/** The field types whose values are texts. */
+export const TEXT_FIELD_TYPES = Object.freeze(['text', 'textarea', 'code', 'select', 'model-selector', 'image']);
+
+/**
  * Names no form may write on any element: the step type, which selects the element's type; `di`,
  * which the modeler takes as the element's drawing; `__proto__`, which an object cannot hold.
  */
@@ -100,31 +122,43 @@ function reservedKeys(bpmnType) {
   return new Set([...own, ...ALWAYS_RESERVED]);
 }
 
+/** @param {string | undefined} bpmnType @returns {readonly string[]} */
+function textProperties(bpmnType) {
+  return Object.hasOwn(TEXT_PROPERTIES, bpmnType ?? '') ? TEXT_PROPERTIES[/** @type {keyof typeof TEXT_PROPERTIES} */ (bpmnType)] : [];
+}
+
 /**
- * Why `key` cannot be a field key on an element of `bpmnType`, as the end of a sentence that
- * begins "Field <n> key"; null when it can. A key is an XML name of ASCII letters, digits and
- * "_", so that it can stand as an attribute, and names none of the element's own properties.
+ * Why `key` cannot be the key of a `fieldType` field on an element of `bpmnType`, as the end of
+ * a sentence that begins "Field <n> key"; null when it can. A key is an XML name of ASCII
+ * letters, digits and "_", so that it can stand as an attribute, and names none of the element's
+ * own properties but its texts, and those only for a field of texts. Without `fieldType` only
+ * the key itself is judged.
  * @param {unknown} key
  * @param {string | undefined} bpmnType
+ * @param {unknown} [fieldType]
  * @returns {string | null}
  */
-export function fieldKeyProblem(key, bpmnType) {
+export function fieldKeyProblem(key, bpmnType, fieldType) {
   if (!isText(key) || key.trim() === '') return 'is required.';
   if (!KEY_CHARACTERS.test(key)) return 'must be alphanumeric/underscore.';
   if (/^[0-9]/.test(key)) return 'must not begin with a digit.';
   if (/^xml/i.test(key)) return 'must not begin with "xml".';
   if (reservedKeys(bpmnType).has(key)) return `"${key}" names a property the element already has.`;
+  if (fieldType !== undefined && textProperties(bpmnType).includes(key) && !TEXT_FIELD_TYPES.includes(/** @type {string} */ (fieldType)))
+    return `"${key}" names a text of the element: only a text, textarea, code or select field can hold it.`;
   return null;
 }
 
 /**
- * Whether a form may write the attribute `key` on an element of `bpmnType`. A stored type made
- * before these rules may still carry a key that fails them: its field is shown, never written.
+ * Whether a form may write the attribute `key` on an element of `bpmnType` (from a field of
+ * `fieldType`, when given). A stored type made before these rules may still carry a key that
+ * fails them: its field is shown, never written.
  * @param {string} key
  * @param {string | undefined} bpmnType
+ * @param {string} [fieldType]
  */
-export function isWritableKey(key, bpmnType) {
-  return fieldKeyProblem(key, bpmnType) === null;
+export function isWritableKey(key, bpmnType, fieldType) {
+  return fieldKeyProblem(key, bpmnType, fieldType) === null;
 }
 
 /** "My Custom Type!" → "my-custom-type"; "Ärger" → "rger". @param {string} name */
@@ -158,7 +192,7 @@ function optionsProblem(options) {
 export function rowProblems(row, n, bpmnType) {
   if (!isRecord(row)) return [`Field ${n} is not a field.`];
   const problems = [];
-  const keyProblem = fieldKeyProblem(row.key, bpmnType);
+  const keyProblem = fieldKeyProblem(row.key, bpmnType, row.type);
   if (keyProblem) problems.push(`Field ${n} key ${keyProblem}`);
   if (!isText(row.label) || row.label.trim() === '') problems.push(`Field ${n} label is required.`);
   if (!isText(row.type) || !FIELD_TYPES.has(row.type)) problems.push(`Field ${n} type must be one of the listed types.`);

@@ -6,7 +6,7 @@ import { requestProblems } from '../../../../tools/signing-service/definition-ch
 import catalogue from './builtin-catalogue.json';
 import { canonicalJson } from './canonical-json.js';
 import type { FormField, TypeDefinition } from './type-definition';
-import { ELEMENT_PROPERTIES, editorProblem, fieldKeyProblem, slugOf } from './user-type-rules.js';
+import { BPMN_TYPE_CHOICES, ELEMENT_PROPERTIES, TEXT_PROPERTIES, editorProblem, fieldKeyProblem, slugOf } from './user-type-rules.js';
 
 describe('field keys', () => {
   it.each([
@@ -65,6 +65,47 @@ describe('field keys', () => {
   });
 });
 
+// A field may name a text that the element's BPMN type declares only when it holds texts.
+const TEXT_REFUSED = (key: string) => `"${key}" names a text of the element: only a text, textarea, code or select field can hold it.`;
+const KEY_RULE: [key: string, bpmnType: string, fieldType: string, problem: string | null][] = [
+  ['name', 'bpmn:Task', 'text', null],
+  ['name', 'bpmn:Task', 'textarea', null],
+  ['name', 'bpmn:Task', 'code', null],
+  ['name', 'bpmn:Task', 'select', null],
+  ['name', 'bpmn:Task', 'number', TEXT_REFUSED('name')],
+  ['name', 'bpmn:Task', 'range', TEXT_REFUSED('name')],
+  ['name', 'bpmn:Task', 'boolean', TEXT_REFUSED('name')],
+  ['name', 'bpmn:Task', 'list', TEXT_REFUSED('name')],
+  ['name', 'bpmn:SubProcess', 'number', TEXT_REFUSED('name')],
+  ['name', 'bpmn:StartEvent', 'boolean', TEXT_REFUSED('name')],
+  ['name', 'bpmn:IntermediateCatchEvent', 'range', TEXT_REFUSED('name')],
+  ['name', 'bpmn:ExclusiveGateway', 'number', TEXT_REFUSED('name')],
+  ['name', 'bpmn:ParallelGateway', 'text', null],
+  ['text', 'bpmn:TextAnnotation', 'number', TEXT_REFUSED('text')],
+  ['name', 'bpmn:Group', 'number', null],
+  // Keys the BPMN type does not declare, as before: the package's own texts and plain attributes.
+  ['notes', 'bpmn:Task', 'boolean', null],
+  ['temperature', 'bpmn:Task', 'range', null],
+  ['retries', 'bpmn:Task', 'number', null],
+  ['flag', 'bpmn:EndEvent', 'boolean', null],
+  ['Name', 'bpmn:Task', 'number', null],
+  ['incoming', 'bpmn:Task', 'text', '"incoming" names a property the element already has.']
+];
+
+describe('a key that names a text of the element', () => {
+  it.each(KEY_RULE)('%j on %s for a %s field → %j', (key, bpmnType, fieldType, problem) =>
+    expect(fieldKeyProblem(key, bpmnType, fieldType)).toBe(problem)
+  );
+
+  it('the editor gives the refusal among its messages, numbered by row', () => {
+    const rows = [
+      { key: 'url', label: 'URL', type: 'text' },
+      { key: 'name', label: 'Count', type: 'number' }
+    ];
+    expect(editorProblem({ ...initialValues(), name: 'Type', rows })).toBe(`Field 2 key ${TEXT_REFUSED('name')}`);
+  });
+});
+
 describe('the element properties follow the document schema', () => {
   // eslint-disable-next-line @typescript-eslint/no-explicit-any
   const moddle: any = new BpmnModdle(qelModdleExtensions());
@@ -81,11 +122,13 @@ describe('the element properties follow the document schema', () => {
       const open = holdsText(p) && p.ns.localName !== 'stepType';
       expect(fieldKeyProblem(p.ns.localName, bpmnType) === null, `${p.ns.prefix}:${p.ns.localName}`).toBe(open);
     }
+    const texts = properties.filter((p) => p.ns.prefix === 'bpmn' && holdsText(p)).map((p) => p.ns.localName);
+    expect(new Set(TEXT_PROPERTIES[bpmnType as keyof typeof TEXT_PROPERTIES])).toEqual(new Set(texts));
   });
 
   it('no key of the built-in forms is refused, so their forms never turn read-only', () => {
     const refused = (catalogue as TypeDefinition[]).flatMap((type) =>
-      type.form.filter((f) => f.type !== 'key-value' && fieldKeyProblem(f.key, type.bpmnType) !== null).map((f) => `${type.name}: ${f.key}`)
+      type.form.filter((f) => f.type !== 'key-value' && fieldKeyProblem(f.key, type.bpmnType, f.type) !== null).map((f) => `${type.name}: ${f.key}`)
     );
     expect(refused).toEqual([]);
   });
@@ -168,6 +211,9 @@ describe('the signing service and the type editor agree', () => {
       [row({ key: 'stepType' })],
       [row({ key: 'xmlns' })],
       [row({ key: 'isInterrupting', type: 'boolean' })],
+      [row({ key: 'name' })],
+      [row({ key: 'name', type: 'number' })],
+      [row({ key: 'name', type: 'boolean' }), row({ key: 'flag', type: 'boolean' })],
       [row({ label: '  ' })],
       [row({ type: 'image' })],
       [row({ type: 'list' })],
@@ -184,6 +230,16 @@ describe('the signing service and the type editor agree', () => {
     license: ['free', 'paid'],
     signature: ['x']
   };
+
+  test.each(KEY_RULE.filter(([, bpmnType]) => BPMN_TYPE_CHOICES.some((choice) => choice.value === bpmnType)))(
+    'over the key rule: %j on %s for a %s field',
+    (key, bpmnType, type, problem) => {
+      const d = { ...valid(), bpmnType, form: [row({ key, type })] };
+      expect(serviceSigns(d)).toBe(problem === null);
+      expect(editorMakes(d)).toBe(problem === null);
+      if (problem) expect(requestProblems({ typeDefinition: d, clientId: CLIENT_ID }, builtinIds)).toEqual([`Field 1 key ${problem}`]);
+    }
+  );
 
   test('over seeded definitions, the service signs exactly what the editor can make', () => {
     let seed = 20261217;

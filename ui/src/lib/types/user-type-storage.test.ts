@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { backupKey } from '$lib/storage/stored-json';
+import { MemoryStorage } from '../../../tests/fixtures/memory-storage';
 import { bumpPatchVersion, createUserTypeStore, USER_TYPES_KEY, UserTypeStorageError } from './user-type-storage';
 import type { TypeDefinition } from './type-definition';
 
@@ -59,6 +60,62 @@ describe('user type store', () => {
     createUserTypeStore(() => storage, log()).add(type('b'));
     expect(storage.data.get(backupKey(USER_TYPES_KEY))).toBe('[{"id":"a"');
     expect(JSON.parse(storage.data.get(USER_TYPES_KEY)!)).toEqual([type('b')]);
+  });
+
+  /** A storage with room for `room` characters: replacing a text frees its room first. */
+  const fullStorage = (text: string, room = text.length + 60) => {
+    const storage = new MemoryStorage({ [USER_TYPES_KEY]: text });
+    const used = (without: string) => [...storage.items].reduce((n, [k, v]) => (k === without ? n : n + v.length), 0);
+    const setItem = storage.setItem.bind(storage);
+    storage.setItem = (key: string, value: string) => {
+      if (used(key) + value.length > room) throw new DOMException('full', 'QuotaExceededError');
+      setItem(key, value);
+    };
+    return storage;
+  };
+
+  it.each([
+    ['not JSON', `[{"id":"a","name":"${'x'.repeat(200)}"`],
+    ['not a list', `{"id":"a","name":"${'x'.repeat(200)}"}`]
+  ])('a stored list that is %s, with no room for its copy, is not overwritten and every change fails', (_case, text) => {
+    const storage = fullStorage(text);
+    const logger = log();
+    const store = createUserTypeStore(() => storage, logger);
+    expect(() => store.add(type('b'))).toThrow(UserTypeStorageError);
+    expect(() => store.update(type('a', 'edited'))).toThrow(UserTypeStorageError);
+    expect(() => store.remove('a')).toThrow(UserTypeStorageError);
+    expect(storage.items.get(USER_TYPES_KEY)).toBe(text);
+    expect(storage.items.has(backupKey(USER_TYPES_KEY))).toBe(false);
+    expect(logger.error).toHaveBeenCalledWith('[UserTypes] Failed to persist user types to localStorage');
+  });
+
+  it('seeded fuzz: a stored text is replaced only after it is read or copied, and a change that stores nothing fails', () => {
+    const PIECES = ['[', ']', '{', '}', '"id"', ':', ',', '"a"', '"b"', 'null', '1', ' ', '"', '"xxxxxxxxxxxxxxxxxxxx"'];
+    let seed = 1217;
+    const next = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
+    for (let run = 0; run < 500; run++) {
+      const text = Array.from({ length: Math.floor(next() * 12) }, () => PIECES[Math.floor(next() * PIECES.length)]).join('');
+      const storage = fullStorage(text, Math.floor(next() * 3 * (text.length + 30)));
+      let readable = false;
+      try {
+        readable = Array.isArray(JSON.parse(text));
+      } catch {
+        // not JSON
+      }
+      let failed = false;
+      try {
+        createUserTypeStore(() => storage, log()).add(type('new'));
+      } catch (error) {
+        expect(error).toBeInstanceOf(UserTypeStorageError);
+        failed = true;
+      }
+      const stored = storage.items.get(USER_TYPES_KEY);
+      if (failed) expect(stored).toBe(text);
+      else {
+        expect((storage.json(USER_TYPES_KEY) as unknown[]).at(-1)).toEqual(type('new'));
+        if (!readable && text !== '') expect(storage.items.get(backupKey(USER_TYPES_KEY))).toBe(text);
+      }
+    }
   });
 
   it('a storage that refuses the write fails the operation and logs', () => {

@@ -1,4 +1,5 @@
-import { pageStorage, readStoredJson, type KeyValueStorage } from '$lib/storage/stored-json';
+import { pageStorage, readStoredJson, type KeyValueStorage, type StoredReading } from '$lib/storage/stored-json';
+import { createStoredRecord, type StorageWatch, type StoredRecord } from '$lib/storage/stored-record';
 import type { TypeDefinition } from './type-definition';
 
 export const USER_TYPES_KEY = 'qel-user-types-v1';
@@ -7,27 +8,16 @@ export class UserTypeStorageError extends Error {
   override name = 'UserTypeStorageError';
 }
 
+const readList = (json: unknown): StoredReading<unknown[]> =>
+  Array.isArray(json) ? { value: json as unknown[], complete: true } : { value: [], complete: false };
+
 /** The stored user-made definitions in the order they were added; empty when there is no readable list. */
 export function loadUserTypes(storage: KeyValueStorage | null = pageStorage()): unknown[] {
-  const stored = readStoredJson(storage, USER_TYPES_KEY, (json) =>
-    Array.isArray(json) ? { value: json as unknown[], complete: true } : { value: [], complete: false }
-  );
-  return stored ?? [];
+  return readStoredJson(storage, USER_TYPES_KEY, readList) ?? [];
 }
 
 const idOf = (definition: unknown): unknown =>
   typeof definition === 'object' && definition !== null ? (definition as { id?: unknown }).id : undefined;
-
-/** Writes the whole list; a storage that refuses is reported, so the caller can tell the user. */
-function persist(storage: KeyValueStorage | null, list: readonly unknown[], log: Pick<Console, 'error'>): void {
-  try {
-    if (!storage) throw new Error('no local storage');
-    storage.setItem(USER_TYPES_KEY, JSON.stringify(list));
-  } catch {
-    log.error('[UserTypes] Failed to persist user types to localStorage');
-    throw new UserTypeStorageError('The type could not be saved: the local storage refused it.');
-  }
-}
 
 export interface UserTypeStore {
   load(): unknown[];
@@ -36,28 +26,49 @@ export interface UserTypeStore {
   remove(id: string): void;
 }
 
-/** Each operation reads the stored list anew, so windows that save at once keep each other's types. */
+/**
+ * Each operation changes the list as it is stored now, so windows that save at once keep each
+ * other's types; a list that cannot be read is copied aside before it is replaced, and left as
+ * it is when no copy can be kept. An operation whose list is not stored fails, so that the
+ * caller can tell the user.
+ */
 export function createUserTypeStore(
   storage: () => KeyValueStorage | null = pageStorage,
-  log: Pick<Console, 'error' | 'warn'> = console
+  log: Pick<Console, 'error' | 'warn'> = console,
+  watch?: StorageWatch
 ): UserTypeStore {
-  const load = () => loadUserTypes(storage());
+  let record: StoredRecord<unknown[]> | undefined;
+  const stored = () =>
+    (record ??= createStoredRecord<unknown[]>({
+      storage: storage(),
+      key: USER_TYPES_KEY,
+      read: readList,
+      empty: () => [],
+      toJson: (list) => list,
+      watch,
+      log,
+      prefix: '[UserTypes]'
+    }));
+  function change(edit: (list: unknown[]) => unknown[]): void {
+    if (stored().update(edit)) return;
+    log.error('[UserTypes] Failed to persist user types to localStorage');
+    throw new UserTypeStorageError('The type could not be saved: the local storage refused it.');
+  }
   return {
-    load,
+    load: () => loadUserTypes(storage()),
     add(definition) {
-      persist(storage(), [...load().filter((d) => idOf(d) !== definition.id), definition], log);
+      change((list) => [...list.filter((d) => idOf(d) !== definition.id), definition]);
     },
     update(definition) {
-      const list = load();
-      const at = list.findIndex((d) => idOf(d) === definition.id);
-      if (at === -1) {
+      change((list) => {
+        const at = list.findIndex((d) => idOf(d) === definition.id);
+        if (at !== -1) return list.map((d, i) => (i === at ? definition : d));
         log.warn(`[UserTypes] updateUserType: id ${definition.id} not found, adding instead`);
-        list.push(definition);
-      } else list[at] = definition;
-      persist(storage(), list, log);
+        return [...list, definition];
+      });
     },
     remove(id) {
-      persist(storage(), load().filter((d) => idOf(d) !== id), log);
+      change((list) => list.filter((d) => idOf(d) !== id));
     }
   };
 }

@@ -5,8 +5,8 @@ import type { DiagramElement } from '$lib/document/model-types';
 import { setTaskTypeDescription } from '$lib/document/task-type-entries';
 import { createPendingWrite, type PendingWrite, type WriteTarget } from '$lib/forms/pending-write';
 
-/** The canvas as the boxes need it: the root shown, and what writes into it. */
-export type DescriptionTarget = WriteTarget & Pick<DiagramCalls, 'rootElement'>;
+/** The canvas as the boxes need it: the root that holds the entries, and what writes into it. */
+export type DescriptionTarget = WriteTarget & Pick<DiagramCalls, 'documentRoot'>;
 
 export interface LibraryDescriptions {
   /** Text typed for `stepType`: written into the diagram shown now, once the user pauses. */
@@ -38,12 +38,12 @@ function writerFor(root: DiagramElement, editor: WriteTarget, stepType: string):
 /** `canvas` gives the canvas the boxes write into now. */
 export function libraryDescriptions(canvas: () => DescriptionTarget): LibraryDescriptions {
   const boxes = new Map<string, Box>();
-  const shownRoot = (): DiagramElement | undefined => canvas().rootElement();
+  const entriesRoot = (): DiagramElement | undefined => canvas().documentRoot();
 
   return {
     typed(stepType, text) {
       const editor = canvas();
-      const root = shownRoot();
+      const root = entriesRoot();
       if (!root?.businessObject) return;
       let box = boxes.get(stepType);
       if (box?.root !== root) boxes.set(stepType, (box = { root, writer: writerFor(root, editor, stepType), text }));
@@ -52,7 +52,7 @@ export function libraryDescriptions(canvas: () => DescriptionTarget): LibraryDes
     },
     pendingText(stepType) {
       const box = boxes.get(stepType);
-      return box && box.root === shownRoot() && box.writer.isPending('description') ? box.text : undefined;
+      return box && box.root === entriesRoot() && box.writer.isPending('description') ? box.text : undefined;
     },
     flush() {
       for (const box of boxes.values()) box.writer.flush();
