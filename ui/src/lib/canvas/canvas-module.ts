@@ -1,3 +1,4 @@
+import ConnectionPadPlace from './connection-pad-place';
 import ContextPadTrimmer from './context-pad-trimmer';
 import ImportFit from './import-fit';
 import PaletteEmptier from './palette-emptier';
@@ -11,10 +12,11 @@ import type { TypeLookups } from '$lib/types/type-registry';
 /** The canvas's own diagram module; the renderer reads types through `typeLookups`. */
 export function canvasModule(lookups: TypeLookups) {
   return {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh'],
+    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'connectionPadPlace'],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
+    connectionPadPlace: ['type', ConnectionPadPlace],
     customRules: ['type', TaskResizeRule],
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
