@@ -49,6 +49,21 @@ test('the label of a joined event counts as part of it', () => {
   expect(corner.y).toBeGreaterThanOrEqual(event.label.y + event.label.height);
 });
 
+test('for any path and shapes the pad lands clear of the shapes (seeded)', () => {
+  let seed = 37;
+  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const coordinate = () => Math.round(random() * 1200 - 300);
+  const box = (): Box => ({ x: coordinate(), y: coordinate(), width: 1 + Math.round(random() * 300), height: 1 + Math.round(random() * 300) });
+  for (let run = 0; run < 500; run++) {
+    const [source, target] = [box(), box()];
+    const waypoints = Array.from({ length: 1 + Math.floor(random() * 6) }, () => ({ x: coordinate(), y: coordinate() }));
+    const pad = { width: 10 + random() * 150, height: 10 + random() * 100 };
+    const corner = connectionPadCorner({ source, target, waypoints }, pad);
+    expect(Number.isFinite(corner.x) && Number.isFinite(corner.y)).toBe(true);
+    for (const shape of [source, target]) expect(overlaps({ ...corner, ...pad }, shape)).toBe(false);
+  }
+});
+
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
 beforeAll(async () => {

@@ -69,7 +69,7 @@ export default class ConnectionPadPlace {
   constructor(contextPad: any, canvas: any) {
     const toolkitPosition = contextPad._getPosition.bind(contextPad);
     contextPad._getPosition = (target: any) => {
-      if (Array.isArray(target) || !target?.waypoints) return toolkitPosition(target);
+      if (Array.isArray(target) || !target?.waypoints?.length) return toolkitPosition(target);
       const viewbox: Viewbox = canvas.viewbox();
       const html: HTMLElement | undefined = contextPad._current?.html;
       const measured = html && html.offsetWidth > 0 ? { width: html.offsetWidth, height: html.offsetHeight } : PAD_SIZE_UNMEASURED;
