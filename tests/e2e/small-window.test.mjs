@@ -6,78 +6,12 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, geometry, moveAndResize, pressKeys, sleep } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { pageStarted } from './page-document.mjs';
+import { at, clickOn, dragTo, inside, pageOrigin, pointer, rectOf, smallWindow, wheel } from './pointer-input.mjs';
 
 const SHOTS = join(ROOT, 'build', 'e2e-screens');
 const TIMER_START = 'a1b2c3d4-0001-0001-0001-000000000003';
-
-const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' }).trim();
-const pointer = (browser) => browser.action('pointer', { parameters: { pointerType: 'mouse' } });
-
-function rectOf(browser, selector) {
-  return browser.execute((s) => {
-    const element = document.querySelector(s);
-    if (!element) return null;
-    const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
-    return { left, top, right, bottom, width, height, x: Math.round(left + width / 2), y: Math.round(top + height / 2) };
-  }, selector);
-}
-
-const at = (browser, selector) => waitFor(() => rectOf(browser, selector), { what: selector });
-
-async function clickOn(browser, selector) {
-  const { x, y } = await at(browser, selector);
-  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
-}
-
-/** Press on `from`, move in steps to `to`, release, as a hand drags. */
-async function dragTo(browser, from, to) {
-  let chain = pointer(browser).move({ x: from.x, y: from.y, origin: 'viewport' }).down().pause(50);
-  for (let i = 1; i <= 8; i++)
-    chain = chain.move({ x: Math.round(from.x + ((to.x - from.x) * i) / 8), y: Math.round(from.y + ((to.y - from.y) * i) / 8), origin: 'viewport', duration: 20 });
-  await chain.pause(50).up().perform();
-}
-
-const inside = (inner, outer) =>
-  inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
-
-/** The main window at 800 by 500, at the screen's top left corner, focused. */
-async function smallWindow(browser) {
-  const id = await focusWindow('main');
-  moveAndResize(id, { x: 0, y: 0, width: 800, height: 500 });
-  await waitFor(() => browser.execute(() => innerWidth === 800 && innerHeight <= 500), { what: 'the page at 800 wide' });
-  await sleep(300);
-  return id;
-}
-
-/**
- * Where page point (0, 0) is on the screen: the X pointer is moved by xdotool and the page
- * reports where the move arrived.
- */
-async function pageOrigin(browser, windowId) {
-  await browser.execute(() => {
-    window.__e2ePointer = null;
-    addEventListener('mousemove', (e) => (window.__e2ePointer = { x: e.clientX, y: e.clientY }), { capture: true });
-  });
-  const { x, y } = geometry(windowId);
-  xdotool('mousemove', x + 400, y + 300);
-  await sleep(50);
-  xdotool('mousemove', x + 401, y + 301);
-  const seen = await waitFor(() => browser.execute(() => window.__e2ePointer), { what: 'the pointer in the page' });
-  return { x: x + 401 - seen.x, y: y + 301 - seen.y };
-}
-
-/** Turns the mouse wheel over a page point: button 5 scrolls down, 4 up. */
-async function wheel(origin, point, button, turns) {
-  xdotool('mousemove', origin.x + point.x, origin.y + point.y);
-  await sleep(50);
-  for (let i = 0; i < turns; i++) {
-    xdotool('click', button);
-    await sleep(40);
-  }
-  await sleep(150);
-}
 
 test('at 800 by 500 with the Types panel open, the quick bar and the add menu can be reached to their ends', async () => {
   const home = makeHome();

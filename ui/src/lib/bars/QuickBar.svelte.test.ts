@@ -36,11 +36,11 @@ describe('the bar', () => {
     show();
     expect(q('.quick-bar').getAttribute('role')).toBe('toolbar');
     expect(q('.quick-bar').getAttribute('aria-label')).toBe('Quick access types');
-    expect([...q('.quick-bar').children].map((c) => c.getAttribute('title') ?? c.className.split(' ')[0])).toEqual([
+    expect([...q('.quick-bar').querySelectorAll('button, .divider')].map((c) => c.getAttribute('title') ?? c.className.split(' ')[0])).toEqual([
       'Group', 'divider', 'AI types', 'Business types', 'Software types', 'Product types', 'divider',
       'Build prompts to generate .qel files', 'action'
     ]);
-    expect(texts('.quick-bar > button')).toEqual(['▣ Group', '▲ AI', '▦ Business', '● Software', '◼ Product', 'QEL Builder', 'Copy to LLM']);
+    expect(texts('.quick-bar button')).toEqual(['▣ Group', '▲ AI', '▦ Business', '● Software', '◼ Product', 'QEL Builder', 'Copy to LLM']);
   });
 
   test('a user-made type brings "My Types" first; disabling Group leaves its button', async () => {

@@ -1,4 +1,5 @@
 import CommandRollback from './command-rollback';
+import ConnectionPadPlace from './connection-pad-place';
 import ContextPadTrimmer from './context-pad-trimmer';
 import { definitionsNameModule } from './definitions-name';
 import ImportFit from './import-fit';
@@ -16,11 +17,12 @@ import type { TypeLookups } from '$lib/types/type-registry';
 export function canvasModule(lookups: TypeLookups) {
   return {
     __depends__: [definitionsNameModule],
-    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping'],
+    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'connectionPadPlace'],
     commandRollback: ['type', CommandRollback],
     customPalette: ['type', PaletteEmptier],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
+    connectionPadPlace: ['type', ConnectionPadPlace],
     customRules: ['type', TaskResizeRule],
     importFit: ['type', ImportFit],
     undrawnLayoutKeeper: ['type', UndrawnLayoutKeeper],
