@@ -212,6 +212,8 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
 
     async openDownloaded(xml, name) {
       if (isFree()) return (await take(() => importHandedOver(xml, name))) ? null : DOWNLOAD_NOT_A_DIAGRAM;
+      // A new window is opened only for what it can show.
+      if (!(await editor().canShow(xml))) return DOWNLOAD_NOT_A_DIAGRAM;
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
       return null;
