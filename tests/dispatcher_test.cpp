@@ -27,14 +27,15 @@ TestApp shell_app() {
 
 }  // namespace
 
-TEST(Dispatcher, HandlesExactlyTheElevenNames) {
+TEST(Dispatcher, HandlesExactlyTheShellCommandNames) {
   std::vector<std::string> names;
   for (const ShellCommand& c : shell_commands()) names.emplace_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"get_pending_file", "get_pending_xml", "set_window_file",
                                              "get_startup_args", "focus_window_of_file",
                                              "other_window_shows_file", "open_new_window",
                                              "open_file_in_new_window",
-                                             "open_xml_in_new_window", "check_for_updates", "install_update"}));
+                                             "open_xml_in_new_window", "check_for_updates", "install_update",
+                                             "download_address", "cancel_download"}));
   TestApp t = shell_app();
   for (std::string name : {"Get_pending_file", "get_pending_file ", " get_pending_file", "get_pending_fil",
                            "get_pending_files", "GET_PENDING_XML", "install_updat", "open_file_in_new_window_",

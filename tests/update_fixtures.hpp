@@ -19,6 +19,9 @@ int run_tool(const std::vector<std::string>& argv);
 
 std::string base64(const std::string& bytes);
 
+// A port of 127.0.0.1 on which nothing listens (bound once, then let go).
+int closed_port();
+
 // A minisign key pair made by the minisign tool, unencrypted.
 struct MinisignKey {
   std::filesystem::path public_file;

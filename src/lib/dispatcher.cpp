@@ -1,6 +1,7 @@
 #include "src/lib/dispatcher.hpp"
 
 #include "platform/core/process_arguments.hpp"
+#include "src/commands/address_downloads.hpp"
 #include "src/commands/file_windows.hpp"
 #include "src/commands/pending_commands.hpp"
 #include "src/commands/window_commands.hpp"
@@ -24,6 +25,8 @@ const std::vector<ShellCommand>& shell_commands() {
       {"open_xml_in_new_window", Runs::as_task, &open_xml_in_new_window},
       {"check_for_updates", Runs::as_task, &check_for_updates_call},
       {"install_update", Runs::as_task, &install_update_call},
+      {"download_address", Runs::on_main_thread, &download_address},
+      {"cancel_download", Runs::on_main_thread, &cancel_download},
   };
   return commands;
 }

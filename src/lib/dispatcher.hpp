@@ -1,5 +1,5 @@
 #pragma once
-// The command dispatcher: the one entry to the shell's own ten commands.
+// The command dispatcher: the one entry to the shell's own commands.
 
 #include <string_view>
 #include <vector>
@@ -17,7 +17,7 @@ struct ShellCommand {
 
 const std::vector<ShellCommand>& shell_commands();
 
-// Handles a call of one of the ten names, compared exactly: a synchronous command has
+// Handles a call of one of their names, compared exactly: a synchronous command has
 // replied when this returns; an asynchronous one replies from its task. Any other name is
 // not handled (false), and the platform replies.
 bool dispatch(App& app, CommandCall& call);

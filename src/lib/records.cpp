@@ -1,6 +1,7 @@
 #include "src/lib/records.hpp"
 
 #include "platform/core/app.hpp"
+#include "src/commands/address_downloads.hpp"
 #include "src/lib/pending_update.hpp"
 
 namespace qel {
@@ -50,6 +51,7 @@ void create_records(App& app) {
   app.manage<PendingXml>();
   app.manage<LastFocused>();
   app.manage<WindowFiles>();
+  app.manage<AddressDownloads>();
 }
 
 }  // namespace qel

@@ -48,8 +48,8 @@ class LastFocused {
   std::string label_ = "main";
 };
 
-// Creates the five records (PendingUpdate is src/lib/pending_update.hpp's), in the setup
-// hook's order.
+// Creates the records (PendingUpdate is src/lib/pending_update.hpp's, AddressDownloads
+// src/commands/address_downloads.hpp's), in the setup hook's order.
 void create_records(App& app);
 
 }  // namespace qel

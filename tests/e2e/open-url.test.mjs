@@ -13,14 +13,13 @@ const SECOND = 'window-w0000000000000000';
 const SHOTS = join(ROOT, 'build', 'e2e-screens');
 const DIAGRAM = oneTaskDiagram('Fetched task');
 
-// What the local server answers, by path; `cors` false leaves out the header that lets the page read it.
+// What the local server answers, by path.
 const ROUTES = {
   '/flows/review.qel': { status: 200, body: DIAGRAM },
   '/flows/second.qel': { status: 200, body: oneTaskDiagram('Second fetched task') },
   '/missing.qel': { status: 404, body: 'no such file' },
   '/empty.qel': { status: 200, body: '' },
-  '/data.json': { status: 200, body: '{"definitions": "<bpmn/>"}' },
-  '/private/review.qel': { status: 200, body: DIAGRAM, cors: false }
+  '/data.json': { status: 200, body: '{"definitions": "<bpmn/>"}' }
 };
 
 function startServer() {
@@ -28,9 +27,7 @@ function startServer() {
   const server = createServer((request, response) => {
     requests.push({ url: request.url });
     const route = ROUTES[new URL(request.url, 'http://127.0.0.1').pathname] ?? { status: 404, body: '' };
-    const headers = { 'Content-Type': 'text/plain; charset=utf-8' };
-    if (route.cors !== false) headers['Access-Control-Allow-Origin'] = '*';
-    response.writeHead(route.status, headers);
+    response.writeHead(route.status, { 'Content-Type': 'text/plain; charset=utf-8' });
     response.end(route.body);
   });
   return new Promise((resolve) =>
@@ -82,8 +79,7 @@ test('Open by URL: a fetched diagram opens in a free window, then in a new one; 
     const refusals = [
       ['/missing.qel', 'Download failed: 404 Not Found'],
       ['/empty.qel', 'The URL returned an empty response.'],
-      ['/data.json', 'The URL does not appear to contain a diagram file.'],
-      ['/private/review.qel', /^Could not fetch URL: \S/]
+      ['/data.json', 'The URL does not appear to contain a diagram file.']
     ];
     await openByUrlFromMenu(browser, 'main');
     for (const [index, [path, message]] of refusals.entries()) {

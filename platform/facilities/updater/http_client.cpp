@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace qel::updater {
 namespace {
@@ -47,12 +48,23 @@ Result<std::string> parse_scheme(const std::string& url) {
   return std::string(scheme ? scheme.get() : "");
 }
 
-// Parses the address and refuses anything but HTTPS.
-Status check_address(const std::string& url) {
+bool listed(const std::string& protocols, const std::string& scheme) {
+  std::string_view rest = protocols;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (rest.substr(0, comma) == scheme) return true;
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+  }
+  return false;
+}
+
+// Parses the address and refuses a scheme that is not among the protocols.
+Status check_address(const std::string& url, const std::string& protocols) {
   auto scheme = parse_scheme(url);
   if (!scheme) return Error{scheme.error()};
-  if (scheme.value() != "https") return for_url("the address does not use a secure protocol like `https`", url);
-  return ok_status();
+  if (listed(protocols, scheme.value())) return ok_status();
+  if (protocols == "https") return for_url("the address does not use a secure protocol like `https`", url);
+  return for_url("the address does not use " + protocols, url);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -62,6 +74,7 @@ struct Transfer {
   std::size_t max_bytes = 0;
   std::chrono::milliseconds stall_timeout{};
   Clock::time_point last_activity = Clock::now();
+  std::stop_token stop;
   bool oversize = false;
   bool stalled = false;
 };
@@ -81,23 +94,26 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
 // Called about once a second while idle; curl's own speed check averages over seconds.
 int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->stop.stop_requested()) return 1;
   if (Clock::now() - transfer->last_activity < transfer->stall_timeout) return 0;
   transfer->stalled = true;
   return 1;
 }
 
-Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+  using Kind = HttpFailure::Kind;
+  const auto failure = [&](Kind kind, std::string_view what) { return HttpFailure{kind, for_url(what, request.url).message}; };
+  if (transfer.stop.stop_requested()) return failure(Kind::stopped, "request stopped");
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
-    return for_url("response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes",
-                   request.url);
-  if (transfer.stalled) return for_url("request timed out: the server stopped sending", request.url);
+    return failure(Kind::too_large, "response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes");
+  if (transfer.stalled) return failure(Kind::timed_out, "request timed out: the server stopped sending");
+  if (code == CURLE_OPERATION_TIMEDOUT) return failure(Kind::timed_out, "request timed out");
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  if (code == CURLE_TOO_MANY_REDIRECTS || (status >= 300 && status < 400))
-    return for_url("error following redirect", request.url);
-  if (code == CURLE_BAD_CONTENT_ENCODING) return for_url("error decoding response body", request.url);
-  if (status != 0) return for_url("request or response body error", request.url);
-  return for_url("error sending request", request.url);
+  if (code == CURLE_TOO_MANY_REDIRECTS || (status >= 300 && status < 400)) return failure(Kind::redirect, "error following redirect");
+  if (code == CURLE_BAD_CONTENT_ENCODING) return failure(Kind::broken_body, "error decoding response body");
+  if (status != 0) return failure(Kind::broken_body, "request or response body error");
+  return failure(Kind::no_answer, "error sending request");
 }
 
 }  // namespace
@@ -107,16 +123,19 @@ bool is_plain_address(const std::string& url) {
   return scheme && scheme.value() != "https";
 }
 
-Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits) {
-  if (auto address = check_address(request.url); !address) return Error{address.error()};
+std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
+                                                      std::stop_token stop) {
+  using Kind = HttpFailure::Kind;
+  if (auto address = check_address(request.url, limits.protocols); !address)
+    return HttpFailure{Kind::bad_address, address.error()};
   init_curl_once();
   EasyHandle handle(curl_easy_init());
-  if (!handle) return for_url("builder error", request.url);
+  if (!handle) return HttpFailure{Kind::bad_address, for_url("builder error", request.url).message};
 
   HeaderList headers;
   for (const auto& [name, value] : request.headers) {
     curl_slist* extended = curl_slist_append(headers.get(), (name + ": " + value).c_str());
-    if (!extended) return for_url("builder error", request.url);
+    if (!extended) return HttpFailure{Kind::bad_address, for_url("builder error", request.url).message};
     headers.release();
     headers.reset(extended);
   }
@@ -124,19 +143,21 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
   Transfer transfer;
   transfer.max_bytes = limits.max_body_bytes;
   transfer.stall_timeout = limits.stall_timeout;
+  transfer.stop = std::move(stop);
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, limits.protocols.c_str());
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, limits.protocols.c_str());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!limits.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, limits.ca_file.c_str());
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_stall);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
@@ -150,6 +171,12 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   return response;
+}
+
+Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop) {
+  auto outcome = http_transfer(request, limits, std::move(stop));
+  if (auto* failure = std::get_if<HttpFailure>(&outcome)) return Error{std::move(failure->message)};
+  return std::move(std::get<HttpResponse>(outcome));
 }
 
 }  // namespace qel::updater

@@ -1,13 +1,16 @@
 #pragma once
 // HTTPS GET with verified certificates and host names, HTTPS-only redirects, a connect
-// time-out, an abort of stalled transfers and a cap on the body.
+// time-out, an abort of stalled transfers and a cap on the body. A caller may allow plain
+// HTTP as well, bound the whole transfer in time, and stop it from another thread.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/core/result.hpp"
@@ -19,6 +22,8 @@ struct HttpLimits {
   std::chrono::milliseconds connect_timeout;
   std::chrono::milliseconds stall_timeout;  // no byte for this long aborts the transfer
   std::size_t max_body_bytes;
+  std::chrono::milliseconds time_limit{0};  // the whole transfer; zero: none
+  std::string protocols = "https";          // for the address and every redirect, "http,https"
 };
 
 struct HttpRequest {
@@ -31,10 +36,21 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
 };
 
+// Why a transfer ended without a response.
+struct HttpFailure {
+  enum class Kind { bad_address, no_answer, timed_out, too_large, redirect, broken_body, stopped };
+  Kind kind;
+  std::string message;  // reads like "error sending request for url (https://…)"
+};
+
 // True for an address that parses and names another scheme than HTTPS.
 bool is_plain_address(const std::string& url);
 
-// Errors read like "error sending request for url (https://…)".
-Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits);
+// Any status is a response; `stop` ends the transfer within about a second.
+std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
+                                                      std::stop_token stop = {});
+
+// As http_transfer, the failure as its message.
+Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop = {});
 
 }  // namespace qel::updater

@@ -70,6 +70,7 @@ export function fakeCanvas(initialXml = '<diagram/>') {
       shown = xml;
       return { imported: true, migrated: xml.includes('migrate') };
     },
+    canShow: async (xml) => !xml.includes('not-bpmn'),
     async getXml() {
       if (editor.exportText instanceof Error) throw editor.exportText;
       return editor.exportText ?? shown;

@@ -195,6 +195,16 @@ describe('New and documents from a web address', () => {
     expect(t.argsOf('open_xml_in_new_window')).toEqual([{ xml: '<remote/>', x: 130, y: 80 }]);
     expect(state().displayName).toBeNull();
   });
+
+  test('from a window that is not free, a text no window could show opens nothing and gives the reason', async () => {
+    const t = pageTestShell();
+    document.markDirty();
+    expect(await actions().openDownloaded('<html>not-bpmn</html>', 'page.html')).toBe(
+      'The downloaded file holds no diagram that can be shown. Check the address.'
+    );
+    expect(t.commands()).not.toContain('open_xml_in_new_window');
+    expect(summary()).toMatchObject({ isDirty: true, shown: '<diagram/>' });
+  });
 });
 
 describe('two documents that arrive together', () => {

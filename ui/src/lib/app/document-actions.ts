@@ -229,6 +229,8 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
         await toldOfReplacements();
         return null;
       }
+      // A new window is opened only for what it can show.
+      if (!(await editor().canShow(xml))) return DOWNLOAD_NOT_A_DIAGRAM;
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
       await toldOfReplacements();

@@ -63,6 +63,7 @@ export function recordingEditor(): RecordingEditor {
     thresholds: [0, 0, 0, 0],
     cleanup: () => listeners.splice(0).forEach((listener) => listener()),
     importXml: async () => ({ imported: true, migrated: false }),
+    canShow: async () => true,
     getXml: async () => {
       calls.push('getXml');
       if (editor.xml instanceof Error) throw editor.xml;

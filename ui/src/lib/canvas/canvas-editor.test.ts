@@ -119,6 +119,26 @@ describe('importing', () => {
   });
 });
 
+describe('whether a text can be shown, before any window is opened for it', () => {
+  test.each([
+    ['a diagram', diagramXml([{ id: 'T' }]), true],
+    ['a web page', '<!DOCTYPE html><html><body><p>Not here</p></body></html>', false],
+    ['definitions without a diagram', '<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"/>', false],
+    ['an XML document of another kind', '<?xml version="1.0"?><feed><entry/></feed>', false],
+    ['broken XML', '<bpmn:definitions', false],
+    ['no text', '', false]
+  ])('%s: %s', async (_case, xml, shown) => {
+    const { editor } = mount();
+    await editor.importXml(diagramXml([{ id: 'Before' }]));
+    expect(await editor.canShow(xml)).toBe(shown);
+    expect(editor.getService('elementRegistry').get('Before')).toBeTruthy();
+  });
+
+  test('the canvas before it exists shows nothing', async () => {
+    expect(await detachedEditor.canShow(diagramXml([{ id: 'T' }]))).toBe(false);
+  });
+});
+
 describe('the stores follow the canvas', () => {
   test('selection sets the first selected element, else the root', async () => {
     const { editor, calls } = mount();

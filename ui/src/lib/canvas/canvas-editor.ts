@@ -4,6 +4,7 @@ import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
+import { chooseDiagram } from './drawable-check';
 import { diagramCalls, type DiagramCalls } from './diagram-calls';
 import { documentRootOf } from './document-root';
 import { createEntryUpkeep } from './entry-upkeep';
@@ -25,6 +26,8 @@ export interface ImportResult {
  */
 export interface CanvasEditor extends DiagramCalls {
   importXml(xml: string): Promise<ImportResult>;
+  /** Whether the text is a document the canvas would draw; nothing shown changes. */
+  canShow(xml: string): Promise<boolean>;
   getXml(): Promise<string | null>;
   undo(): void;
   redo(): void;
@@ -52,6 +55,7 @@ const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
 /** The editor before the canvas exists: nothing is imported, no XML, nothing else happens. */
 export const detachedEditor: CanvasEditor = {
   importXml: async () => NOTHING_IMPORTED,
+  canShow: async () => false,
   getXml: async () => null,
   undo() {},
   redo() {},
@@ -153,6 +157,15 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
 
   return {
     importXml,
+
+    async canShow(xml) {
+      try {
+        const { rootElement: definitions } = await get('moddle').fromXML(xml, 'bpmn:Definitions');
+        return !chooseDiagram(definitions).refusal;
+      } catch {
+        return false;
+      }
+    },
 
     async getXml() {
       if (!(await recovery.whole())) return null;

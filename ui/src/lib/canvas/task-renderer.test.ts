@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import Modeler from 'bpmn-js/lib/Modeler';
 import {
   captionShown,
@@ -12,6 +12,8 @@ import {
 } from '../../../tests/canvas/canvas-fixture';
 import { canvasModule } from './canvas-module';
 import type { TypeLookups } from '$lib/types/type-registry';
+import { forgetPictures } from '$lib/fields/picture-loads';
+import { installFakeShell, type FakeHandler } from '$lib/shell/fake-shell';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
@@ -148,6 +150,52 @@ describe('image tasks', () => {
     expect(paint(image, 'clip-path')).toBe('url("#qel-img-clip-I")');
     expect(['rx', 'ry', 'width', 'height'].map((a) => clip.querySelector('rect')!.getAttribute(a))).toEqual(['10', '10', '120', '90']);
     expect(group.firstElementChild?.tagName).toBe('defs');
+  });
+});
+
+describe('image tasks with a web address', () => {
+  afterEach(() => {
+    forgetPictures();
+    vi.unstubAllGlobals();
+  });
+
+  /** The shell's download answers `reply` for every address, and counts the downloads. */
+  function shellAnswering(reply: FakeHandler) {
+    const shell = installFakeShell({ download_address: reply, cancel_download: () => null });
+    vi.stubGlobal('fetch', shell.fetch);
+    return () => shell.calls.filter((call) => call.command === 'download_address');
+  }
+
+  async function drawnWith(source: string) {
+    const graphics = await draw(diagramXml([{ id: 'I', stepType: 'image', width: 120, height: 90 }]), registry);
+    modeler.get('modeling').updateProperties(modeler.get('elementRegistry').get('I'), { imageSource: source });
+    return () => graphics('I');
+  }
+
+  test.each([
+    ['a picture over the cap', { failure: 'too_large', limit: 16 * 1024 * 1024 }, 'too-large', 'Picture too large', 'This picture is larger than 16 MiB. Choose a smaller one.'],
+    ['a server that does not answer', { failure: 'no_answer' }, 'failed', 'Picture not loaded', 'Could not load the picture: no server answered at this address. Check the address and your connection.']
+  ])('%s: the placeholder says why, its tooltip the whole message', async (_case, failure, kind, caption, message) => {
+    const downloads = shellAnswering(() => failure);
+    const group = await drawnWith('http://pictures.example/endless.png');
+    await vi.waitFor(() => expect(group().querySelector('[data-qel-img-failed]')).not.toBeNull());
+    const placeholder = group().querySelector('[data-qel-img-placeholder]')!;
+    expect(placeholder.getAttribute('data-qel-img-failed')).toBe(kind);
+    expect([...placeholder.querySelectorAll('text')].map((t) => t.textContent)).toEqual(['\u{1F5BC}', caption]);
+    expect(placeholder.querySelector('title')!.textContent).toBe(message);
+    expect(group().querySelector('image')).toBeNull();
+    expect(downloads()[0].args).toMatchObject({ url: 'http://pictures.example/endless.png', limit: 16 * 1024 * 1024, seconds: 30 });
+  });
+
+  test('the web view never loads the address itself: the picture shows from the bytes the shell brought, loaded once', async () => {
+    const downloads = shellAnswering(() => new Uint8Array([0x89, 0x50, 0x4e, 0x47]));
+    const group = await drawnWith('https://pictures.example/a.png');
+    expect(group().querySelector('[data-qel-img-placeholder]')).not.toBeNull();
+    await vi.waitFor(() => expect(group().querySelector('image[data-qel-img]')).not.toBeNull());
+    expect(group().querySelector('image')!.getAttribute('href')).toMatch(/^blob:/);
+    modeler.get('modeling').moveElements([modeler.get('elementRegistry').get('I')], { x: 10, y: 0 });
+    expect(group().querySelector('image')!.getAttribute('href')).toMatch(/^blob:/);
+    expect(downloads()).toHaveLength(1);
   });
 });
 

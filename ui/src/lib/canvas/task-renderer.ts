@@ -2,6 +2,7 @@ import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import { append as svgAppend, attr as svgAttr, create as svgCreate } from 'tiny-svg';
 import type { TypeLookups } from '$lib/types/type-registry';
 import { shownAddress } from '$lib/fields/picture-urls';
+import { isWebAddress, loadPicture, pictureState, type PictureState } from '$lib/fields/picture-loads';
 import { captionMarkers, type CaptionMarkers } from './task-caption';
 import { resolveTaskLook } from './task-look';
 
@@ -12,7 +13,8 @@ const PLACEHOLDER_COLOUR = '#cbd5e1';
 const OWN_DRAWING = {
   image: 'data-qel-img',
   clip: 'data-qel-img-clip',
-  placeholder: 'data-qel-img-placeholder'
+  placeholder: 'data-qel-img-placeholder',
+  failed: 'data-qel-img-failed'
 } as const;
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -38,7 +40,7 @@ function drawPicture(group: SVGElement, shape: Shape, source: string): void {
       y: 0,
       width: shape.width,
       height: shape.height,
-      href: shownAddress(source),
+      href: source,
       preserveAspectRatio: 'xMidYMid slice',
       'clip-path': `url("#${CSS.escape(clipId)}")`,
       'pointer-events': 'none',
@@ -47,7 +49,7 @@ function drawPicture(group: SVGElement, shape: Shape, source: string): void {
   );
 }
 
-function drawPlaceholder(group: SVGElement, shape: Shape): void {
+function drawPlaceholder(group: SVGElement, shape: Shape, failure?: PictureState & { kind: 'failed' }): void {
   const placeholder = svgCreate('g', { [OWN_DRAWING.placeholder]: '1', 'pointer-events': 'none' });
   svgAppend(
     placeholder,
@@ -73,7 +75,25 @@ function drawPlaceholder(group: SVGElement, shape: Shape): void {
   });
   symbol.textContent = '\u{1F5BC}';
   svgAppend(placeholder, symbol);
+  if (failure) drawFailure(placeholder, shape, failure);
   svgAppend(group, placeholder);
+}
+
+// Under the symbol, why the picture is not shown; the whole message as the tooltip.
+function drawFailure(placeholder: SVGElement, shape: Shape, failure: { message: string; tooLarge: boolean }): void {
+  svgAttr(placeholder, { [OWN_DRAWING.failed]: failure.tooLarge ? 'too-large' : 'failed' });
+  const title = svgCreate('title');
+  title.textContent = failure.message;
+  svgAppend(placeholder, title);
+  const caption = svgCreate('text', {
+    x: shape.width / 2,
+    y: shape.height / 2 + 20,
+    'text-anchor': 'middle',
+    'font-size': '10px',
+    fill: '#94a3b8'
+  });
+  caption.textContent = failure.tooLarge ? 'Picture too large' : 'Picture not loaded';
+  svgAppend(placeholder, caption);
 }
 
 /**
@@ -81,9 +101,10 @@ function drawPlaceholder(group: SVGElement, shape: Shape): void {
  * toolkit hands over an empty group each time it draws a shape, so nothing old is in the way.
  */
 export default class TaskRenderer extends BaseRenderer {
-  static $inject = ['config', 'eventBus', 'bpmnRenderer', 'typeLookups'];
+  static $inject = ['config', 'eventBus', 'bpmnRenderer', 'typeLookups', 'elementRegistry'];
 
   private svg: SVGSVGElement | undefined;
+  private readonly eventBus: any;
   private readonly captions: CaptionMarkers = captionMarkers(() => this.svg!);
   /** The look each task was last drawn in, to tell which ones a change of the types leaves stale. */
   private readonly drawnLooks = new WeakMap<object, string>();
@@ -92,9 +113,11 @@ export default class TaskRenderer extends BaseRenderer {
     _config: unknown,
     eventBus: any,
     private readonly bpmnRenderer: any,
-    private readonly lookups: TypeLookups
+    private readonly lookups: TypeLookups,
+    private readonly elements: any
   ) {
     super(eventBus, PRIORITY);
+    this.eventBus = eventBus;
     eventBus.on('canvas.init', ({ svg }: { svg: SVGSVGElement }) => (this.svg = svg));
   }
 
@@ -116,12 +139,27 @@ export default class TaskRenderer extends BaseRenderer {
     svgAttr(drawn, { fill: look.fill, stroke: look.stroke, 'stroke-width': 2 });
     if (look.isImage) {
       const source = shape.businessObject?.imageSource;
-      if (typeof source === 'string' && source !== '') drawPicture(group, shape, source);
+      if (typeof source === 'string' && source !== '') this.drawSource(group, shape, source);
       else drawPlaceholder(group, shape);
     } else {
       this.captions.draw(group, look.icon, look.name);
     }
     return drawn;
+  }
+
+  // A web address is shown once the shell has brought its picture; until then the placeholder.
+  private drawSource(group: SVGElement, shape: Shape, source: string): void {
+    if (!isWebAddress(source)) return drawPicture(group, shape, shownAddress(source));
+    const state = pictureState(source);
+    if (state?.kind === 'shown') return drawPicture(group, shape, state.address);
+    drawPlaceholder(group, shape, state?.kind === 'failed' ? state : undefined);
+    if (!state) loadPicture(source).then(() => this.drawAgain(shape, source));
+  }
+
+  private drawAgain(shape: Shape, source: string): void {
+    const current = this.elements.get(shape.id) === shape && shape.businessObject?.imageSource === source;
+    // A load that was let go for newer ones is not started again from here.
+    if (current && pictureState(source)) this.eventBus.fire('element.changed', { element: shape });
   }
 
   getShapePath(shape: Shape): string {

@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
+import type { AddressDownload, Transfer } from '$lib/shell/address-download';
 import OpenUrlDialog from './OpenUrlDialog.svelte';
+
+// The shell's download, held until a test answers it.
+const shell = vi.hoisted(() => ({ download: null as unknown as ReturnType<typeof vi.fn<Transfer>> }));
+vi.mock('$lib/shell/address-download', async (original) => {
+  shell.download = vi.fn<Transfer>();
+  return { ...(await original<object>()), downloadAddress: shell.download };
+});
 
 const DIAGRAM = '<?xml version="1.0"?><bpmn:definitions/>';
 
@@ -9,16 +17,21 @@ afterEach(() => {
   if (shown) unmount(shown);
   shown = null;
   document.body.innerHTML = '';
-  vi.unstubAllGlobals();
+  shell.download.mockReset();
   delete window.qelAutomation;
 });
 
-/** A fetch that answers only when the test lets it. */
+/** A shell download that answers only when the test lets it: the body, or the status's failure. */
 function heldFetch() {
-  const waiting: ((response: Response) => void)[] = [];
-  const fetch = vi.fn(() => new Promise<Response>((resolve) => waiting.push(resolve)));
-  vi.stubGlobal('fetch', fetch);
-  return { fetch, answer: (body: string, init?: ResponseInit) => waiting.shift()!(new Response(body, init)) };
+  const waiting: ((answer: AddressDownload) => void)[] = [];
+  shell.download.mockImplementation(() => new Promise<AddressDownload>((resolve) => waiting.push(resolve)));
+  const answer = (body: string, init?: ResponseInit) =>
+    waiting.shift()!(
+      init?.status
+        ? { ok: false, failure: { failure: 'status', status: init.status, statusText: init.statusText ?? '' } }
+        : { ok: true, bytes: new TextEncoder().encode(body) as Uint8Array<ArrayBuffer> }
+    );
+  return { fetch: shell.download, answer };
 }
 
 const settle = async () => {
@@ -78,8 +91,7 @@ describe('refused addresses', () => {
     ['Enter on blanks', '  \t ', 'Please enter a URL.'],
     ['another scheme', 'ftp://files.example/a.qel', 'URL must start with http:// or https://']
   ])('%s: the message replaces the hint, the address stays and nothing is fetched', (_case, address, expected) => {
-    const fetch = vi.fn();
-    vi.stubGlobal('fetch', fetch);
+    const fetch = shell.download;
     const { field, type, press, message, hint } = show();
     type(address);
     press('Enter');
@@ -190,14 +202,13 @@ describe('closing', () => {
 
   test('closing the dialog while a download runs aborts the download: nothing opens later', async () => {
     const signals: AbortSignal[] = [];
-    const fetch = vi.fn(
-      (_input: unknown, init: RequestInit) =>
-        new Promise<Response>((_resolve, reject) => {
-          signals.push(init.signal!);
-          init.signal!.addEventListener('abort', () => reject(new Error('aborted')));
+    shell.download.mockImplementation(
+      (_url, { signal }) =>
+        new Promise<AddressDownload>((resolve) => {
+          signals.push(signal!);
+          signal!.addEventListener('abort', () => resolve({ ok: false, failure: { failure: 'stopped' } }));
         })
     );
-    vi.stubGlobal('fetch', fetch);
     const dialog = show();
     dialog.type('https://example.com/a.qel');
     dialog.press('Enter');

@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
-import { addressError, documentName, download, DOWNLOAD_LIMIT, rawContentAddress, tooLargeMessage, type CodeHosting } from './open-url';
+import type { DownloadFailure, Transfer } from '$lib/shell/address-download';
+import { addressError, documentName, download, rawContentAddress, tooLargeMessage, type CodeHosting } from './open-url';
 
 const hosting: CodeHosting = { host: 'code.example', rawHost: 'raw.code.example' };
 
@@ -62,62 +63,60 @@ describe('document name', () => {
   });
 });
 
-function answer(body: string, init: ResponseInit = {}) {
-  return vi.fn(async () => new Response(body, init)) as unknown as typeof fetch & ReturnType<typeof vi.fn>;
+const encode = (text: string) => new TextEncoder().encode(text) as Uint8Array<ArrayBuffer>;
+
+/** A shell download that brings `body`. */
+function brings(body: string | Uint8Array<ArrayBuffer>) {
+  return vi.fn<Transfer>(async () => ({ ok: true, bytes: typeof body === 'string' ? encode(body) : body }));
+}
+function fails(failure: DownloadFailure) {
+  return vi.fn<Transfer>(async () => ({ ok: false, failure }));
 }
 
 describe('download', () => {
   const xml = '\n  <?xml version="1.0"?><bpmn:definitions/>';
 
   test('a document is handed over as received, named from the typed address', async () => {
-    const fetchText = answer(xml);
+    const transfer = brings(xml);
     const typed = 'https://code.example/me/flows/blob/main/review.qel?x=1';
-    expect(await download(typed, hosting, { fetch: fetchText })).toEqual({ ok: true, text: xml, name: 'review.qel', replaced: null });
-    expect(fetchText).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel', undefined);
+    expect(await download(typed, hosting, { transfer })).toEqual({ ok: true, text: xml, name: 'review.qel', replaced: null });
+    expect(transfer).toHaveBeenCalledWith('https://raw.code.example/me/flows/refs/heads/main/review.qel', { signal: undefined });
   });
 
   test('an HTML page passes, since it begins with "<"', async () => {
-    expect(await download('https://example.com/', hosting, { fetch: answer('<!doctype html><p>hi') })).toMatchObject({ ok: true });
+    expect(await download('https://example.com/', hosting, { transfer: brings('<!doctype html><p>hi') })).toMatchObject({ ok: true });
   });
 
   test.each([
-    ['a 404', answer('<missing/>', { status: 404, statusText: 'Not Found' }), 'Download failed: 404 Not Found'],
-    ['a status without reason phrase', answer('', { status: 503 }), 'Download failed: 503 '],
-    ['a status just past the 2xx range', answer('x', { status: 300, statusText: 'Multiple Choices' }), 'Download failed: 300 Multiple Choices'],
-    ['an empty body', answer(''), 'The URL returned an empty response.'],
-    ['a blank body', answer(' \n\t '), 'The URL returned an empty response.'],
-    ['a JSON body', answer('{"bpmn": "<x/>"}'), 'The URL does not appear to contain a diagram file.'],
-    ['plain text', answer('hello <x/>'), 'The URL does not appear to contain a diagram file.'],
-    ['a network failure', vi.fn(async () => Promise.reject(new TypeError('Load failed'))), 'Could not fetch URL: Load failed'],
-    ['a thrown non-error', vi.fn(async () => Promise.reject('refused')), 'Could not fetch URL: refused'],
-    [
-      'a body that cannot be read',
-      vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), body: null, arrayBuffer: () => Promise.reject(new Error('stream broke')) })),
-      'Could not fetch URL: stream broke'
-    ]
-  ])('%s: %s', async (_case, fetchText, error) => {
-    expect(await download('https://example.com/flow.qel', hosting, { fetch: fetchText as unknown as typeof fetch })).toEqual({
-      ok: false,
-      error
-    });
+    ['a 404', fails({ failure: 'status', status: 404, statusText: 'Not Found' }), 'Download failed: 404 Not Found'],
+    ['a status without reason phrase', fails({ failure: 'status', status: 599, statusText: '' }), 'Download failed: 599 '],
+    ['a status just past the 2xx range', fails({ failure: 'status', status: 300, statusText: 'Multiple Choices' }), 'Download failed: 300 Multiple Choices'],
+    ['a body over the shell\'s cap', fails({ failure: 'too_large', limit: 256 * 1024 * 1024 }), 'The file is larger than 256 MiB, more than a document can hold.'],
+    ['no server answers', fails({ failure: 'no_answer' }), 'Could not fetch URL: no server answered at this address. Check the address and your connection.'],
+    ['a server that stops sending', fails({ failure: 'timed_out' }), 'Could not fetch URL: the server took too long to answer.'],
+    ['a redirect to another scheme', fails({ failure: 'redirect' }), 'Could not fetch URL: the server sent it on to an address that is not http or https, or too many times.'],
+    ['a body that breaks off', fails({ failure: 'broken_body' }), 'Could not fetch URL: the download broke off before it was complete.'],
+    ['an address the shell cannot read', fails({ failure: 'bad_address' }), 'Could not fetch URL: the address is not a valid http or https address.'],
+    ['a cancelled download', fails({ failure: 'stopped' }), 'Could not fetch URL: the download was cancelled.'],
+    ['an empty body', brings(''), 'The URL returned an empty response.'],
+    ['a blank body', brings(' \n\t '), 'The URL returned an empty response.'],
+    ['a JSON body', brings('{"bpmn": "<x/>"}'), 'The URL does not appear to contain a diagram file.'],
+    ['plain text', brings('hello <x/>'), 'The URL does not appear to contain a diagram file.'],
+    ['a call the shell refuses', vi.fn<Transfer>(async () => Promise.reject(new Error('download_address was refused'))), 'Could not fetch URL: download_address was refused'],
+    ['a thrown non-error', vi.fn<Transfer>(async () => Promise.reject('refused')), 'Could not fetch URL: refused']
+  ])('%s: %s', async (_case, transfer, error) => {
+    expect(await download('https://example.com/flow.qel', hosting, { transfer })).toEqual({ ok: false, error });
   });
 
   test('a document is decoded as it declares', async () => {
     const text = '<?xml version="1.0" encoding="ISO-8859-1"?><bpmn:definitions name="Prüfung"/>';
     const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
-    const fetchBytes = vi.fn(async () => new Response(bytes, { headers: { 'Content-Type': 'application/xml; charset=utf-8' } }));
-    expect(await download('https://example.com/p.qel', hosting, { fetch: fetchBytes as unknown as typeof fetch })).toEqual({
-      ok: true,
-      text,
-      name: 'p.qel',
-      replaced: null
-    });
+    expect(await download('https://example.com/p.qel', hosting, { transfer: brings(bytes) })).toEqual({ ok: true, text, name: 'p.qel', replaced: null });
   });
 
   test('a UTF-8 document with a stray byte is read as UTF-8, and what was replaced is given', async () => {
     const bytes = new Uint8Array([...new TextEncoder().encode('<a n="Größe'), 0xff, ...new TextEncoder().encode('"/>')]);
-    const fetchBytes = vi.fn(async () => new Response(bytes));
-    expect(await download('https://example.com/p.qel', hosting, { fetch: fetchBytes as unknown as typeof fetch })).toEqual({
+    expect(await download('https://example.com/p.qel', hosting, { transfer: brings(bytes) })).toEqual({
       ok: true,
       text: '<a n="Größe\uFFFD"/>',
       name: 'p.qel',
@@ -125,57 +124,20 @@ describe('download', () => {
     });
   });
 
-  test('the limit is 256 MiB, the most the shell takes', () => {
-    expect(DOWNLOAD_LIMIT).toBe(256 * 1024 * 1024);
-    expect(tooLargeMessage(DOWNLOAD_LIMIT)).toBe('The file is larger than 256 MiB, more than a document can hold.');
+  test('the too-large message names the limit the shell reports', () => {
+    expect(tooLargeMessage(256 * 1024 * 1024)).toBe('The file is larger than 256 MiB, more than a document can hold.');
   });
 
-  /** A body that streams `chunks` pieces of `size` bytes and counts how many were read. */
-  function streamed(chunks: number, size: number, headers: Record<string, string> = {}) {
-    let pulled = 0;
-    let cancelled = false;
-    const body = new ReadableStream<Uint8Array>({
-      pull(controller) {
-        if (pulled === chunks) return controller.close();
-        pulled++;
-        controller.enqueue(new Uint8Array(size).fill(0x3c));
-      },
-      cancel() {
-        cancelled = true;
-      }
-    });
-    const fetchIt = vi.fn(async () => new Response(body, { headers }));
-    return { fetch: fetchIt as unknown as typeof fetch, pulled: () => pulled, cancelled: () => cancelled };
-  }
-
-  test.each([
-    ['a declared length over the limit is refused before the body is read', { 'Content-Length': '1001' }, 0],
-    ['a body without a length is refused at the first piece past the limit', {}, 11]
-  ])('%s', async (_case, headers, read) => {
-    const answer = streamed(1000, 100, headers);
-    const result = await download('https://example.com/big.qel', hosting, { fetch: answer.fetch, limit: 1000 });
-    expect(result).toEqual({ ok: false, error: tooLargeMessage(1000) });
-    expect(answer.pulled()).toBeLessThanOrEqual(read + 1);
-    expect(answer.cancelled()).toBe(true);
-  });
-
-  test('a body at the limit is taken whole', async () => {
-    const answer = streamed(10, 100);
-    const result = await download('https://example.com/full.qel', hosting, { fetch: answer.fetch, limit: 1000 });
-    expect(result).toMatchObject({ ok: true });
-    expect(result.ok && result.text.length).toBe(1000);
-  });
-
-  test('an abort stops the fetch and the download ends with its error', async () => {
+  test('the signal goes to the shell download, which the abort cancels', async () => {
     const controller = new AbortController();
-    const fetchIt = vi.fn(
-      (_input: unknown, init?: RequestInit) =>
-        new Promise<Response>((_resolve, reject) => init?.signal?.addEventListener('abort', () => reject(Object.assign(new Error('The operation was aborted.'), { name: 'AbortError' }))))
+    const transfer = vi.fn<Transfer>(
+      (_url, { signal }) =>
+        new Promise((resolve) => signal?.addEventListener('abort', () => resolve({ ok: false, failure: { failure: 'stopped' } })))
     );
-    const pending = download('https://example.com/slow.qel', hosting, { fetch: fetchIt as unknown as typeof fetch, signal: controller.signal });
+    const pending = download('https://example.com/slow.qel', hosting, { transfer, signal: controller.signal });
     controller.abort();
-    expect(await pending).toEqual({ ok: false, error: 'Could not fetch URL: The operation was aborted.' });
-    expect(fetchIt.mock.calls[0][1]).toMatchObject({ signal: controller.signal });
+    expect(await pending).toEqual({ ok: false, error: 'Could not fetch URL: the download was cancelled.' });
+    expect(transfer.mock.calls[0][1]).toEqual({ signal: controller.signal });
   });
 });
 
@@ -201,8 +163,14 @@ describe('seeded fuzz: any typed address and any answer', () => {
       expect(documentName(address)).not.toContain('/');
       addressError(address.trim());
       const body = address.repeat(Math.floor(next() * 3));
-      const status = [200, 200, 404, 500][Math.floor(next() * 4)];
-      const result = await download(address, hosting, { fetch: answer(body, { status }) });
+      const failures: DownloadFailure[] = [
+        { failure: 'status', status: 404, statusText: 'Not Found' },
+        { failure: 'too_large', limit: Math.floor(next() * 2 ** 32) },
+        { failure: 'no_answer' }
+      ];
+      const pick = Math.floor(next() * 5);
+      const transfer = pick < failures.length ? fails(failures[pick]) : brings(body);
+      const result = await download(address, hosting, { transfer });
       if (result.ok) expect(result.text).toBe(body);
       else expect(result.error).not.toBe('');
     }

@@ -1,7 +1,7 @@
 // What the Open by URL dialog does with an address: check it, point a code-hosting file page at
 // the file's raw content, fetch the text and judge whether it can be a document.
 import { decodeDocument, type Replacements } from '$lib/document/document-text';
-import { readCappedBody } from '$lib/shell/capped-body';
+import { downloadAddress, failureReason, type DownloadFailure, type Transfer } from '$lib/shell/address-download';
 
 /** The code-hosting service whose file pages are rewritten, and the host of their raw content. */
 export interface CodeHosting {
@@ -50,9 +50,6 @@ export function documentName(address: string): string {
 
 export type Download = { ok: true; text: string; name: string; replaced: Replacements | null } | { ok: false; error: string };
 
-/** The most the shell takes in one request, and so the largest document a window can hand on or save. */
-export const DOWNLOAD_LIMIT = 256 * 1024 * 1024;
-
 export const tooLargeMessage = (limit: number) =>
   `The file is larger than ${Math.floor(limit / (1024 * 1024))} MiB, more than a document can hold.`;
 
@@ -60,25 +57,29 @@ function thrownMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+/** Why a download brought no document, in the dialog's words. */
+export function downloadFailureMessage(failure: DownloadFailure): string {
+  if (failure.failure === 'status') return `Download failed: ${failure.status} ${failure.statusText}`;
+  if (failure.failure === 'too_large') return tooLargeMessage(failure.limit);
+  return `Could not fetch URL: ${failureReason(failure)}`;
+}
+
 export interface DownloadOptions {
   signal?: AbortSignal;
-  fetch?: typeof fetch;
-  limit?: number;
+  transfer?: Transfer;
 }
 
 /**
- * Fetches what the address names and checks that it looks like a document, decoded as it
- * declares. The signal aborts the download; an abort gives the error of the aborted fetch.
+ * Downloads what the address names, through the shell (its size cap, redirect and scheme rules),
+ * and checks that it looks like a document, decoded as it declares. The signal cancels the
+ * download.
  */
 export async function download(address: string, hosting: CodeHosting, options: DownloadOptions = {}): Promise<Download> {
-  const { signal, limit = DOWNLOAD_LIMIT } = options;
-  const fetchWith = options.fetch ?? ((input, init) => fetch(input, init));
+  const { signal, transfer = downloadAddress } = options;
   try {
-    const response = await fetchWith(rawContentAddress(address, hosting), signal ? { signal } : undefined);
-    if (!response.ok) return { ok: false, error: `Download failed: ${response.status} ${response.statusText}` };
-    const bytes = await readCappedBody(response, limit);
-    if (!bytes) return { ok: false, error: tooLargeMessage(limit) };
-    const { text, replaced } = decodeDocument(bytes);
+    const answer = await transfer(rawContentAddress(address, hosting), { signal });
+    if (!answer.ok) return { ok: false, error: downloadFailureMessage(answer.failure) };
+    const { text, replaced } = decodeDocument(answer.bytes);
     // Looked up in place: the whole text is not copied to trim it.
     const first = text.search(/\S/);
     if (first < 0) return { ok: false, error: 'The URL returned an empty response.' };

@@ -254,14 +254,14 @@ describe('a read-only form', () => {
       { key: 'properties', label: 'Properties', type: 'key-value' },
       { key: 'imageSource', label: 'Image', type: 'image' }
     ]);
-    const form = await formFor('<bpmn:task id="A" name="Fixed" imageSource="https://example.org/a.png"/>', ['A'], typeDef, 'A', true);
+    const form = await formFor('<bpmn:task id="A" name="Fixed" imageSource="data:image/png;base64,AAAA"/>', ['A'], typeDef, 'A', true);
     const before = await m!.xml();
     expect(box(form, 'Name').readOnly).toBe(true);
     expect(box(form, 'Notes').readOnly).toBe(true);
     expect((box(form, 'Level') as unknown as HTMLSelectElement).disabled).toBe(true);
     expect(form.query<HTMLButtonElement>('.toggle')!.disabled).toBe(true);
     expect(form.queryAll('.kv-add, .kv-remove, .clear-btn, .url-input, .file-btn')).toEqual([]);
-    expect(form.query('.preview')!.getAttribute('src')).toBe('https://example.org/a.png');
+    expect(form.query('.preview')!.getAttribute('src')).toBe('data:image/png;base64,AAAA');
     typeInto(box(form, 'Name'), 'Changed');
     form.query('.toggle')!.click();
     pause();

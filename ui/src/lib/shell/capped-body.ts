@@ -6,25 +6,6 @@ export function declaredOver(response: Response, limit: number): boolean {
   return Number(response.headers.get('Content-Length') ?? NaN) > limit;
 }
 
-/** The body's bytes, or null as soon as it is known to be over the limit. */
-export async function readCappedBody(response: Response, limit: number): Promise<Uint8Array<ArrayBuffer> | null> {
-  const chunks: Uint8Array<ArrayBuffer>[] = [];
-  let size = 0;
-  const whole = await streamWithin(response, limit, (chunk) => {
-    chunks.push(chunk);
-    size += chunk.byteLength;
-  });
-  if (!whole) return null;
-  if (chunks.length === 1) return chunks[0];
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.byteLength;
-  }
-  return bytes;
-}
-
 /** The size of the blobs a large body is gathered in: the web view copies each one out in one go. */
 export const BLOB_PIECE = 1 << 20;
 

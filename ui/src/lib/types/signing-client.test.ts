@@ -1,5 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createSigningClient, SigningError, type UnsignedDefinition } from './signing-client';
+
+const SERVICE_UNREACHABLE = 'The signing service could not be reached. Check your internet connection and try again.';
 import { createClientIdSource, CLIENT_ID_KEY } from './client-id';
 
 const definition: UnsignedDefinition = {
@@ -50,8 +52,10 @@ describe('requestTypeSignature', () => {
     ['a refusal whose error is not a text', answer(403, '{"error":7,"details":"x"}'), 'Signing API error 403', 403, undefined],
     ['an empty signature', answer(200, '{"signature":""}'), 'Signing API returned an empty signature', undefined, undefined],
     ['no signature at all', answer(200, ''), 'Signing API returned an empty signature', undefined, undefined],
-    ['a failure with its own message', async () => { throw new TypeError('Load failed'); }, 'Load failed', undefined, undefined],
-    ['a failure without a message', async () => { throw new TypeError(''); }, 'Network error. Check your internet connection and try again.', undefined, undefined]
+    ['the service does not answer (the web view says "Load failed")', async () => { throw new TypeError('Load failed'); }, SERVICE_UNREACHABLE, undefined, undefined],
+    ['the service does not answer, without a message', async () => { throw new TypeError(''); }, SERVICE_UNREACHABLE, undefined, undefined],
+    ['another failure with its own message', async () => { throw new Error('stream broke'); }, 'stream broke', undefined, undefined],
+    ['another failure without a message', async () => { throw new Error(''); }, 'Network error. Check your internet connection and try again.', undefined, undefined]
   ])('%s', async (_, send, message, status, details) => {
     const error = await failure(createSigningClient({ fetch: send as typeof fetch, clientId: () => 'c' })(definition));
     expect(error.message).toBe(message);

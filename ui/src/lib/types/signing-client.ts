@@ -70,6 +70,8 @@ export function createSigningClient({
     } catch (error) {
       if (error instanceof SigningError) throw error;
       if (timedOut) throw new SigningError('Request timed out. Check your internet connection and try again.');
+      // How the web view's fetch reports that no answer came: no connection, refused, reset.
+      if (error instanceof TypeError) throw new SigningError('The signing service could not be reached. Check your internet connection and try again.');
       const message = error instanceof Error && error.message ? error.message : '';
       throw new SigningError(message || 'Network error. Check your internet connection and try again.');
     } finally {

@@ -1,0 +1,231 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { createServer as netServer } from 'node:net';
+import { join } from 'node:path';
+import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { oneTaskDiagram, pageStarted } from './page-document.mjs';
+
+const SECOND = 'window-w0000000000000000';
+const SHOTS = join(ROOT, 'build', 'e2e-screens');
+const MiB = 1024 * 1024;
+const TOO_LARGE = 'This picture is larger than 16 MiB. Choose a smaller one.';
+
+function pictureDiagram(address) {
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="https://qel.studio/schema/qel/1.0" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
+  <bpmn:process id="Process_1" isExecutable="false">
+    <bpmn:task id="Picture_1" qel:stepType="image" qel:imageSource="${address}" />
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
+    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
+      <bpmndi:BPMNShape id="Picture_1_di" bpmnElement="Picture_1"><dc:Bounds x="200" y="200" width="160" height="120" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+}
+
+/** A picture server whose answers never end: 4 MiB a second of picture-like bytes, counted per path. */
+function startEndlessServer() {
+  const streams = {};
+  const server = createServer((request, response) => {
+    const stream = (streams[request.url] = { sent: 0, closed: false });
+    response.writeHead(200, { 'Content-Type': 'image/png' });
+    const chunk = Buffer.alloc(256 * 1024, 0x89);
+    const timer = setInterval(() => {
+      response.write(chunk);
+      stream.sent += chunk.length;
+    }, 62);
+    response.on('close', () => {
+      clearInterval(timer);
+      stream.closed = true;
+    });
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        base: `http://127.0.0.1:${server.address().port}`,
+        streams,
+        stop: () => {
+          server.closeAllConnections();
+          return new Promise((r) => server.close(r));
+        }
+      })
+    )
+  );
+}
+
+/** Python's own file server on a port of its choosing: no cross-origin headers, a log line per request. */
+async function startPlainServer(folder) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder], {
+    stdio: ['ignore', 'pipe', 'pipe']
+  });
+  let out = '';
+  let log = '';
+  server.stdout.on('data', (d) => (out += d));
+  server.stderr.on('data', (d) => (log += d));
+  const port = await waitFor(() => out.match(/port (\d+)/)?.[1], { what: 'the python file server' });
+  return {
+    base: `http://127.0.0.1:${port}`,
+    log: () => log,
+    stop: () => {
+      server.kill('SIGTERM');
+      return new Promise((r) => server.once('exit', r));
+    }
+  };
+}
+
+/** A port on 127.0.0.1 where nothing listens. */
+function closedPort() {
+  return new Promise((resolve) => {
+    const probe = netServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '15', text]);
+const dialogShown = (browser) => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
+const idleMessage = (browser) =>
+  browser.execute(() => (document.querySelector('#url-input')?.disabled ? null : (document.querySelector('.error-msg')?.textContent ?? null)));
+
+async function clickOn(browser, selector) {
+  const { x, y } = await browser.execute((s) => {
+    const box = document.querySelector(s).getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  }, selector);
+  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().perform();
+}
+
+/** File › Open by URL… through the native menu bar, with the keyboard, then the address typed and Enter. */
+async function openByUrl(browser, address) {
+  if (!(await dialogShown(browser))) {
+    await focusWindow('main');
+    pressKeys('F10');
+    await sleep(300);
+    pressKeys('Right');
+    await sleep(200);
+    for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
+    await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the Open by URL dialog' });
+  }
+  await focusWindow('main');
+  pressKeys('ctrl+a');
+  typeText(address);
+  pressKeys('Return');
+}
+
+/** Round trips to the page while `busy` holds: the slowest one. */
+async function slowestAnswer(browser, busy) {
+  let slowest = 0;
+  while (await busy()) {
+    const started = Date.now();
+    await browser.execute(() => document.title);
+    slowest = Math.max(slowest, Date.now() - started);
+    await sleep(100);
+  }
+  return slowest;
+}
+
+test('pictures and documents from addresses come through the shell: capped, said in words, no window for a refusal', { timeout: 180000 }, async () => {
+  const home = makeHome();
+  const pictures = await startEndlessServer();
+  const folder = join(home.dir, 'served');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'pictures.qel'), pictureDiagram(`${pictures.base}/endless.png`));
+  writeFileSync(join(folder, 'flow.qel'), oneTaskDiagram('Plain server task'));
+  writeFileSync(join(folder, 'page.html'), '<!DOCTYPE html><html><head><title>Hello</title></head><body><p>Not a diagram</p></body></html>');
+  const plain = await startPlainServer(folder);
+  const app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
+  const { browser } = app;
+  try {
+    await pageStarted(browser);
+    await browser.execute(() => (window.qelAutomation.codeHosting = { host: 'code.invalid', rawHost: 'raw.invalid' }));
+
+    // A document whose image task names an address that never ends: it opens, and the picture
+    // stops at the cap while the page keeps answering.
+    await openByUrl(browser, `${plain.base}/pictures.qel`);
+    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 pictures.qel'), { what: 'the picture document' });
+    const failedDrawing = () =>
+      browser.execute(() => {
+        const placeholder = document.querySelector('[data-element-id="Picture_1"] [data-qel-img-failed]');
+        return placeholder && { kind: placeholder.getAttribute('data-qel-img-failed'), text: [...placeholder.querySelectorAll('text')].at(-1).textContent };
+      });
+    const slowest = await slowestAnswer(browser, async () => !(await failedDrawing()));
+    assert.deepEqual(await failedDrawing(), { kind: 'too-large', text: 'Picture too large' });
+    assert.ok(slowest < 1000, `the page answered within ${slowest} ms while the picture streamed`);
+    const stream = pictures.streams['/endless.png'];
+    await waitFor(() => stream.closed, { what: 'the shell to let the endless picture go' });
+    assert.ok(stream.sent >= 16 * MiB && stream.sent < 32 * MiB, `${stream.sent} bytes were sent before the download ended`);
+    assert.equal(await browser.execute(() => document.querySelector('[data-element-id="Picture_1"] image')), null);
+
+    // The task's field says the same; a second endless address typed into its box ends the same way.
+    await clickOn(browser, '.djs-element[data-element-id="Picture_1"] .djs-hit');
+    await focusWindow('main');
+    pressKeys('ctrl+backslash');
+    const fieldError = () => browser.execute(() => document.querySelector('.properties-panel .field-error')?.textContent ?? null);
+    assert.equal(await waitFor(fieldError, { what: 'the field message' }), TOO_LARGE);
+    await clickOn(browser, '.properties-panel input[placeholder="Paste image URL…"]');
+    pressKeys('ctrl+a');
+    typeText(`${pictures.base}/typed.png`);
+    await waitFor(() => pictures.streams['/typed.png'], { what: 'the typed picture to be asked for' });
+    const typedSlowest = await slowestAnswer(browser, async () => (await fieldError()) !== TOO_LARGE);
+    assert.ok(typedSlowest < 1000, `the page answered within ${typedSlowest} ms while the typed picture streamed`);
+    await waitFor(() => pictures.streams['/typed.png'].closed, { what: 'the typed picture to be let go' });
+    assert.ok(pictures.streams['/typed.png'].sent < 32 * MiB);
+    mkdirSync(SHOTS, { recursive: true });
+    await browser.saveScreenshot(join(SHOTS, 'address-picture-too-large.png'));
+
+    // A refused connection says so.
+    const closed = await closedPort();
+    await openByUrl(browser, `http://127.0.0.1:${closed}/flow.qel`);
+    assert.equal(
+      await waitFor(() => idleMessage(browser), { what: 'the refused connection message' }),
+      'Could not fetch URL: no server answered at this address. Check the address and your connection.'
+    );
+
+    // This window holds a document: a web page is refused before any window is opened for it.
+    const handles = (await browser.getWindowHandles()).length;
+    const names = windowNames().length;
+    await openByUrl(browser, `${plain.base}/page.html`);
+    await waitFor(() => plain.log().includes('"GET /page.html HTTP/1.1" 200'), { what: 'the page request' });
+    assert.equal(
+      await waitFor(async () => {
+        const message = await idleMessage(browser);
+        return message?.includes('holds no diagram') && message;
+      }, { what: 'the not-a-diagram message' }),
+      'The downloaded file holds no diagram that can be shown. Check the address.'
+    );
+    await sleep(1500);
+    assert.equal(await dialogShown(browser), true);
+    assert.equal((await browser.getWindowHandles()).length, handles);
+    assert.equal(windowNames().length, names);
+    await browser.saveScreenshot(join(SHOTS, 'address-page-refused.png'));
+
+    // A server that sends no cross-origin headers: the document opens, here in a new window.
+    await openByUrl(browser, `${plain.base}/flow.qel`);
+    await waitFor(() => plain.log().includes('"GET /flow.qel HTTP/1.1" 200'), { what: 'the document request' });
+    await waitFor(async () => (await browser.getWindowHandles()).length === handles + 1, { what: 'the new window' });
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    assert.deepEqual(
+      await waitFor(() =>
+        browser.execute(() => {
+          const tasks = window.qelAutomation.editor.getService('elementRegistry').filter((e) => e.type === 'bpmn:Task');
+          return tasks.length ? tasks.map((e) => e.businessObject.name) : null;
+        })
+      ),
+      ['Plain server task']
+    );
+  } finally {
+    await app.stop();
+    await plain.stop();
+    await pictures.stop();
+    home.remove();
+  }
+});
