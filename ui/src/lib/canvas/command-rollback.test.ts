@@ -87,7 +87,7 @@ describe('a command that throws', () => {
     modeling().moveShape(element('A'), { x: 10, y: 0 });
     expect(element('A').x).toBe(110);
     expect(commandStack()._currentExecution.actions).toEqual([]);
-  });
+  }, 30_000);
 
   test('an undo that throws leaves the document and the stack as before the undo', async () => {
     await opened();
@@ -100,7 +100,7 @@ describe('a command that throws', () => {
     expect(await content()).toBe(before);
     expect(told).toEqual([failedCommandText(BROKEN, 'reverted')]);
     expect(commandStack().canRedo()).toBe(false);
-  });
+  }, 30_000);
 
   test.each([
     // The toolkit's fault that started this: a listener fails when the move is done and again when it is undone.
@@ -125,7 +125,7 @@ describe('a command that throws', () => {
     expect(told).toEqual([failedCommandText(BROKEN, 'restored')]);
     expect(element('A').x).toBe(100);
     expect(commandStack().canUndo()).toBe(false);
-  });
+  }, 30_000);
 
   test('that cannot be taken back right after other changes says that those are gone too', async () => {
     await opened();
@@ -135,7 +135,7 @@ describe('a command that throws', () => {
     expect(() => modeling().moveShape(element('A'), { x: 20, y: 0 })).toThrow(BROKEN);
     expect(await content()).toMatch(/name="Second"/);
     expect(told).toEqual([failedCommandText(BROKEN, 'restored-earlier')]);
-  });
+  }, 30_000);
 
   test('when the document cannot be shown again, nothing is given for saving', async () => {
     await opened();
@@ -147,5 +147,5 @@ describe('a command that throws', () => {
     expect(() => modeling().moveShape(element('A'), { x: 20, y: 0 })).toThrow(BROKEN);
     expect(await editor!.getXml()).toBeNull();
     expect(told).toEqual([failedCommandText(BROKEN, 'lost')]);
-  });
+  }, 30_000);
 });

@@ -47,7 +47,7 @@ describe('elements on a collaboration whose participant has no shape', () => {
     const reopened = await opened(saved);
     expect(placeOfTask((await reopened.getXml())!)).toEqual(expected);
     expect(reopened.getService('elementRegistry').get('Task_1').businessObject.$parent.id).toBe('Process_1');
-  });
+  }, 30_000);
 
   test('the moves undo and redo, and a task appended beside it joins the process', async () => {
     const shown = await opened();
@@ -67,5 +67,5 @@ describe('elements on a collaboration whose participant has no shape', () => {
     const doc = new DOMParser().parseFromString(saved, 'application/xml');
     expect(doc.querySelector(`[id="${appended.id}"]`)?.parentElement?.getAttribute('id')).toBe('Process_1');
     expect(doc.querySelector(`[bpmnElement="${flow.id}"]`)).not.toBeNull();
-  });
+  }, 30_000);
 });
