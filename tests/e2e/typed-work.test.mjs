@@ -1,13 +1,17 @@
 // What the user is typing belongs to the document: the canvas's label editor (a task just placed
 // and a task renamed), a Properties field and the workflow form's Description, each followed at
-// once by a save, a close, a copy, an undo, a panel toggle or a click elsewhere.
+// once by a save, a close, a copy, an undo, a panel toggle or a click elsewhere. And a placement
+// from the quick bar can be undone and redone at once.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
 import { waitFor } from './harness.mjs';
-import { focusWindow, pressKeys } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import {
   CONTEXT_TYPE,
   canvasPoint,
   clickOn,
   clickToFocus,
+  closeSession,
   doubleClickOn,
   dragTo,
   boxHolds,
@@ -95,3 +99,34 @@ const workflowDescription = {
 };
 
 typingMatrix([newContextLabel, renamedTaskLabel, propertiesName, workflowDescription]);
+
+const contextTasks = (browser) =>
+  browser.execute(() =>
+    window.qelAutomation.editor
+      .getService('elementRegistry')
+      .filter((element) => element.type === 'bpmn:Task' && element.businessObject.stepType === 'context').length
+  );
+
+test('a Context placed from the AI menu, then a click on the empty canvas: Ctrl+Z takes it away, Ctrl+Y brings it back', async () => {
+  const session = await openSession();
+  const { browser } = session;
+  try {
+    await placeContextFromAiMenu(browser);
+    await labelEditorFocused(browser);
+    await clickOn(browser, '.editor-container', 0.5, 0.95);
+    await waitFor(async () => !(await browser.execute(() => document.activeElement?.classList.contains('djs-direct-editing-content'))), {
+      what: 'the label editor to close'
+    });
+    await sleep(300);
+    assert.equal(await contextTasks(browser), 1);
+    await focusWindow('main');
+    pressKeys('ctrl+z');
+    await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone', timeout: 5000 });
+    pressKeys('ctrl+y');
+    await waitFor(async () => (await contextTasks(browser)) === 1, { what: 'the placement redone', timeout: 5000 });
+    pressKeys('ctrl+z');
+    await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone again', timeout: 5000 });
+  } finally {
+    await closeSession(session);
+  }
+});

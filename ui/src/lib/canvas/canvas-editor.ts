@@ -138,6 +138,13 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     documentState.markDirty();
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
+  // A task placed by a command gets its entry inside that command, so that one undo takes back
+  // the placement and one redo brings it back. What an undo or redo adds or removes is replayed
+  // by the steps it undoes or redoes; entries it leaves behind go at the next sync.
+  eventBus.on('commandStack.shape.create.postExecuted', ({ context }: any) => upkeep.addedNow(context.shape));
+  eventBus.on('commandStack.changed', ({ trigger }: any) => {
+    if (trigger === 'undo' || trigger === 'redo') upkeep.cancel();
+  });
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
   eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
 
