@@ -2,9 +2,11 @@
 // typing (an input), followed at once by what a user does next (a follow-up); each case checks
 // that what was typed reaches the file, the clipboard, or, for an undo, is taken back alone.
 //
-// An input: { name, text, async start(session), typed(xml), untyped(xml) }. `start` brings the
-// focus where the text goes; `text` is then typed with xdotool; `typed` tells whether a document
-// holds the whole text, `untyped` whether it holds the document as it was before the typing.
+// An input: { name, text, async start(session), typed(xml), untyped(xml), landed? }. `start`
+// brings the focus where the text goes; `text` is then typed with xdotool; `typed` tells whether
+// a document holds the whole text, `untyped` whether it holds the document as it was before the
+// typing. `landed`, when given, waits until the page has taken the last key: the native menu's
+// shortcuts overtake keys that a busy page has not taken yet, which a case then does not test.
 // A follow-up: { name, async act(session), async result(session), undoes }. `act` runs right after
 // the last key; `result` gives the text to check (`untyped` when `undoes`, else `typed`).
 import { test } from 'node:test';
@@ -38,7 +40,8 @@ export const TWO_TASKS_XML = `<?xml version="1.0" encoding="UTF-8"?>
 
 export const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
 export const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8' });
-const setClipboard = (text) => execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text });
+// xclip stays behind to serve the selection: its output is not waited for.
+const setClipboard = (text) => execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text, stdio: ['pipe', 'ignore', 'ignore'] });
 
 const pointer = (browser) => browser.action('pointer', { parameters: { pointerType: 'mouse' } });
 
@@ -104,6 +107,13 @@ export async function labelEditorFocused(browser) {
     { what: 'the label editor with the focus' }
   );
 }
+
+/** Waits, looking often, until the box that `selector` finds holds `text`. */
+export const boxHolds = (browser, selector, text) =>
+  waitFor(() => browser.execute((s, t) => document.querySelector(s)?.value === t, selector, text), {
+    what: `"${text}" in ${selector}`,
+    interval: 10
+  });
 
 /** Clicks what `selector` finds and waits until it has the keyboard focus. */
 export async function clickToFocus(browser, selector) {
@@ -220,6 +230,7 @@ export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
           await input.start(session);
           await followUp.before?.(session);
           typeText(input.text);
+          await input.landed?.(session);
           await followUp.act(session);
           const text = await followUp.result(session);
           const expected = followUp.undoes ? input.untyped : input.typed;

@@ -6,6 +6,7 @@ import { fakeCanvas, pageTestShell } from './app-test-shell';
 import { createDocumentActions, type DocumentActions } from './document-actions';
 import type { CommandContext } from './page-commands';
 import { pageEventListeners, runPageStartup } from './page-startup';
+import { registerPendingEdit } from './pending-edits';
 import type { AppStore } from '$lib/state/app-store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 
@@ -117,5 +118,30 @@ describe('start-up', () => {
     t.shell.emitToAll('update:error', 'feed down');
     expect(steps).toEqual(['new', 'open', 'url', 'save', 'saveAs', 'zoomIn', 'zoomOut', 'fit', 'togglePanel', 'check',
       'ready 0.6.0', 'error feed down']);
+  });
+});
+
+describe('menu events', () => {
+  test.each([
+    ['menu:file-new', 'new'],
+    ['menu:file-open', 'open'],
+    ['menu:file-open-url', 'url'],
+    ['menu:file-save', 'save'],
+    ['menu:file-save-as', 'saveAs'],
+    ['menu:zoom-in', 'zoomIn'],
+    ['menu:zoom-out', 'zoomOut'],
+    ['menu:fit', 'fit'],
+    ['menu:toggle-panel', 'togglePanel'],
+    ['menu:check-for-updates', 'check']
+  ])('%s completes what is being typed, then runs %s', (event, command) => {
+    const stop = registerPendingEdit(() => void steps.push('typed text written'));
+    try {
+      pageEventListeners(recordingContext())
+        .find((listener) => listener.event === event)!
+        .handle('');
+    } finally {
+      stop();
+    }
+    expect(steps).toEqual(['typed text written', command]);
   });
 });

@@ -69,6 +69,21 @@ export const detachedEditor: CanvasEditor = {
   ...diagramCalls(() => undefined)
 };
 
+/**
+ * The label editor keeps every key from the page (the toolkit stops them where they land). The
+ * presses with Ctrl or Cmd go on to the window as if they had risen there, so that the page's
+ * shortcuts (undo and redo of the typing among them) act while a label is typed; a press that
+ * the page takes is kept from the editor.
+ */
+function handOnShortcuts(content: HTMLElement | undefined): void {
+  content?.addEventListener('keydown', (event) => {
+    if (!event.ctrlKey && !event.metaKey) return;
+    const { key, code, ctrlKey, metaKey, shiftKey, altKey } = event;
+    const copy = new KeyboardEvent('keydown', { key, code, ctrlKey, metaKey, shiftKey, altKey, cancelable: true });
+    if (!window.dispatchEvent(copy)) event.preventDefault();
+  });
+}
+
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
   const modeler: any = new CheckedModeler({
@@ -111,6 +126,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     else directEditing.complete();
   });
   eventBus.on('directEditing.activate.allowed', () => void flushPendingEdits());
+  handOnShortcuts(directEditing._textbox?.content);
   // The canvas's own undo and redo keys first write what still waits, so that they act on it.
   get('keyboard').addListener(BEFORE_KEY_BINDINGS, ({ keyEvent }: any) => {
     if (isUndo(keyEvent) || isRedo(keyEvent)) flushPendingEdits();
@@ -129,6 +145,13 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     documentState.markDirty();
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
+  // A task placed by a command gets its entry inside that command, so that one undo takes back
+  // the placement and one redo brings it back. What an undo or redo adds or removes is replayed
+  // by the steps it undoes or redoes; entries it leaves behind go at the next sync.
+  eventBus.on('commandStack.shape.create.postExecuted', ({ context }: any) => upkeep.addedNow(context.shape));
+  eventBus.on('commandStack.changed', ({ trigger }: any) => {
+    if (trigger === 'undo' || trigger === 'redo') upkeep.cancel();
+  });
   eventBus.on('shape.removed', ({ element }: any) => upkeep.removed(element));
   eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
 

@@ -53,16 +53,24 @@ test('an import that lacks entries brings them in line as one command and marks 
   expect(entriesIn((await editor.getXml())!)).toEqual(['context', 'prompt', '']);
 });
 
-test('the first task of a new step type adds its entry a moment later; deleting it drops the entry', async () => {
+test('the first task of a new step type adds its entry inside its placement: one undo takes back both, one redo brings both back; deleting it drops the entry', async () => {
   await editor.importXml(newDocumentXml('Untitled Workflow'));
   await nextTimers();
   const modeling = editor.getService('modeling');
+  const commandStack = editor.getService('commandStack');
+  const registry = editor.getService('elementRegistry');
   const root = editor.getService('canvas').getRootElement();
   const businessObject = editor.getService('bpmnFactory').create('bpmn:Task', { stepType: 'rule' });
   const task = modeling.createShape({ type: 'bpmn:Task', businessObject }, { x: 300, y: 200 }, root);
   await nextTimers();
+  expect(undoSteps()).toBe(1);
+  commandStack.undo();
+  await nextTimers();
+  expect([registry.get(task.id), commandStack.canRedo()]).toEqual([undefined, true]);
+  commandStack.redo();
+  await nextTimers();
+  expect(registry.get(task.id)).toBe(task);
   expect(entriesIn((await editor.getXml())!)).toEqual(['rule']);
-  expect(undoSteps()).toBe(2);
 
   document.markClean();
   modeling.removeElements([task]);

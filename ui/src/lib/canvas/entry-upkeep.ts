@@ -16,6 +16,8 @@ export interface EntryUpkeepOptions {
 
 export interface EntryUpkeep {
   added(element: any): void;
+  /** Adds the entry of a task at once, inside the command that placed it. */
+  addedNow(element: any): void;
   removed(element: any): void;
   resume(): void;
   cancel(): void;
@@ -85,6 +87,20 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
 
   return {
     added: (element) => schedule(element, 'add'),
+    addedNow(element) {
+      const root = options.rootElement();
+      if (element?.type !== 'bpmn:Task' || !root?.businessObject) return;
+      const added = entries.addTaskTypeEntry(
+        root.businessObject,
+        options.service('moddle'),
+        options.service('modeling'),
+        options.service('elementRegistry'),
+        stepTypeOf(element),
+        lookups,
+        root
+      );
+      if (added) options.onChange();
+    },
     removed: (element) => schedule(element, 'remove'),
     resume: wake,
     cancel() {

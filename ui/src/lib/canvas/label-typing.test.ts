@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { flushPendingEdits, registerPendingEdit } from '$lib/app/pending-edits';
 import { runCommand, type CommandContext } from '$lib/app/page-commands';
+import { installShortcuts } from '$lib/app/shortcuts';
 import { diagramXml } from '../../../tests/canvas/canvas-fixture';
 import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
 import type { MountedCanvasEditor } from './canvas-editor';
@@ -84,6 +85,23 @@ describe('undo and redo while a label is typed act on the typing first', () => {
     label.type(' input');
     for (const key of keys) runCommand(key, commands());
     expect({ shown: label.open() ? label.shown() : '', open: label.open(), name: label.name('A'), movedBy: label.movedBy() }).toEqual(expected);
+  });
+
+  test('the keys pressed in the label editor reach the page, which keeps an undo from the editor itself', async () => {
+    const label = await editingOld();
+    stops.push(installShortcuts(window, (id) => runCommand(id, commands()), (event) => editor!.handledKey(event)));
+    label.type(' input');
+    const content = editor!.getService('directEditing')._textbox.content as HTMLElement;
+    const press = (key: string, init: KeyboardEventInit = {}) => {
+      const event = new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true, ...init });
+      content.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(press('z')).toBe(true);
+    expect([label.open(), label.shown()]).toEqual([true, 'Old']);
+    expect(press('y')).toBe(true);
+    expect(label.shown()).toBe('Old input');
+    expect(press('a')).toBe(false);
   });
 
   test('typing again after an undo is a new step, and redo has nothing left', async () => {
