@@ -27,7 +27,7 @@ test('at 800 by 500 with the Types panel open, the quick bar and the add menu ca
     assert.equal(Math.round(area.width), 400, 'palette, panel and activity bar leave 400 px');
 
     // Both ends of the quick bar are inside the canvas area: the Group button as shown, and
-    // "Copy to LLM" once the wheel has scrolled the bar to its end.
+    // "Copy to LLM" too once the wheel has scrolled the types to their end.
     const bar = await rectOf(browser, '.quick-bar');
     assert.ok(inside(bar, area), `the bar ${JSON.stringify(bar)} lies inside the canvas area ${JSON.stringify(area)}`);
     assert.ok(inside(await rectOf(browser, '.quick-bar .group-type'), area), 'Group inside the canvas area');

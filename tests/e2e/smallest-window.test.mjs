@@ -58,8 +58,20 @@ async function barButtonsWork(browser, name) {
   assert.ok(inside(await rectOf(browser, '.quick-bar .group-type'), area), `${name}: Group in view too`);
   await browser.saveScreenshot(join(SHOTS, `smallest-bar-${name}.png`));
 
+  // The builder opens below its button; the last card, opened, shows its Copy in the window.
   await clickOn(browser, '.quick-bar .action:nth-last-child(2)');
   await at(browser, '.builder[aria-label="QEL Builder"]');
+  await clickOn(browser, '.builder .card:last-of-type .card-header');
+  const copy = await at(browser, '.builder .card:last-of-type .copy');
+  const viewport = await browser.execute(() => ({ left: 0, top: 0, right: innerWidth, bottom: innerHeight }));
+  assert.ok(inside(copy, viewport) && inside(copy, await rectOf(browser, '.builder')), `${name}: the card's Copy ${JSON.stringify(copy)} in view`);
+  setClipboard(`before ${name}`);
+  await clickOn(browser, '.builder .card:last-of-type .copy');
+  await waitFor(() => clipboard().startsWith('Using '), { what: `${name}: the prompt on the clipboard` });
+  await waitFor(() => browser.execute(() => document.querySelector('.builder') === null), { what: `${name}: the builder to close after the copy` });
+  await clickOn(browser, '.quick-bar .action:nth-last-child(2)');
+  await at(browser, '.builder .card.expanded');
+  await clickOn(browser, '.builder .card:last-of-type .card-header');
   await clickOn(browser, '.quick-bar .action:nth-last-child(2)');
   await waitFor(() => browser.execute(() => document.querySelector('.builder') === null), { what: `${name}: the builder to close` });
 

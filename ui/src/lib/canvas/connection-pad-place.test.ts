@@ -31,6 +31,7 @@ test.each([
   ['a flow into the target from below', flow(task(100, 300), LEFT, [{ x: 150, y: 300 }, { x: 150, y: 180 }]), 'end'],
   ['a flow round a corner', flow(LEFT, task(300, 260), [{ x: 200, y: 140 }, { x: 350, y: 140 }, { x: 350, y: 260 }]), 'middle'],
   ['a flow back to the left', flow(task(250, 100), LEFT, [{ x: 250, y: 140 }, { x: 200, y: 140 }]), 'below'],
+  ['a short flow to a step that reaches far down', flow(LEFT, { x: 250, y: 100, width: 100, height: 400 }, [{ x: 200, y: 140 }, { x: 250, y: 140 }]), 'above'],
   ['a flow onto itself', flow(LEFT, LEFT, [{ x: 200, y: 140 }, { x: 230, y: 140 }, { x: 230, y: 60 }, { x: 150, y: 60 }, { x: 150, y: 100 }]), 'middle']
 ])('the pad of %s keeps clear of both shapes', (_, connection, where) => {
   const corner = connectionPadCorner(connection, PAD);
@@ -38,8 +39,10 @@ test.each([
   const end = connection.waypoints.at(-1)!;
   const middle = pathMiddle(connection.waypoints);
   const expected = { end: { x: end.x + 8, y: end.y }, middle: { x: middle.x + 8, y: middle.y + 8 } }[where as 'end' | 'middle'];
+  const [source, target] = [connection.source!, connection.target!];
   if (expected) expect(corner).toEqual(expected);
-  else expect(corner.y).toBeGreaterThanOrEqual(Math.max(connection.source!.y + 80, connection.target!.y + 80) + 8);
+  else if (where === 'above') expect(corner.y + PAD.height).toBeLessThanOrEqual(Math.min(source.y, target.y) - 8);
+  else expect(corner.y).toBeGreaterThanOrEqual(Math.max(source.y + source.height, target.y + target.height) + 8);
 });
 
 test('the label of a joined event counts as part of it', () => {

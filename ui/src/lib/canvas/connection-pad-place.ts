@@ -44,8 +44,9 @@ export function pathMiddle(waypoints: readonly Point[]): Point {
 
 /**
  * Where a connection's pad goes, in diagram units: the toolkit's place right of the path's end,
- * else right of its middle, else below the shapes it joins, whichever first keeps clear of those
- * shapes and their labels, so that a click on them selects them rather than a pad entry.
+ * else right of its middle, whichever first keeps clear of the shapes it joins and their labels,
+ * else below or above those shapes, on the side nearer the middle. A click on the shapes then
+ * selects them rather than a pad entry.
  */
 export function connectionPadCorner(connection: PadConnection, pad: { width: number; height: number }): Point {
   const shapes = [connection.source, connection.target, connection.source?.label, connection.target?.label].filter(
@@ -53,13 +54,11 @@ export function connectionPadCorner(connection: PadConnection, pad: { width: num
   );
   const end = connection.waypoints[connection.waypoints.length - 1];
   const middle = pathMiddle(connection.waypoints);
-  const lowest = Math.max(end.y, ...shapes.map((box) => box.y + box.height));
-  const candidates = [
-    { x: end.x + MARGIN, y: end.y },
-    { x: middle.x + MARGIN, y: middle.y + MARGIN },
-    { x: middle.x - pad.width / 2, y: lowest + MARGIN }
-  ];
-  return candidates.find((corner) => !shapes.some((box) => overlaps({ ...corner, ...pad }, box))) ?? candidates[2];
+  const below = { x: middle.x - pad.width / 2, y: Math.max(...shapes.map((box) => box.y + box.height), middle.y) + MARGIN };
+  const above = { x: below.x, y: Math.min(...shapes.map((box) => box.y), middle.y) - MARGIN - pad.height };
+  const offShapes = below.y - middle.y <= middle.y - (above.y + pad.height) ? below : above;
+  const candidates = [{ x: end.x + MARGIN, y: end.y }, { x: middle.x + MARGIN, y: middle.y + MARGIN }];
+  return candidates.find((corner) => !shapes.some((box) => overlaps({ ...corner, ...pad }, box))) ?? offShapes;
 }
 
 /** Places the pad of a single connection off the shapes it joins; other pads keep the toolkit's place. */
