@@ -183,3 +183,29 @@ TEST(Dispatcher, SeededFuzzOfCallsWithDeepArgumentsAnswersEveryCallAndKeepsTheRe
   EXPECT_EQ(t.app->state<PendingXml>()->get("window-wkept"), "<kept/>");
   EXPECT_EQ(describe(t.call("get_startup_args")->wait()), "json:" + json(process_arguments()).dump());
 }
+
+// What a page may send to the download commands: each call replies once, quickly, with the bytes,
+// the reason there are none, or the argument error; a cancel of any id replies null.
+TEST(Dispatcher, SeededFuzzOfDownloadArgumentsRepliesToEveryCall) {
+  TestApp t = shell_app();
+  const std::vector<json> ids{"1", "", "main\n1", 7, nullptr, json::array()};
+  const std::vector<json> urls{"http://127.0.0.1:1/a.qel", "https://127.0.0.1:1/", "ftp://127.0.0.1/a", "file:///etc/passwd",
+                               "qel://localhost/", "http://[::1", "", "\u0000", 3, nullptr};
+  const std::vector<json> numbers{0, 16, 1e300, -1, 2.5, "16", nullptr, json::object()};
+  std::mt19937 random(20261217);
+  auto pick = [&](const std::vector<json>& list) { return list[random() % list.size()]; };
+  int failures = 0, refusals = 0;
+  for (int round = 0; round < 120; ++round) {
+    json args{{"id", pick(ids)}, {"url", pick(urls)}};
+    if (random() % 2) args["limit"] = pick(numbers);
+    if (random() % 2) args["seconds"] = pick(numbers);
+    const bool cancel = random() % 4 == 0;
+    auto reply = t.call(cancel ? "cancel_download" : "download_address", args);
+    const std::string answer = describe(reply->wait());
+    ASSERT_NE(answer, "none") << args.dump();
+    if (answer.starts_with("json:{\"failure\"")) ++failures;
+    if (answer.starts_with("error:")) ++refusals;
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_GT(refusals, 10);
+}

@@ -107,7 +107,12 @@ HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transf
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
     return failure(Kind::too_large, "response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes");
   if (transfer.stalled) return failure(Kind::timed_out, "request timed out: the server stopped sending");
-  if (code == CURLE_OPERATION_TIMEDOUT) return failure(Kind::timed_out, "request timed out");
+  curl_off_t connected = 0;
+  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+  if (code == CURLE_OPERATION_TIMEDOUT && connected > 0) return failure(Kind::timed_out, "request timed out");
+  // Also after a redirect: the server it led to did not answer.
+  if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_OPERATION_TIMEDOUT)
+    return failure(Kind::no_answer, "error sending request");
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   if (code == CURLE_TOO_MANY_REDIRECTS || (status >= 300 && status < 400)) return failure(Kind::redirect, "error following redirect");
