@@ -11,6 +11,9 @@ namespace {
 struct EasyDelete {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct MultiDelete {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListDelete {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -21,6 +24,7 @@ struct StringDelete {
   void operator()(char* text) const { curl_free(text); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDelete>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDelete>;
 using HeaderList = std::unique_ptr<curl_slist, ListDelete>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDelete>;
 using CurlString = std::unique_ptr<char, StringDelete>;
@@ -62,6 +66,7 @@ struct Transfer {
   std::size_t max_bytes = 0;
   std::chrono::milliseconds stall_timeout{};
   Clock::time_point last_activity = Clock::now();
+  std::stop_token stop;
   bool oversize = false;
   bool stalled = false;
 };
@@ -79,14 +84,16 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // Called about once a second while idle; curl's own speed check averages over seconds.
-int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int check_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->stop.stop_requested()) return 1;
   if (Clock::now() - transfer->last_activity < transfer->stall_timeout) return 0;
   transfer->stalled = true;
   return 1;
 }
 
 Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+  if (transfer.stop.stop_requested()) return for_url("the transfer was stopped", request.url);
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
     return for_url("response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes",
                    request.url);
@@ -100,6 +107,25 @@ Error classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, co
   return for_url("error sending request", request.url);
 }
 
+// Runs the transfer on a multi handle, whose wait a stop request cuts short.
+CURLcode perform(CURL* handle, const std::stop_token& stop) {
+  MultiHandle multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  {
+    std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+    for (int running = 1; running > 0 && !stop.stop_requested();) {
+      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+  }
+  curl_multi_remove_handle(multi.get(), handle);
+  return result;
+}
+
 }  // namespace
 
 bool is_plain_address(const std::string& url) {
@@ -107,7 +133,8 @@ bool is_plain_address(const std::string& url) {
   return scheme && scheme.value() != "https";
 }
 
-Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits) {
+Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop) {
+  if (stop.stop_requested()) return for_url("the transfer was stopped", request.url);
   if (auto address = check_address(request.url); !address) return Error{address.error()};
   init_curl_once();
   EasyHandle handle(curl_easy_init());
@@ -138,14 +165,15 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
   if (!limits.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, limits.ca_file.c_str());
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_stall);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
-  if (CURLcode code = curl_easy_perform(h); code != CURLE_OK) return classify_failure(h, code, transfer, request);
+  transfer.stop = stop;
+  if (CURLcode code = perform(h, stop); code != CURLE_OK) return classify_failure(h, code, transfer, request);
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);

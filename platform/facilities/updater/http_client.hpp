@@ -1,11 +1,13 @@
 #pragma once
 // HTTPS GET with verified certificates and host names, HTTPS-only redirects, a connect
-// time-out, an abort of stalled transfers and a cap on the body.
+// time-out, an abort of stalled transfers, a cap on the body, and a stop token that aborts
+// the transfer at once, wherever it waits (name lookup, handshake, body).
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,8 @@ struct HttpResponse {
 // True for an address that parses and names another scheme than HTTPS.
 bool is_plain_address(const std::string& url);
 
-// Errors read like "error sending request for url (https://…)".
-Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits);
+// Errors read like "error sending request for url (https://…)"; a stopped transfer ends in
+// "the transfer was stopped for url (…)" and keeps nothing of the body.
+Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop = {});
 
 }  // namespace qel::updater
