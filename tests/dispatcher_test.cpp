@@ -116,7 +116,7 @@ TEST(Dispatcher, TheUpdateCommandsReplyFromATaskWithTheUpdatersOwnErrors) {
   ASSERT_TRUE(t.app->add_facility(updater_facility()));
   // This build names no release key, so a check stops before any request.
   EXPECT_EQ(describe(t.call("check_for_updates")->wait()),
-            "error:Updater does not have a public key set: the release key is a build setting.");
+            "error:Updates are not available in this build.");
   EXPECT_EQ(describe(t.call("install_update", {{"x", 30}})->wait()), std::string("error:") + kNoPendingUpdate);
 }
 

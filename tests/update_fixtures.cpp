@@ -14,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "platform/facilities/updater/http_client.hpp"
 
 extern char** environ;
 
@@ -94,7 +97,8 @@ TestCertificates make_certificates(const std::filesystem::path& folder, const st
   return c;
 }
 
-ReleaseServer::ReleaseServer(const TestCertificates& certificates, const std::filesystem::path& root) {
+ReleaseServer::ReleaseServer(const TestCertificates& certificates, const std::filesystem::path& root)
+    : ca_file_(certificates.ca_file) {
   int out[2];
   require(::pipe2(out, O_CLOEXEC) == 0, "pipe");
   std::vector<std::string> args = {QEL_NODE, std::string(QEL_SOURCE_DIR) + "/tools/test-services/release-server.mjs",
@@ -125,6 +129,22 @@ ReleaseServer::~ReleaseServer() {
 
 std::string ReleaseServer::url(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int ReleaseServer::waiting() const {
+  using namespace std::chrono_literals;
+  auto answer = updater::http_get({url("/waiting"), {}}, {ca_file_, 2s, 2s, 64});
+  if (!answer || answer.value().status != 200) return -1;
+  return std::stoi(std::string(answer.value().body.begin(), answer.value().body.end()));
+}
+
+bool ReleaseServer::await_waiting(int count, std::chrono::milliseconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (waiting() == count) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 int closed_port() {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -52,8 +53,13 @@ class ReleaseServer {
   ReleaseServer& operator=(const ReleaseServer&) = delete;
   std::string url(const std::string& path) const;
   int port() const { return port_; }
+  // How many of its /stall and /drip answers are under way; -1 when it does not answer.
+  int waiting() const;
+  // Waits up to `limit` until exactly `count` are under way.
+  bool await_waiting(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
  private:
+  std::filesystem::path ca_file_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -91,6 +92,7 @@ class UpdateService : public ::testing::Test {
     feed("package-404.json", "0.6.0", server_->url("/status/404"), signature);
     feed("package-599.json", "0.6.0", server_->url("/status/599"), signature);
     feed("package-stall.json", "0.6.0", server_->url("/stall-body"), signature);
+    feed("package-drip.json", "0.6.0", server_->url("/drip/100000"), signature);
     feed("package-streamed-big.json", "0.6.0", server_->url("/stream/" + std::to_string(kPackageCap + 1)), signature);
     feed("package-announced-big.json", "0.6.0", server_->url("/announced/" + std::to_string(kPackageCap + 1)),
          signature);
@@ -260,6 +262,45 @@ TEST_F(UpdateService, StalledServersEndInTheTimeOutError) {
   }
 }
 
+TEST_F(UpdateService, AStopAbortsTheTransferUnderWayAtOnceAndNothingIsStoredOrAnnounced) {
+  const std::string stalled_feed = server_->url("/stall"), dripping = server_->url("/drip/100000");
+  for (const auto& [endpoint, url] :
+       {std::pair{stalled_feed, stalled_feed}, std::pair{feed("package-drip.json"), dripping}}) {
+    for (const bool background : {false, true}) {
+      UpdaterSettings patient = settings({endpoint});
+      patient.stall_timeout = std::chrono::seconds(60);
+      FakeHost host(patient);
+      std::stop_source stop;
+      auto outcome = std::async(std::launch::async, [&]() -> qel::Result<std::optional<std::string>> {
+        if (!background) return qel::check_for_updates(host, stop.get_token());
+        qel::run_update_task(host, stop.get_token());
+        return qel::Error{"the background task has no outcome"};
+      });
+      ASSERT_TRUE(server_->await_waiting(1)) << url << ": the transfer did not begin";
+      const auto stopped_at = std::chrono::steady_clock::now();
+      stop.request_stop();
+      ASSERT_EQ(outcome.wait_for(std::chrono::seconds(2)), std::future_status::ready) << url;
+      EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::milliseconds(300)) << url;
+      auto result = outcome.get();
+      ASSERT_FALSE(result) << url;
+      if (!background) {
+        EXPECT_EQ(result.error(), "the transfer was stopped for url (" + url + ")");
+      }
+      EXPECT_TRUE(host.events().empty()) << url << (background ? " from the background task" : "");
+      EXPECT_FALSE(host.pending_update().take()) << url;
+      EXPECT_TRUE(server_->await_waiting(0)) << url << ": the connection was not closed";
+    }
+  }
+
+  std::stop_source stopped;
+  stopped.request_stop();
+  FakeHost host(settings({feed("newer.json")}));
+  auto before = qel::check_for_updates(host, stopped.get_token());
+  ASSERT_FALSE(before);
+  EXPECT_EQ(before.error(), "the transfer was stopped for url (" + feed("newer.json") + ")");
+  EXPECT_TRUE(host.events().empty());
+}
+
 TEST_F(UpdateService, CertificatesAreCheckedAgainstTheTrustedCaAndTheHostName) {
   UpdaterSettings system_store = settings({feed("newer.json")});
   system_store.ca_file.clear();
@@ -285,7 +326,7 @@ TEST_F(UpdateService, UpdaterIsNotBuiltWithoutAKeyOrAProgramFolder) {
   FakeHost no_key(keyless);
   auto reply = qel::check_for_updates(no_key);
   ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error(), "Updater does not have a public key set: the release key is a build setting.");
+  EXPECT_EQ(reply.error(), "Updates are not available in this build.");
 
   FakeHost no_folder(settings({feed("newer.json")}), InstallInfo{"QELStudio", {}, {}, {}});
   auto folder = qel::check_for_updates(no_folder);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <set>
 
 #include "platform/core/app_config.hpp"
 #include "platform/core/asset_table.hpp"
@@ -21,8 +24,18 @@ TEST(UpdaterConfig, TakesTheFeedAndKeyFromTheCompiledConfiguration) {
   if (config.value().settings.pubkey.empty()) {
     auto updater = updater::Updater::build(config.value());
     ASSERT_FALSE(updater);
-    EXPECT_EQ(updater.error(), "Updater does not have a public key set: the release key is a build setting.");
+    EXPECT_EQ(updater.error(), "Updates are not available in this build.");
   }
+}
+
+TEST(UpdaterConfig, TheTargetNamesTheMachineThisBuildRunsOn) {
+  utsname machine{};
+  ASSERT_EQ(uname(&machine), 0);
+  // Where the kernel's name for the processor is the feed's name too.
+  const std::set<std::string> same_name{"x86_64", "aarch64", "riscv64"};
+  if (!same_name.contains(machine.machine)) GTEST_SKIP() << machine.machine;
+  EXPECT_EQ(updater::running_target().arch, machine.machine);
+  EXPECT_EQ(updater::running_target().os, "linux");
 }
 
 TEST(UpdaterConfig, RefusesASectionOfTheWrongShape) {

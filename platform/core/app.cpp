@@ -23,6 +23,16 @@ std::string delivery_script(std::string_view event, const nlohmann::json& payloa
          message.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ");";
 }
 
+// Runs a command's body; an exception that leaves it is the call's error reply.
+template <typename Body>
+void reply_to_throws(CommandCall& call, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    call.reply.error(e.what());
+  }
+}
+
 }  // namespace
 
 App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
@@ -33,6 +43,7 @@ App::App(AppContext context, SetupHook setup, CommandDispatcher dispatcher)
       tasks_(kWorkerThreads) {}
 
 App::~App() {
+  transfers_.stop();
   // Unstarted tasks go first, so that a worker released by closing the main queue below
   // cannot pick one up.
   tasks_.stop();
@@ -158,12 +169,13 @@ void App::emit_all(std::string_view event, nlohmann::json payload) { emit(event,
 
 void App::spawn_call(CommandCall call, std::function<void(CommandCall&)> body) {
   auto owned = std::make_shared<CommandCall>(std::move(call));
-  tasks_.spawn([owned, body = std::move(body)] {
-    try {
-      body(*owned);
-    } catch (const std::exception& e) {
-      owned->reply.error(e.what());
-    }
+  tasks_.spawn([owned, body = std::move(body)] { reply_to_throws(*owned, [&] { body(*owned); }); });
+}
+
+void App::spawn_transfer_call(CommandCall call, std::function<void(CommandCall&, std::stop_token)> body) {
+  auto owned = std::make_shared<CommandCall>(std::move(call));
+  transfers_.spawn([owned, body = std::move(body)](std::stop_token stop) {
+    reply_to_throws(*owned, [&] { body(*owned, std::move(stop)); });
   });
 }
 

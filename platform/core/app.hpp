@@ -21,6 +21,7 @@
 #include "platform/core/result.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/task_pool.hpp"
+#include "platform/core/transfer_runner.hpp"
 #include "platform/core/unanswered_close.hpp"
 
 namespace qel {
@@ -49,13 +50,16 @@ struct Facility {
 class App final : public RuntimeHost {
  public:
   App(AppContext context, SetupHook setup, CommandDispatcher dispatcher);
-  // Drops what waits for the main thread, ends the tasks that run (dropping those that
-  // have not started), then releases the runtime.
+  // Stops the transfers under way and waits for them, drops what waits for the main thread,
+  // ends the tasks that run (dropping those that have not started), then releases the
+  // runtime.
   ~App() override;
 
   const AppContext& context() const { return context_; }
   Runtime& runtime() { return *runtime_; }
   TaskPool& tasks() { return tasks_; }
+  // Long transfers, apart from the tasks; stopped when the application ends.
+  TransferRunner& transfers() { return transfers_; }
   // The pages' listeners.
   EventHub& events() { return events_; }
 
@@ -81,6 +85,9 @@ class App final : public RuntimeHost {
   // Runs the command's body as a task of the async runtime. A body that throws replies
   // with the error; one that returns without replying answers with an error too.
   void spawn_call(CommandCall call, std::function<void(CommandCall&)> body);
+  // The same for a command that waits on the network: on a transfer thread of its own, with
+  // the token that stops it when the application ends.
+  void spawn_transfer_call(CommandCall call, std::function<void(CommandCall&, std::stop_token)> body);
 
   // Receives the id of every own menu item picked, before the run-event callback sees the
   // pick as a menu event.
@@ -121,6 +128,7 @@ class App final : public RuntimeHost {
   ManagedState states_;
   EventHub events_;
   TaskPool tasks_;
+  TransferRunner transfers_;
 };
 
 class AppBuilder {

@@ -23,7 +23,7 @@ const std::vector<ShellCommand>& shell_commands() {
       {"open_new_window", Runs::as_task, &open_new_window},
       {"open_file_in_new_window", Runs::as_task, &open_file_in_new_window},
       {"open_xml_in_new_window", Runs::as_task, &open_xml_in_new_window},
-      {"check_for_updates", Runs::as_task, &check_for_updates_call},
+      {"check_for_updates", Runs::on_main_thread, &check_for_updates_call},  // spawns its own transfer
       {"install_update", Runs::as_task, &install_update_call},
       {"download_address", Runs::on_main_thread, &download_address},
       {"cancel_download", Runs::on_main_thread, &cancel_download},

@@ -38,11 +38,13 @@ Status register_updater(App& app) {
 Facility updater_facility() { return Facility{"updater", &register_updater, {}, {}}; }
 
 void check_for_updates_call(App& app, CommandCall& call) {
-  auto host = update_host(app);
-  if (!host) return call.reply.error("the updater is not registered");
-  auto result = check_for_updates_command(*host);
-  if (!result) return call.reply.error(result.error());
-  call.reply.json(result.take());
+  app.spawn_transfer_call(std::move(call), [&app](CommandCall& c, std::stop_token stop) {
+    auto host = update_host(app);
+    if (!host) return c.reply.error("the updater is not registered");
+    auto result = check_for_updates_command(*host, std::move(stop));
+    if (!result) return c.reply.error(result.error());
+    c.reply.json(result.take());
+  });
 }
 
 void install_update_call(App& app, CommandCall& call) {
@@ -57,8 +59,8 @@ void spawn_update_task(App& app) {
   // but no window is told at every start.
   auto* config = app.state<updater::UpdaterConfig>();
   if (!config || config->settings.pubkey.empty()) return;
-  app.tasks().spawn([&app] {
-    if (auto host = update_host(app)) run_update_task(*host);
+  app.transfers().spawn([&app](std::stop_token stop) {
+    if (auto host = update_host(app)) run_update_task(*host, std::move(stop));
   });
 }
 

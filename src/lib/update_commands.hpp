@@ -10,10 +10,11 @@ namespace qel {
 // the task.
 Facility updater_facility();
 
+// Runs on a transfer thread of its own, so that a slow feed holds up no other command.
 void check_for_updates_call(App& app, CommandCall& call);
 void install_update_call(App& app, CommandCall& call);
 
-// Queues the background check on the async runtime; no handle is kept.
+// Starts the background check on a transfer thread; no handle is kept.
 void spawn_update_task(App& app);
 
 }  // namespace qel

@@ -2,32 +2,33 @@
 
 namespace qel {
 
-Result<std::optional<std::string>> check_for_updates(UpdateHost& app) {
+Result<std::optional<std::string>> check_for_updates(UpdateHost& app, std::stop_token stop) {
   auto updater = app.updater();
   if (!updater) return Error{updater.error()};
-  auto found = updater.value().check();
+  auto found = updater.value().check(stop);
   if (!found) return Error{found.error()};
   if (!found.value()) return std::optional<std::string>{};
 
   updater::UpdateRecord record = std::move(*found.value());
   std::string version = record.version;
-  auto package = updater.value().download(record);
+  auto package = updater.value().download(record, stop);
   if (!package) return Error{package.error()};
+  if (stop.stop_requested()) return Error{"the update check was stopped"};
 
   app.pending_update().store({std::move(record), package.take()});
   app.emit_to_all("update:ready", version);
   return std::optional<std::string>(std::move(version));
 }
 
-Result<nlohmann::json> check_for_updates_command(UpdateHost& app) {
-  auto outcome = check_for_updates(app);
+Result<nlohmann::json> check_for_updates_command(UpdateHost& app, std::stop_token stop) {
+  auto outcome = check_for_updates(app, stop);
   if (!outcome) return Error{outcome.error()};
   return outcome.value() ? nlohmann::json(*outcome.value()) : nlohmann::json(nullptr);
 }
 
-void run_update_task(UpdateHost& app) {
-  auto outcome = check_for_updates(app);
-  if (!outcome) app.emit_to_all("update:error", outcome.error());
+void run_update_task(UpdateHost& app, std::stop_token stop) {
+  auto outcome = check_for_updates(app, stop);
+  if (!outcome && !stop.stop_requested()) app.emit_to_all("update:error", outcome.error());
 }
 
 Status install_update(UpdateHost& app) {

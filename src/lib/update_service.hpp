@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "platform/core/result.hpp"
@@ -13,13 +14,15 @@
 namespace qel {
 
 // The new version, stored in PendingUpdate and announced with "update:ready", or none.
-Result<std::optional<std::string>> check_for_updates(UpdateHost& app);
+// A stop request (the process ends) aborts the transfer under way; then nothing is stored
+// or announced.
+Result<std::optional<std::string>> check_for_updates(UpdateHost& app, std::stop_token stop = {});
 
 // The command's reply: the version as a JSON string, or null.
-Result<nlohmann::json> check_for_updates_command(UpdateHost& app);
+Result<nlohmann::json> check_for_updates_command(UpdateHost& app, std::stop_token stop = {});
 
-// Spawned once at start on a worker: a failure goes to every window as "update:error".
-void run_update_task(UpdateHost& app);
+// Run once at start: a failure goes to every window as "update:error", unless it was stopped.
+void run_update_task(UpdateHost& app, std::stop_token stop = {});
 
 // Installs the pending update and restarts; returns only with the reason it could not.
 Status install_update(UpdateHost& app);

@@ -8,12 +8,34 @@
 //   /stall-body           answers 200 and sends part of the body, then nothing
 //   /stream/<n>           n bytes without a length
 //   /announced/<n>        n bytes with their length announced
+//   /drip/<n>             n bytes announced, sent one every 100 ms
+//   /waiting              how many /stall and /drip answers are under way, as text
 import { createServer } from 'node:https';
 import { readFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { join, normalize } from 'node:path';
 
 const [cert, key, root] = process.argv.slice(2);
+let waiting = 0;
+
+// Counts the answer as under way until its connection closes.
+function underWay(res) {
+  waiting += 1;
+  res.once('close', () => (waiting -= 1));
+}
+
+function drip(res, total) {
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': total });
+  underWay(res);
+  let sent = 0;
+  const timer = setInterval(() => {
+    res.write(Buffer.of(0x44));
+    if (++sent < total) return;
+    clearInterval(timer);
+    res.end();
+  }, 100);
+  res.once('close', () => clearInterval(timer));
+}
 
 async function handle(req, res) {
   const url = new URL(req.url, 'https://127.0.0.1');
@@ -31,11 +53,14 @@ async function handle(req, res) {
   }
   if (path.startsWith('/status/')) return res.writeHead(Number(path.slice('/status/'.length))).end();
   if (path === '/redirect') return res.writeHead(302, { Location: url.searchParams.get('to') }).end();
-  if (path === '/stall') return;
+  if (path === '/stall') return underWay(res);
   if (path === '/stall-body') {
     res.writeHead(200, { 'Content-Length': 1000 });
     return res.write(Buffer.alloc(10, 0x41));
   }
+  if (path === '/waiting') return res.writeHead(200, { 'Content-Type': 'text/plain' }).end(String(waiting));
+  const dripped = path.match(/^\/drip\/(\d+)$/);
+  if (dripped) return drip(res, Number(dripped[1]));
   const sized = path.match(/^\/(stream|announced)\/(\d+)$/);
   if (sized) {
     const total = Number(sized[2]);

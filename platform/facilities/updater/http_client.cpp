@@ -12,6 +12,9 @@ namespace {
 struct EasyDelete {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct MultiDelete {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListDelete {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -22,6 +25,7 @@ struct StringDelete {
   void operator()(char* text) const { curl_free(text); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDelete>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDelete>;
 using HeaderList = std::unique_ptr<curl_slist, ListDelete>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDelete>;
 using CurlString = std::unique_ptr<char, StringDelete>;
@@ -92,7 +96,7 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // Called about once a second while idle; curl's own speed check averages over seconds.
-int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int check_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
   if (transfer->stop.stop_requested()) return 1;
   if (Clock::now() - transfer->last_activity < transfer->stall_timeout) return 0;
@@ -103,7 +107,7 @@ int check_stall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
   using Kind = HttpFailure::Kind;
   const auto failure = [&](Kind kind, std::string_view what) { return HttpFailure{kind, for_url(what, request.url).message}; };
-  if (transfer.stop.stop_requested()) return failure(Kind::stopped, "request stopped");
+  if (transfer.stop.stop_requested()) return failure(Kind::stopped, "the transfer was stopped");
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED)
     return failure(Kind::too_large, "response body exceeds the limit of " + std::to_string(transfer.max_bytes) + " bytes");
   if (transfer.stalled) return failure(Kind::timed_out, "request timed out: the server stopped sending");
@@ -121,6 +125,25 @@ HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transf
   return failure(Kind::no_answer, "error sending request");
 }
 
+// Runs the transfer on a multi handle, whose wait a stop request cuts short.
+CURLcode perform(CURL* handle, const std::stop_token& stop) {
+  MultiHandle multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  {
+    std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+    for (int running = 1; running > 0 && !stop.stop_requested();) {
+      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+  }
+  curl_multi_remove_handle(multi.get(), handle);
+  return result;
+}
+
 }  // namespace
 
 bool is_plain_address(const std::string& url) {
@@ -131,6 +154,7 @@ bool is_plain_address(const std::string& url) {
 std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
                                                       std::stop_token stop) {
   using Kind = HttpFailure::Kind;
+  if (stop.stop_requested()) return HttpFailure{Kind::stopped, for_url("the transfer was stopped", request.url).message};
   if (auto address = check_address(request.url, limits.protocols); !address)
     return HttpFailure{Kind::bad_address, address.error()};
   init_curl_once();
@@ -164,14 +188,14 @@ std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_stall);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
-  if (CURLcode code = curl_easy_perform(h); code != CURLE_OK) return classify_failure(h, code, transfer, request);
+  if (CURLcode code = perform(h, transfer.stop); code != CURLE_OK) return classify_failure(h, code, transfer, request);
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);

@@ -1,7 +1,8 @@
 #pragma once
 // HTTPS GET with verified certificates and host names, HTTPS-only redirects, a connect
 // time-out, an abort of stalled transfers and a cap on the body. A caller may allow plain
-// HTTP as well, bound the whole transfer in time, and stop it from another thread.
+// HTTP as well, bound the whole transfer in time, and stop it from another thread: the stop
+// aborts the transfer at once, wherever it waits (name lookup, handshake, body).
 
 #include <chrono>
 #include <cstddef>
@@ -46,7 +47,8 @@ struct HttpFailure {
 // True for an address that parses and names another scheme than HTTPS.
 bool is_plain_address(const std::string& url);
 
-// Any status is a response; `stop` ends the transfer within about a second.
+// Any status is a response. A stopped transfer ends in "the transfer was stopped for url (…)"
+// and keeps nothing of the body.
 std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
                                                       std::stop_token stop = {});
 

@@ -38,18 +38,18 @@ Result<Updater> Updater::build(UpdaterConfig config) {
   if (config.install.executable.empty() || !config.install.executable.has_parent_path())
     return Error{"Failed to determine updater package extract path."};
   if (settings.pubkey.empty())
-    return Error{"Updater does not have a public key set: the release key is a build setting."};
+    return Error{"Updates are not available in this build."};
   return Updater(std::move(config));
 }
 
-Result<std::optional<UpdateRecord>> Updater::check() const {
+Result<std::optional<UpdateRecord>> Updater::check(std::stop_token stop) const {
   const std::string current = config_.current_version.to_string();
   const HttpLimits limits = limits_of(config_.settings, config_.settings.max_feed_bytes);
   std::optional<Error> failure;
   std::optional<ReleaseRecord> release;
   for (const std::string& endpoint : config_.settings.endpoints) {
     const std::string url = substitute_placeholders(endpoint, current, config_.target);
-    auto response = http_get({url, {{"Accept", "application/json"}}}, limits);
+    auto response = http_get({url, {{"Accept", "application/json"}}}, limits, stop);
     if (!response) {
       failure = Error{response.error()};
       continue;
@@ -75,9 +75,9 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
                                                   config_.settings, config_.install});
 }
 
-Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record) const {
+Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record, std::stop_token stop) const {
   auto response = http_get({record.download_url, {{"Accept", "application/octet-stream"}}},
-                           limits_of(record.settings, record.settings.max_package_bytes));
+                           limits_of(record.settings, record.settings.max_package_bytes), stop);
   if (!response) return Error{response.error()};
   const long status = response.value().status;
   if (!is_success(status))

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,10 @@ class Updater {
   // Refuses a configuration without a secure feed, a key or a place to install to.
   static Result<Updater> build(UpdaterConfig config);
 
-  // No value: the feed has no newer version.
-  Result<std::optional<UpdateRecord>> check() const;
+  // No value: the feed has no newer version. A stop request aborts the request under way.
+  Result<std::optional<UpdateRecord>> check(std::stop_token stop = {}) const;
   // The whole package, verified against the configured public key.
-  Result<std::vector<std::uint8_t>> download(const UpdateRecord& record) const;
+  Result<std::vector<std::uint8_t>> download(const UpdateRecord& record, std::stop_token stop = {}) const;
 
  private:
   explicit Updater(UpdaterConfig config) : config_(std::move(config)) {}
