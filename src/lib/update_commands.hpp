@@ -11,6 +11,7 @@ namespace qel {
 Facility updater_facility();
 
 void check_for_updates_call(App& app, CommandCall& call);
+// Main thread: replies null and closes every window first, then installs and restarts.
 void install_update_call(App& app, CommandCall& call);
 
 // Queues the background check on the async runtime; no handle is kept.

@@ -21,7 +21,11 @@ Result<nlohmann::json> check_for_updates_command(UpdateHost& app);
 // Spawned once at start on a worker: a failure goes to every window as "update:error".
 void run_update_task(UpdateHost& app);
 
-// Installs the pending update and restarts; returns only with the reason it could not.
+// Whether an update is pending that install_update can take; one that it cannot take is
+// dropped, so that another attempt needs a new check.
+Status ready_to_install(UpdateHost& app);
+
+// Installs the pending update and has the program restarted; an error when it could not.
 Status install_update(UpdateHost& app);
 
 inline constexpr const char* kNoPendingUpdate = "No downloaded update is pending. Try checking for updates again.";
