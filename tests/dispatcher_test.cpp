@@ -31,8 +31,8 @@ TEST(Dispatcher, HandlesExactlyTheShellCommandNames) {
   std::vector<std::string> names;
   for (const ShellCommand& c : shell_commands()) names.emplace_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"get_pending_file", "get_pending_xml", "set_window_file",
-                                             "get_startup_args", "focus_window_of_file",
-                                             "other_window_shows_file", "open_new_window",
+                                             "get_startup_args", "focus_window_of_file", "claim_window_file",
+                                             "release_file_claim", "open_new_window",
                                              "open_file_in_new_window",
                                              "open_xml_in_new_window", "check_for_updates", "install_update",
                                              "download_address", "cancel_download"}));
@@ -132,7 +132,8 @@ TEST(Dispatcher, SeededFuzzOfCallsWithDeepArgumentsAnswersEveryCallAndKeepsTheRe
       {"get_pending_file", {}},
       {"set_window_file", {"path"}},
       {"focus_window_of_file", {"path"}},
-      {"other_window_shows_file", {"path"}},
+      {"claim_window_file", {"path"}},
+      {"release_file_claim", {"path"}},
       {"open_new_window", {"x", "y"}},
       {"open_xml_in_new_window", {"xml", "x", "y"}},
       {"plugin:event|listen", {"event", "target", "handler"}},

@@ -58,7 +58,12 @@ struct RestartFixture {
       if (window == label && script.find(kCloseRequestedEvent) != std::string::npos) return true;
     return false;
   }
-  void loop_ends() { t.app->run_event(RunEvent{RunEvent::Kind::exit, {}}); }
+  // The loop ends, then the application is released.
+  void loop_ends() {
+    t.app->run_event(RunEvent{RunEvent::Kind::exit, {}});
+    EXPECT_TRUE(started->empty()) << "nothing starts before the application is released";
+    for (auto& step : t.app->take_after_end()) step();
+  }
 };
 
 }  // namespace

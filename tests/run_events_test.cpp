@@ -68,12 +68,14 @@ TEST(RunEvents, LastFocusedFollowsTheWindowThatGainsTheFocusAndNothingElse) {
   EXPECT_EQ(last.get(), kW1);  // never cleared
 }
 
-TEST(RunEvents, AWindowKeepsItsFileUntilItOrItsPageGoesAlsoThroughAHeldCloseRequest) {
+TEST(RunEvents, AWindowKeepsItsFileAndClaimUntilItOrItsPageGoesAlsoThroughAHeldCloseRequest) {
   TestApp t = shell_app();
   WindowFiles& files = *t.app->state<WindowFiles>();
+  FileClaims& claims = *t.app->state<FileClaims>();
   files.put("main", "/home/u/a.qel");
   files.put(kW1, "/home/u/b.qel");
   files.put(kW2, "/home/u/c.qel");
+  for (const std::string& label : {std::string("main"), kW1, kW2}) claims.put(label, "/home/u/saved-as.qel");
   t.call("plugin:event|listen",
          {{"event", "window:close-requested"},
           {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
@@ -84,14 +86,18 @@ TEST(RunEvents, AWindowKeepsItsFileUntilItOrItsPageGoesAlsoThroughAHeldCloseRequ
   EXPECT_TRUE(t.app->close_requested("main"));
   EXPECT_TRUE(t.runtime->has_window("main"));
   EXPECT_EQ(files.get("main"), "/home/u/a.qel");
+  EXPECT_EQ(claims.get("main"), "/home/u/saved-as.qel");
 
   t.runtime->request_close(kW1);  // not held: the window goes, and its file with it
   EXPECT_FALSE(t.runtime->has_window(kW1));
   EXPECT_EQ(files.get(kW1), std::nullopt);
+  EXPECT_EQ(claims.get(kW1), std::nullopt);
 
   t.app->page_reset(kW2);  // a reloaded or crashed page shows no file any more
   EXPECT_EQ(files.get(kW2), std::nullopt);
+  EXPECT_EQ(claims.get(kW2), std::nullopt);
   EXPECT_EQ(files.get("main"), "/home/u/a.qel");
+  EXPECT_EQ(claims.get("main"), "/home/u/saved-as.qel");
 }
 
 TEST(RunEvents, EventsBeforeTheRecordsExistChangeNothing) {

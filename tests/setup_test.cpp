@@ -46,6 +46,7 @@ TEST(Setup, RegistersCreatesSpawnsAndBuildsTheMenuInOrder) {
   ASSERT_TRUE(run_setup(*t.app, parts(journal)));
   EXPECT_EQ(journal.steps, (std::vector<std::string>{"window-state", "updater", "process", "update task"}));
   EXPECT_TRUE(t.app->state<PendingUpdate>() && t.app->state<PendingXml>() && t.app->state<WindowFiles>() &&
+              t.app->state<FileClaims>() &&
               t.app->state<WindowLabelCounter>());
   EXPECT_EQ(t.app->state<LastFocused>()->get(), "main");
   // The compiled configuration names no deep-link scheme: nothing waits for "main".

@@ -215,7 +215,7 @@ TEST(FileWindows, OnlyWindowsThatExistAndFilesThatResolveCount) {
   EXPECT_TRUE(t.runtime->focused.empty());
 }
 
-TEST(FileWindows, AWindowIsNeverAnotherWindowToItself) {
+TEST(FileWindows, AClaimIsRefusedWhileAnotherWindowShowsTheFileAndAWindowIsNeverAnotherWindowToItself) {
   Folder folder;
   TestApp t = shell_app();
   t.runtime->windows.insert("window-wa");
@@ -229,27 +229,91 @@ TEST(FileWindows, AWindowIsNeverAnotherWindowToItself) {
     const char* reply;
   };
   for (const Case& c : std::vector<Case>{
-           {"window-wb", folder.at("plan.qel"), "json:true"},
-           {"window-wb", folder.at("link.qel"), "json:true"},
-           {"main", folder.dir.string() + "//plan.qel", "json:true"},
-           {"", folder.at("plan.qel"), "json:true"},  // a caller not known is no window
-           {"window-wa", folder.at("plan.qel"), "json:false"},
-           {"window-wa", folder.at("sub/../plan.qel"), "json:false"},
-           {"window-wa", folder.at("other.qel"), "json:true"},  // made to open it, not yet shown
-           {"window-wb", folder.at("other.qel"), "json:false"},
-           {"window-wb", folder.at("missing.qel"), "json:false"},
-           {"window-wb", "plan.qel", "json:false"},
+           {"window-wb", folder.at("plan.qel"), "json:false"},
+           {"window-wb", folder.at("link.qel"), "json:false"},
+           {"main", folder.dir.string() + "//plan.qel", "json:false"},
+           {"window-wa", folder.at("plan.qel"), "json:true"},  // Save As onto its own file
+           {"window-wa", folder.at("sub/../plan.qel"), "json:true"},
+           {"window-wa", folder.at("other.qel"), "json:false"},  // made to open it, not yet shown
+           {"window-wb", folder.at("other.qel"), "json:true"},
+           {"window-wb", folder.at("missing.qel"), "json:true"},
+           {"window-wb", "plan.qel", "json:true"},
        }) {
-    EXPECT_EQ(describe(t.call("other_window_shows_file", {{"path", c.path}}, c.caller)->wait()), c.reply)
+    EXPECT_EQ(describe(t.call("claim_window_file", {{"path", c.path}}, c.caller)->wait()), c.reply)
         << c.caller << " " << c.path;
+    EXPECT_EQ(describe(t.call("release_file_claim", {{"path", c.path}}, c.caller)->wait()), "json:null");
   }
-  // Only a question: nothing is brought forward and nothing is built.
+  EXPECT_TRUE(t.app->state<FileClaims>()->entries().empty());
+  // Nothing is brought forward and nothing is built.
   EXPECT_TRUE(t.runtime->focused.empty());
   EXPECT_TRUE(t.runtime->created.empty());
-  EXPECT_TRUE(describe(t.call("other_window_shows_file", {{"path", 5}})->wait()).starts_with("error:invalid args `path`"));
+  for (const char* command : {"claim_window_file", "release_file_claim"}) {
+    EXPECT_TRUE(describe(t.call(command, {{"path", 5}})->wait()).starts_with("error:invalid args `path`")) << command;
+    EXPECT_EQ(describe(t.call(command, {{"path", folder.at("other.qel")}}, "")->wait()),
+              std::string("error:the calling window of command `") + command + "` is unknown");
+  }
 
-  // The caller's own file is left out of both records, not only the first.
+  // The caller's own file is left out of every record, not only the first.
   t.app->state<PendingFiles>()->put("window-wb", folder.at("plan.qel"));
-  EXPECT_EQ(describe(t.call("other_window_shows_file", {{"path", folder.at("plan.qel")}}, "window-wa")->wait()),
-            "json:true");
+  EXPECT_EQ(describe(t.call("claim_window_file", {{"path", folder.at("plan.qel")}}, "window-wa")->wait()),
+            "json:false");
+}
+
+// Two windows Save As onto one path, or open one file, while the first is still writing or
+// reading it: the claim is taken in the same step as the check, so the second is refused.
+TEST(FileWindows, AClaimedFileIsShownByItsClaimerUntilItShowsItOrLetsGo) {
+  Folder folder;
+  TestApp t = shell_app();
+  t.runtime->windows.insert("window-wa");
+  t.runtime->windows.insert("window-wb");
+  const std::string shared = folder.at("shared.qel");
+  auto claim = [&](const char* window, const std::string& path) {
+    return describe(t.call("claim_window_file", {{"path", path}}, window)->wait());
+  };
+
+  EXPECT_EQ(claim("window-wa", shared), "json:true");
+  EXPECT_EQ(claim("window-wb", shared), "json:false");
+  EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", shared}, {"x", 0}, {"y", 0}}), "json:null");
+  EXPECT_TRUE(t.runtime->created.empty());
+  EXPECT_EQ(t.runtime->focused, std::vector<std::string>{"window-wa"});
+  EXPECT_EQ(describe(t.call("focus_window_of_file", {{"path", shared}})->wait()), "json:true");
+
+  // The write failed: the claim is let go, and only by the window that holds it.
+  t.call("release_file_claim", {{"path", shared}}, "window-wb")->wait();
+  t.call("release_file_claim", {{"path", folder.at("plan.qel")}}, "window-wa")->wait();
+  EXPECT_EQ(claim("window-wb", shared), "json:false");
+  t.call("release_file_claim", {{"path", shared}}, "window-wa")->wait();
+  EXPECT_EQ(claim("window-wb", shared), "json:true");
+
+  // The write succeeded: the file claimed is the file shown, and the claim is gone.
+  t.call("set_window_file", {{"path", shared}}, "window-wb")->wait();
+  EXPECT_EQ(t.app->state<FileClaims>()->get("window-wb"), std::nullopt);
+  EXPECT_EQ(t.app->state<WindowFiles>()->get("window-wb"), shared);
+  EXPECT_EQ(claim("window-wa", shared), "json:false");
+
+  // A window that is gone holds nothing.
+  EXPECT_EQ(claim("window-wa", folder.at("plan.qel")), "json:true");
+  t.runtime->destroy_window("window-wa");
+  EXPECT_EQ(claim("window-wb", folder.at("plan.qel")), "json:true");
+}
+
+TEST(FileWindows, AWindowMadeToOpenAFileClaimsItWhenItTakesItAndAHandOverPassesTheClaimOn) {
+  Folder folder;
+  TestApp t = shell_app();
+  const std::string plan = folder.at("plan.qel");
+  // A window that is not free reads the file under its claim, then hands it to a new window.
+  EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:true");
+  EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", plan}, {"x", 0}, {"y", 0}}), "json:null");
+  ASSERT_EQ(t.runtime->created.size(), 1u);
+  const std::string made = t.runtime->created[0].label;
+  EXPECT_EQ(t.app->state<FileClaims>()->get("main"), std::nullopt);
+  EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
+
+  // Between taking its file and showing it (a long read), the new window still holds it.
+  EXPECT_EQ(describe(t.call("get_pending_file", json::object(), made)->wait()), "json:" + json(plan).dump());
+  EXPECT_EQ(t.app->state<FileClaims>()->get(made), plan);
+  EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
+  t.call("set_window_file", {{"path", plan}}, made)->wait();
+  EXPECT_EQ(t.app->state<FileClaims>()->get(made), std::nullopt);
+  EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
 }

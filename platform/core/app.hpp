@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/app_config.hpp"
@@ -97,6 +98,12 @@ class App final : public RuntimeHost {
   // Returns the process's exit status once the loop has ended.
   int run(RunEventCallback on_event);
 
+  // A step for the end of the process, after the application has been released (windows,
+  // tasks and the web context, which writes out the pages' storage); main thread. Whoever
+  // releases the application takes the steps first and runs them afterwards.
+  void after_end(std::function<void()> step) { after_end_.push_back(std::move(step)); }
+  std::vector<std::function<void()>> take_after_end() { return std::exchange(after_end_, {}); }
+
   // RuntimeHost
   void run_event(const RunEvent& event) override;
   bool close_requested(const std::string& label) override;
@@ -125,6 +132,7 @@ class App final : public RuntimeHost {
   CommandDispatcher dispatcher_;
   RunEventCallback on_event_;
   MenuEventHandler menu_handler_;
+  std::vector<std::function<void()>> after_end_;
   ManagedState states_;
   EventHub events_;
   TaskPool tasks_;

@@ -24,6 +24,7 @@ std::optional<std::string> window_showing(App& app, std::string_view path, std::
   if (!resolved) return std::nullopt;  // no file that a window could show
   const std::string& file = resolved.value();
   if (auto shown = showing_in(app, app.state<WindowFiles>(), file, except)) return shown;
+  if (auto claimed = showing_in(app, app.state<FileClaims>(), file, except)) return claimed;
   return showing_in(app, app.state<PendingFiles>(), file, except);
 }
 
@@ -35,10 +36,27 @@ void focus_window_of_file(App& app, CommandCall& call) {
   call.reply.json(shown.has_value());
 }
 
-void other_window_shows_file(App& app, CommandCall& call) {
+void claim_window_file(App& app, CommandCall& call) {
+  auto window = calling_window(call);
+  if (!window) return call.reply.error(window.error());
+  FileClaims* claims = app.state<FileClaims>();
+  if (!claims) return call.reply.error(state_not_managed(call.command));
   auto path = text_arg(call, "path");
   if (!path) return call.reply.error(path.error());
-  call.reply.json(window_showing(app, path.value(), call.window).has_value());
+  if (window_showing(app, path.value(), window.value())) return call.reply.json(false);
+  claims->put(window.value(), path.take());
+  call.reply.json(true);
+}
+
+void release_file_claim(App& app, CommandCall& call) {
+  auto window = calling_window(call);
+  if (!window) return call.reply.error(window.error());
+  FileClaims* claims = app.state<FileClaims>();
+  if (!claims) return call.reply.error(state_not_managed(call.command));
+  auto path = text_arg(call, "path");
+  if (!path) return call.reply.error(path.error());
+  claims->remove_if_holds(window.value(), path.value());
+  call.reply.json(nullptr);
 }
 
 }  // namespace qel

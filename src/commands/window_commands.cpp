@@ -14,7 +14,8 @@ namespace {
 struct Filing {
   LabelTexts* record;
   std::string text;
-  bool is_file;  // a path, which a window may show already
+  bool is_file;      // a path, which a window may show already
+  std::string from;  // the calling window, whose claim of the file passes to the new window
 };
 
 // What the main thread did for a call: built a window under a new label, or brought forward
@@ -26,6 +27,7 @@ using Opened = Result<std::optional<std::string>>;
 // taken, the document filed under it and the window built.
 Opened open_or_focus(App& app, WindowLabelCounter& counter, std::optional<Filing>& filing) {
   if (filing && filing->is_file) {
+    if (FileClaims* claims = app.state<FileClaims>()) claims->remove_if_holds(filing->from, filing->text);
     if (auto shown = window_showing(app, filing->text)) {
       app.runtime().focus_window(*shown);
       return std::optional<std::string>();
@@ -70,7 +72,7 @@ void open_window_with(App& app, CommandCall& call, const char* key, bool is_file
   if (!record) return call.reply.error(state_not_managed(call.command));
   auto text = text_arg(call, key);
   if (!text) return call.reply.error(text.error());
-  open_window(app, call, Filing{record, text.take(), is_file});
+  open_window(app, call, Filing{record, text.take(), is_file, call.window});
 }
 
 }  // namespace

@@ -19,12 +19,13 @@ const std::vector<ShellCommand>& shell_commands() {
       {"set_window_file", Runs::on_main_thread, &set_window_file},
       {"get_startup_args", Runs::on_main_thread, &get_startup_args},
       {"focus_window_of_file", Runs::on_main_thread, &focus_window_of_file},
-      {"other_window_shows_file", Runs::on_main_thread, &other_window_shows_file},
+      {"claim_window_file", Runs::on_main_thread, &claim_window_file},
+      {"release_file_claim", Runs::on_main_thread, &release_file_claim},
       {"open_new_window", Runs::as_task, &open_new_window},
       {"open_file_in_new_window", Runs::as_task, &open_file_in_new_window},
       {"open_xml_in_new_window", Runs::as_task, &open_xml_in_new_window},
       {"check_for_updates", Runs::on_main_thread, &check_for_updates_call},  // spawns its own transfer
-      {"install_update", Runs::as_task, &install_update_call},
+      {"install_update", Runs::on_main_thread, &install_update_call},
       {"download_address", Runs::on_main_thread, &download_address},
       {"cancel_download", Runs::on_main_thread, &cancel_download},
   };

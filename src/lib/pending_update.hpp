@@ -2,6 +2,7 @@
 // The downloaded, verified update waiting for the install command. Managed record.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -25,6 +26,20 @@ class PendingUpdate {
       std::lock_guard lock(mutex_);
       update_.swap(replaced);
     }
+  }
+
+  // Runs `check` on the pending update and drops it when the check fails; none when nothing
+  // is pending.
+  std::optional<Status> check(const std::function<Status(const Update&)>& check) {
+    std::optional<Update> dropped;
+    std::optional<Status> outcome;
+    {
+      std::lock_guard lock(mutex_);
+      if (!update_) return std::nullopt;
+      outcome = check(*update_);
+      if (!*outcome) dropped.swap(update_);
+    }
+    return outcome;
   }
 
   // Leaves nothing pending.

@@ -23,6 +23,11 @@ void LabelTexts::remove(const std::string& label) {
   texts_.erase(label);
 }
 
+void LabelTexts::remove_if_holds(const std::string& label, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  if (auto it = texts_.find(label); it != texts_.end() && it->second == text) texts_.erase(it);
+}
+
 std::optional<std::string> LabelTexts::get(const std::string& label) const {
   std::lock_guard lock(mutex_);
   auto it = texts_.find(label);
@@ -52,6 +57,7 @@ void create_records(App& app) {
   app.manage<LastFocused>();
   app.manage<WindowFiles>();
   app.manage<AddressDownloads>();
+  app.manage<FileClaims>();
 }
 
 }  // namespace qel

@@ -20,6 +20,8 @@ class LabelTexts {
   // Removes the label's entry and returns it.
   std::optional<std::string> take(const std::string& label);
   void remove(const std::string& label);
+  // Removes the label's entry only while it holds `text`.
+  void remove_if_holds(const std::string& label, const std::string& text);
   std::optional<std::string> get(const std::string& label) const;
   // A copy of every entry, in no order.
   std::vector<std::pair<std::string, std::string>> entries() const;
@@ -36,6 +38,9 @@ struct PendingXml : LabelTexts {};
 // The file that each window's page reports it shows, for as long as the window and its page
 // live; no two windows are to show one file (src/commands/file_windows.hpp).
 struct WindowFiles : LabelTexts {};
+// The file that a window is about to show, claimed before the window reads or writes it (an
+// Open, a Save As, the file it was made to open) and held until it shows the file or lets go.
+struct FileClaims : LabelTexts {};
 
 // The label of the window that last gained the focus; "main" at start, never empty.
 class LastFocused {
@@ -49,7 +54,7 @@ class LastFocused {
 };
 
 // Creates the records (PendingUpdate is src/lib/pending_update.hpp's, AddressDownloads
-// src/commands/address_downloads.hpp's), in the setup hook's order.
+// src/commands/address_downloads.hpp's), in the setup hook's order, the file claims last.
 void create_records(App& app);
 
 }  // namespace qel

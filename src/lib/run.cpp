@@ -50,7 +50,9 @@ void run() {
   if (!app) exit_fatally("error while building the application: " + app.error());
   std::unique_ptr<App> running = app.take();
   int status = running->run(&handle_run_event);
+  std::vector<std::function<void()>> after_end = running->take_after_end();
   running.reset();  // closes the web context, which writes out the page's storage
+  for (auto& step : after_end) step();
   std::exit(status);
 }
 

@@ -15,6 +15,7 @@ void handle_run_event(App& app, const RunEvent& event) {
     case RunEvent::Kind::destroyed:
     case RunEvent::Kind::page_reset:
       if (WindowFiles* files = app.state<WindowFiles>()) files->remove(event.label);
+      if (FileClaims* claims = app.state<FileClaims>()) claims->remove(event.label);
       break;
     default:
       break;

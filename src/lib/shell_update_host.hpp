@@ -10,10 +10,12 @@
 namespace qel {
 
 using EmitToAll = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+// Queues a step for after the application has been released (App::after_end).
+using AfterEnd = std::function<void(std::function<void()> step)>;
 
 class ShellUpdateHost final : public UpdateHost {
  public:
-  ShellUpdateHost(updater::UpdaterConfig config, PendingUpdate& pending, EmitToAll emit);
+  ShellUpdateHost(updater::UpdaterConfig config, PendingUpdate& pending, EmitToAll emit, AfterEnd after_end = {});
 
   Result<updater::Updater> updater() override;
   PendingUpdate& pending_update() override;
@@ -24,6 +26,7 @@ class ShellUpdateHost final : public UpdateHost {
   updater::UpdaterConfig config_;
   PendingUpdate& pending_;
   EmitToAll emit_;
+  AfterEnd after_end_;
 };
 
 }  // namespace qel

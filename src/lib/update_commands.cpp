@@ -1,10 +1,12 @@
 #include "src/lib/update_commands.hpp"
 
+#include <iostream>
 #include <optional>
 
 #include "src/lib/build_settings.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/core/running_executable.hpp"
+#include "platform/facilities/process/process_facility.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/shell_update_host.hpp"
 #include "src/lib/update_service.hpp"
@@ -16,9 +18,9 @@ std::optional<ShellUpdateHost> update_host(App& app) {
   auto* config = app.state<updater::UpdaterConfig>();
   auto* pending = app.state<PendingUpdate>();
   if (!config || !pending) return std::nullopt;
-  return ShellUpdateHost(*config, *pending, [&app](const std::string& event, const nlohmann::json& payload) {
-    app.emit_all(event, payload);
-  });
+  return ShellUpdateHost(
+      *config, *pending, [&app](const std::string& event, const nlohmann::json& payload) { app.emit_all(event, payload); },
+      [&app](std::function<void()> step) { app.after_end(std::move(step)); });
 }
 
 Status register_updater(App& app) {
@@ -50,8 +52,14 @@ void check_for_updates_call(App& app, CommandCall& call) {
 void install_update_call(App& app, CommandCall& call) {
   auto host = update_host(app);
   if (!host) return call.reply.error("the updater is not registered");
-  // Returns only when installing failed: on success the process has ended.
-  call.reply.error(install_update(*host).error());
+  if (auto ready = ready_to_install(*host); !ready) return call.reply.error(ready.error());
+  // As for Quit, each window with unsaved changes asks first. The update is taken only once
+  // every window has gone; while one stays open it stays pending for a later attempt.
+  restart_after_closing(app, call, [&app] {
+    auto host = update_host(app);
+    if (!host) return;
+    if (auto installed = install_update(*host); !installed) std::cerr << "update: " << installed.error() << "\n";
+  });
 }
 
 void spawn_update_task(App& app) {

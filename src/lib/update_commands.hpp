@@ -12,6 +12,7 @@ Facility updater_facility();
 
 // Runs on a transfer thread of its own, so that a slow feed holds up no other command.
 void check_for_updates_call(App& app, CommandCall& call);
+// Main thread: replies null and closes every window first, then installs and restarts.
 void install_update_call(App& app, CommandCall& call);
 
 // Starts the background check on a transfer thread; no handle is kept.

@@ -20,8 +20,8 @@ class UpdateHost {
   virtual Result<updater::Updater> updater() = 0;
   virtual PendingUpdate& pending_update() = 0;
   virtual void emit_to_all(const std::string& event, const nlohmann::json& payload) = 0;
-  // Clean-up, start the program anew with the same arguments, end with status 0.
-  // Returns only when that could not be done.
+  // Has the program started anew with the same arguments once this process has ended and
+  // its clean-up has run; an error when that cannot be arranged.
   virtual Status restart() = 0;
 };
 

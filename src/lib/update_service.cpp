@@ -31,6 +31,13 @@ void run_update_task(UpdateHost& app, std::stop_token stop) {
   if (!outcome && !stop.stop_requested()) app.emit_to_all("update:error", outcome.error());
 }
 
+Status ready_to_install(UpdateHost& app) {
+  auto checked = app.pending_update().check(
+      [](const PendingUpdate::Update& update) { return updater::check_installable(update.package); });
+  if (!checked) return Error{kNoPendingUpdate};
+  return *checked;
+}
+
 Status install_update(UpdateHost& app) {
   std::optional<PendingUpdate::Update> update = app.pending_update().take();
   if (!update) return Error{kNoPendingUpdate};

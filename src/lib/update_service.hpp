@@ -24,7 +24,11 @@ Result<nlohmann::json> check_for_updates_command(UpdateHost& app, std::stop_toke
 // Run once at start: a failure goes to every window as "update:error", unless it was stopped.
 void run_update_task(UpdateHost& app, std::stop_token stop = {});
 
-// Installs the pending update and restarts; returns only with the reason it could not.
+// Whether an update is pending that install_update can take; one that it cannot take is
+// dropped, so that another attempt needs a new check.
+Status ready_to_install(UpdateHost& app);
+
+// Installs the pending update and has the program restarted; an error when it could not.
 Status install_update(UpdateHost& app);
 
 inline constexpr const char* kNoPendingUpdate = "No downloaded update is pending. Try checking for updates again.";

@@ -92,7 +92,7 @@ test('Check for Updates… finds the release on the feed, and installing it repl
     assert.equal(ready.payload, '9.9.9');
     assert.equal((await heard(browser)).filter((m) => m.tag === 'error').length, 0);
 
-    // The program ends while installing, so the call gets no reply.
+    // Every window closes (nothing is unsaved), then the program installs and starts anew.
     await browser.execute(() => {
       fetch('/ipc/install_update', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' });
     });

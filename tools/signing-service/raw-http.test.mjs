@@ -1,6 +1,7 @@
 // The signing service as its own process, sent raw HTTP over a socket: request targets that are
-// not URLs, malformed request lines, headers and chunking, bodies over the cap. Each gets an
-// answer or a closed connection; the process lives on and still signs a valid request.
+// not URLs, malformed request lines, headers and chunking, bodies over the cap, connections that
+// never finish their request. Each gets an answer or a closed connection; the process lives on and
+// still signs a valid request. It runs with 1024 file descriptors, a common default limit.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -11,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { MAX_BODY_BYTES } from './signing-service.mjs';
 
+const FILE_LIMIT = 1024;
 const dir = mkdtempSync(join(tmpdir(), 'qel-signing-'));
 let service;
 let port;
@@ -19,7 +21,8 @@ let exited = null;
 before(async () => {
   const keyFile = join(dir, 'key.pem');
   writeFileSync(keyFile, generateKeyPairSync('ec', { namedCurve: 'P-256' }).privateKey.export({ type: 'pkcs8', format: 'pem' }));
-  service = spawn(process.execPath, [join(import.meta.dirname, 'main.mjs'), '--port', '0'], {
+  const main = join(import.meta.dirname, 'main.mjs');
+  service = spawn('prlimit', [`--nofile=${FILE_LIMIT}`, process.execPath, main, '--port', '0'], {
     env: { ...process.env, QEL_TYPE_SIGNING_KEY: keyFile },
     stdio: ['ignore', 'pipe', 'pipe']
   });
@@ -87,11 +90,14 @@ const VALID = JSON.stringify({
   clientId: '0b7e4f7a-1c2d-4e3f-9a8b-7c6d5e4f3a2b'
 });
 
+/** A valid request on a connection of its own is signed. */
 async function stillSigns() {
   assert.equal(exited, null, 'the service process is still running');
-  const response = await fetch(`http://127.0.0.1:${port}/get_signature`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: VALID });
-  assert.equal(response.status, 200);
-  assert.match((await response.json()).signature, /^[A-Za-z0-9_-]{86}$/);
+  const { received } = await exchange(
+    `POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(VALID)}\r\nConnection: close\r\n\r\n${VALID}`
+  );
+  assert.equal(statusOf(received), 200, received.slice(0, 40));
+  assert.match(received, /\{"signature":"[A-Za-z0-9_-]{86}"\}/);
 }
 
 const statusOf = (received) => Number(/^HTTP\/1\.1 (\d{3}) /.exec(received)?.[1] ?? NaN);
@@ -167,4 +173,66 @@ test('seeded fuzz: raw malformed HTTP never stops the service', { timeout: 120_0
     assert.equal(exited, null, `the service ended after round ${i}`);
   }
   await stillSigns();
+});
+
+/** Opens `count` connections that each send part of a request and then nothing more. */
+async function idleConnections(count, partial) {
+  const sockets = [];
+  for (let i = 0; i < count; i += 100) {
+    const batch = Array.from({ length: Math.min(100, count - i) }, () => new Promise((done) => {
+      const socket = connect(port, '127.0.0.1', () => socket.write(partial, () => done(socket)));
+      socket.on('error', () => done(socket));
+    }));
+    sockets.push(...(await Promise.all(batch)));
+  }
+  return sockets;
+}
+
+test('more idle connections than the service can hold: a valid request is still signed within seconds', { timeout: 60_000 }, async () => {
+  const halfHeaders = 'POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: appl';
+  const halfBody = `POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: ${VALID.length}\r\n\r\n{"type`;
+  const sockets = [...(await idleConnections(FILE_LIMIT, halfHeaders)), ...(await idleConnections(FILE_LIMIT / 2, halfBody))];
+  try {
+    const started = Date.now();
+    await stillSigns();
+    assert.ok(Date.now() - started < 5000, `signed after ${Date.now() - started} ms`);
+  } finally {
+    for (const socket of sockets) socket.destroy();
+  }
+});
+
+test('a request that never finishes arriving is answered 408 and closed within seconds', { timeout: 60_000 }, async () => {
+  const cases = {
+    'headers': 'POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: appl',
+    'body': `POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: ${VALID.length}\r\n\r\n{"type`
+  };
+  await Promise.all(Object.entries(cases).map(async ([what, bytes]) => {
+    const started = Date.now();
+    const { received, closed } = await exchange(bytes, { end: false, wait: 30_000 });
+    assert.ok(closed, `${what}: the connection was left open`);
+    assert.ok(Date.now() - started < 15_000, `${what}: closed after ${Date.now() - started} ms`);
+    assert.ok(received === '' || statusOf(received) === 408, `${what}: ${received.slice(0, 40)}`);
+  }));
+});
+
+test('Expect: 100-continue is answered 413 without "100 Continue" when the declared body is over the cap', async () => {
+  const head = (length) => `POST /get_signature HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: ${length}\r\n\r\n`;
+  for (const length of [MAX_BODY_BYTES + 1, 1_000_000_000]) {
+    const { received, closed } = await exchange(head(length), { end: false });
+    assert.ok(closed, `${length}: closed`);
+    assert.equal(statusOf(received), 413, `${length}: ${received.slice(0, 40)}`);
+    assert.doesNotMatch(received, /100 Continue/);
+  }
+  // Within the cap the client is told to go on, and the body is signed.
+  const within = await new Promise((done) => {
+    const socket = connect(port, '127.0.0.1', () => socket.write(head(Buffer.byteLength(VALID))));
+    let received = '';
+    socket.on('data', (d) => {
+      received += d.toString('latin1');
+      if (/^HTTP\/1\.1 100 Continue\r\n\r\n$/.test(received)) socket.end(VALID);
+    });
+    socket.on('close', () => done(received));
+  });
+  assert.match(within, /^HTTP\/1\.1 100 Continue\r\n\r\nHTTP\/1\.1 200 /);
+  assert.match(within, /"signature":"[A-Za-z0-9_-]{86}"/);
 });

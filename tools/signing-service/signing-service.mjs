@@ -9,6 +9,11 @@ import { requestProblems } from './definition-checks.mjs';
 
 export const APP_ORIGIN = 'qel://localhost';
 export const MAX_BODY_BYTES = 64 * 1024;
+/** A request that has not fully arrived by then is answered 408 and its connection closed. */
+export const HEADERS_TIMEOUT_MS = 5_000;
+export const REQUEST_TIMEOUT_MS = 10_000;
+/** Well under the common limit of 1024 open files; beyond it the oldest connection gives way. */
+export const MAX_CONNECTIONS = 512;
 const PATH = '/get_signature';
 
 export function builtinTypeIds() {
@@ -35,13 +40,19 @@ const pathOf = (target = '') => target.split(/[?#]/, 1)[0];
 /** @param {string | undefined} contentType */
 const isJson = (contentType) => (contentType ?? '').split(';', 1)[0].trim().toLowerCase() === 'application/json';
 
-/** @param {import('node:http').IncomingMessage} request @returns {Promise<string>} */
-function readBody(request) {
+/**
+ * A client that waits for "100 Continue" is told to go on only once the declared size is known to fit.
+ * @param {import('node:http').IncomingMessage} request @param {import('node:http').ServerResponse} response
+ * @returns {Promise<string>}
+ */
+function readBody(request, response) {
   return new Promise((resolve, reject) => {
     if (Number(request.headers['content-length']) > MAX_BODY_BYTES) {
       reject(tooLarge());
       return;
     }
+    // Any other expectation was answered 417 before the request got here.
+    if (request.headers.expect !== undefined) response.writeContinue();
     const chunks = [];
     let size = 0;
     request.on('data', (chunk) => {
@@ -104,7 +115,7 @@ async function handle(request, response, { key, origin, builtinIds }) {
   }
   try {
     if (!isJson(request.headers['content-type'])) throw new Refusal(415, 'The request must be sent as application/json.', [], true);
-    const definition = definitionToSign(await readBody(request), builtinIds);
+    const definition = definitionToSign(await readBody(request, response), builtinIds);
     answer(200, { signature: signTypeDefinition(definition, key) });
   } catch (error) {
     if (error instanceof Refusal) answer(error.status, { error: error.message, details: error.details }, error.close);
@@ -113,17 +124,43 @@ async function handle(request, response, { key, origin, builtinIds }) {
 }
 
 /**
+ * Keeps at most `max` connections open: a new one closes the oldest, so that connections left
+ * half-sent can never make the service turn new ones away.
+ * @param {import('node:http').Server} server @param {number} max
+ */
+function capConnections(server, max) {
+  /** @type {Set<import('node:net').Socket>} in the order they were opened */
+  const open = new Set();
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.once('close', () => open.delete(socket));
+    if (open.size > max) {
+      const [oldest] = open;
+      open.delete(oldest);
+      oldest.destroy();
+    }
+  });
+}
+
+/**
  * @param {{ key: import('node:crypto').KeyObject, origin?: string, builtinIds?: ReadonlySet<string> }} options
  */
 export function createSigningService({ key, origin = APP_ORIGIN, builtinIds = builtinTypeIds() }) {
   const service = { key, origin, builtinIds };
-  const server = createServer((request, response) => {
+  const listener = (request, response) => {
     handle(request, response, service).catch(() => response.destroy());
-  });
-  // HTTP that cannot be parsed: a plain 400 where the connection can still take it, then close.
-  server.on('clientError', (_error, socket) => {
+  };
+  const server = createServer({ connectionsCheckingInterval: 1000 }, listener);
+  server.headersTimeout = HEADERS_TIMEOUT_MS;
+  server.requestTimeout = REQUEST_TIMEOUT_MS;
+  server.on('checkContinue', listener);
+  capConnections(server, MAX_CONNECTIONS);
+  // HTTP that cannot be parsed, or that did not arrive in time: a plain 400 or 408 where the
+  // connection can still take it, then close.
+  server.on('clientError', (error, socket) => {
+    const status = error.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? '408 Request Timeout' : '400 Bad Request';
     if (!socket.writable || socket.writableEnded) socket.destroy();
-    else socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n', () => socket.destroy());
+    else socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`, () => socket.destroy());
   });
   return server;
 }

@@ -7,7 +7,13 @@
 
 namespace qel {
 
-// `spawn` starts the new instance (a detached process by default).
+// `spawn` starts the new instance (a detached process by default), once the application
+// has been released.
 Facility process_facility(std::function<Status(const ProgramStart&)> spawn = {});
+
+// The close round of a restart, for any command that ends the process to start it anew:
+// replies null to the call, then asks every window to close. `at_end` runs as the loop ends,
+// only if every window asked let itself close (RestartRound); main thread.
+void restart_after_closing(App& app, CommandCall& call, std::function<void()> at_end);
 
 }  // namespace qel

@@ -3,11 +3,17 @@
 
 #include "platform/facilities/updater/linux_install.hpp"
 #include "platform/facilities/updater/updater.hpp"
+#include "platform/facilities/updater/windows_handover.hpp"
 #include "platform/facilities/updater/windows_install.hpp"
 
 namespace qel::updater {
 
 #ifdef _WIN32
+Status check_installable(std::span<const std::uint8_t> package) {
+  if (auto kind = recognise_package(package); !kind) return Error{kind.error()};
+  return ok_status();
+}
+
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package) {
   std::error_code ec;
   const auto temp_dir = std::filesystem::temp_directory_path(ec);
@@ -22,6 +28,8 @@ Status install(const UpdateRecord& record, std::span<const std::uint8_t> package
   std::_Exit(0);
 }
 #else
+Status check_installable(std::span<const std::uint8_t> package) { return check_executable(package); }
+
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package) {
   return replace_executable(record.install.executable, package);
 }

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/atomic_file_write.hpp"
@@ -18,14 +16,16 @@ Error os_error(const std::string& step, const std::filesystem::path& path, int e
   return Error{"failed to " + step + " " + path.string() + ": " + std::strerror(error)};
 }
 
-bool is_elf(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
-}
-
 }  // namespace
 
+Status check_executable(std::span<const std::uint8_t> package) {
+  const bool elf = package.size() >= 4 && package[0] == 0x7F && package[1] == 'E' && package[2] == 'L' && package[3] == 'F';
+  if (!elf) return Error{"invalid updater binary format"};
+  return ok_status();
+}
+
 Status replace_executable(const std::filesystem::path& executable, std::span<const std::uint8_t> package) {
-  if (!is_elf(package)) return Error{"invalid updater binary format"};
+  if (auto checked = check_executable(package); !checked) return checked;
   const auto folder = executable.parent_path();
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return os_error("create a file in", folder);
@@ -34,10 +34,7 @@ Status replace_executable(const std::filesystem::path& executable, std::span<con
 }
 
 Status relaunch(const std::filesystem::path& executable, const std::vector<std::string>& args) {
-  auto started = spawn_detached(executable.string(), args.empty() ? std::vector<std::string>{executable.string()} : args);
-  if (!started) return started;
-  std::fflush(nullptr);
-  std::_Exit(0);
+  return spawn_detached(executable.string(), args.empty() ? std::vector<std::string>{executable.string()} : args);
 }
 
 }  // namespace qel::updater

@@ -11,11 +11,13 @@
 
 namespace qel::updater {
 
+// An executable for this system: "invalid updater binary format" for anything else.
+Status check_executable(std::span<const std::uint8_t> package);
+
 // Writes the package next to the executable and renames it over it in one step.
 Status replace_executable(const std::filesystem::path& executable, std::span<const std::uint8_t> package);
 
-// Starts the executable detached with these arguments (program name first) and ends this
-// process with status 0. Returns only when the new process could not be started.
+// Starts the executable detached with these arguments (program name first).
 Status relaunch(const std::filesystem::path& executable, const std::vector<std::string>& args);
 
 }  // namespace qel::updater

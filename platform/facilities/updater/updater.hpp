@@ -46,4 +46,8 @@ class Updater {
 // the caller restarts the program.
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package);
 
+// Whether install would take the package at all ("invalid updater binary format" if not),
+// so that it can be refused before anything else is given up for it.
+Status check_installable(std::span<const std::uint8_t> package);
+
 }  // namespace qel::updater

@@ -2,6 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { createDocumentStore, type DocumentStore } from '$lib/state/document-store';
 import { fakeCanvas, pageTestShell } from './app-test-shell';
+import { FakeFailure } from '$lib/shell/fake-shell';
 import { createDocumentActions, OPEN_DIALOG, SAVE_DIALOG, type DocumentActions } from './document-actions';
 import { registerPendingEdit } from './pending-edits';
 
@@ -29,6 +30,18 @@ describe('Open…', () => {
     expect(OPEN_DIALOG.filters.map((f) => [f.name, ...f.extensions])).toEqual([['QEL Studio', 'qel'], ['BPMN', 'bpmn'], ['All Files', '*']]);
     expect(summary()).toEqual({ filePath: '/docs/flow.qel', displayName: null, isDirty: false, recent: ['/docs/flow.qel'], shown: '<flow/>' });
     expect(t.argsOf('set_window_file')).toEqual([{ path: '/docs/flow.qel' }]);
+    // Claimed before it is read, so that no other window takes it meanwhile; shown, not let go.
+    expect(t.commands().filter((c) => /file$|fs\|/.test(c))).toEqual(['focus_window_of_file', 'claim_window_file', 'plugin:fs|read_text_file', 'set_window_file']);
+    expect(t.commands()).not.toContain('release_file_claim');
+  });
+
+  test('a file another window claimed since it was picked brings that window forward: nothing read or imported', async () => {
+    const t = pageTestShell({ open: '/docs/taken.qel' }, { claim_window_file: () => false });
+    t.files.set('/docs/taken.qel', '<taken/>');
+    await actions().open();
+    expect(t.argsOf('focus_window_of_file')).toEqual([{ path: '/docs/taken.qel' }, { path: '/docs/taken.qel' }]);
+    expect(t.commands()).not.toContain('plugin:fs|read_text_file');
+    expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
   });
 
   test('a document whose entries were brought in line opens with unsaved changes', async () => {
@@ -63,8 +76,11 @@ describe('Open…', () => {
     if (content) t.files.set(String(picked), content);
     await actions().open();
     expect(summary()).toEqual({ filePath: null, displayName: null, isDirty: false, recent: [], shown: '<diagram/>' });
-    expect(t.commands().filter((c) => !/^plugin:(dialog|fs)|^focus_window_of_file$/.test(c))).toEqual([]);
+    expect(t.commands().filter((c) => !/^plugin:(dialog|fs)|^(focus_window_of_file|claim_window_file|release_file_claim)$/.test(c))).toEqual([]);
     expect(t.argsOf('plugin:dialog|message')).toEqual(messages);
+    // Claimed while it was read, and let go again.
+    expect(t.argsOf('release_file_claim')).toEqual(t.argsOf('claim_window_file'));
+    expect(t.argsOf('claim_window_file')).toEqual(picked ? [{ path: picked }] : []);
   });
 
   test('a file is decoded as it declares: ISO-8859-1 reads "Prüfung"', async () => {
@@ -142,6 +158,29 @@ describe('Open…', () => {
     expect(canvas.shown()).toBe('<diagram/>');
     expect(state()).toMatchObject({ filePath: before.filePath });
     expect(recent).toEqual([]);
+    // The claim passes to the new window with the hand-over.
+    expect(t.argsOf('claim_window_file')).toEqual([{ path: '/docs/b.qel' }]);
+    expect(t.commands()).not.toContain('release_file_claim');
+  });
+
+  test.each([
+    ['is read and shown', '<b/>', []],
+    ['cannot be read', undefined, [{ path: '/docs/b.qel' }]],
+    ['holds no diagram', '<not-bpmn/>', [{ path: '/docs/b.qel' }]]
+  ])('the file a window was made to open, which the shell holds as its claim, %s', async (_case, content, released) => {
+    const t = pageTestShell();
+    if (content) t.files.set('/docs/b.qel', content);
+    await actions().loadFile('/docs/b.qel');
+    expect(t.argsOf('release_file_claim')).toEqual(released);
+    expect(t.argsOf('set_window_file')).toEqual(released.length ? [] : [{ path: '/docs/b.qel' }]);
+  });
+
+  test('a hand-over the shell refuses lets go of the claim', async () => {
+    const t = pageTestShell({ open: '/docs/b.qel' }, { open_file_in_new_window: () => { throw new FakeFailure('no window'); } });
+    t.files.set('/docs/b.qel', '<b/>');
+    document.markDirty();
+    await actions().open();
+    expect(t.argsOf('release_file_claim')).toEqual([{ path: '/docs/b.qel' }]);
   });
 });
 
@@ -356,6 +395,8 @@ describe('Save and Save As', () => {
     await actions().saveAs();
     expect(summary()).toMatchObject({ filePath: null, isDirty: true, recent: [] });
     expect(t.commands()).not.toContain('set_window_file');
+    // A claim taken for a write that failed is let go.
+    expect(t.argsOf('release_file_claim')).toEqual(t.argsOf('claim_window_file'));
     expect(t.argsOf('plugin:dialog|message').map((m) => m?.message)).toEqual(
       'failWrites' in answers ? [expect.stringMatching(/^"x\.qel" could not be saved\.\n\ndisk full\n/)] : []
     );
@@ -368,12 +409,12 @@ describe('Save and Save As', () => {
     ['Save of an untitled document', null, (page: DocumentActions) => page.save()],
     ["the close question's Save", null, (page: DocumentActions) => page.closeRequested({ preventDefault: () => {}, defaultPrevented: false })]
   ])('%s onto a file that another window shows: nothing written, said in a message, still unsaved', async (_case, path, run) => {
-    const t = pageTestShell({ save: '/docs/shown.qel', ask: true }, { other_window_shows_file: ({ args }) => args!.path === '/docs/shown.qel' });
+    const t = pageTestShell({ save: '/docs/shown.qel', ask: true }, { claim_window_file: ({ args }) => args!.path !== '/docs/shown.qel' });
     t.files.set('/docs/shown.qel', '<theirs/>');
     document.setFilePath(path);
     document.markDirty();
     await run(actions());
-    expect(t.argsOf('other_window_shows_file')).toEqual([{ path: '/docs/shown.qel' }]);
+    expect(t.argsOf('claim_window_file')).toEqual([{ path: '/docs/shown.qel' }]);
     expect(t.files.get('/docs/shown.qel')).toBe('<theirs/>');
     expect(t.commands()).not.toContain('plugin:fs|write_text_file');
     expect(t.argsOf('plugin:dialog|message')).toEqual([{ message: SHOWN_ELSEWHERE, title: 'Save Failed', kind: 'error' }]);
@@ -383,12 +424,14 @@ describe('Save and Save As', () => {
   });
 
   test('Save As onto the window\'s own file writes it', async () => {
-    const t = pageTestShell({ save: '/docs/mine.qel' }, { other_window_shows_file: () => false });
+    const t = pageTestShell({ save: '/docs/mine.qel' });
     document.setFilePath('/docs/mine.qel');
     document.markDirty();
     canvas.exportText = '<mine-again/>';
     await actions().saveAs();
-    expect(t.argsOf('other_window_shows_file')).toEqual([{ path: '/docs/mine.qel' }]);
+    expect(t.argsOf('claim_window_file')).toEqual([{ path: '/docs/mine.qel' }]);
+    // The claim is written, then shown: the shell turns it into the window's file.
+    expect(t.commands().filter((c) => /file$|fs\|/.test(c))).toEqual(['claim_window_file', 'plugin:fs|write_text_file', 'set_window_file']);
     expect(t.files.get('/docs/mine.qel')).toBe('<mine-again/>');
     expect(summary()).toMatchObject({ filePath: '/docs/mine.qel', isDirty: false, recent: ['/docs/mine.qel'] });
     expect(t.commands()).not.toContain('plugin:dialog|message');

@@ -2,11 +2,12 @@ import { get } from 'svelte/store';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import { newDocumentXml } from '$lib/document/new-document';
 import {
+  claimWindowFile,
   focusWindowOfFile,
   openFileInNewWindow,
   openNewWindow,
   openXmlInNewWindow,
-  otherWindowShowsFile,
+  releaseFileClaim,
   setWindowFile
 } from '$lib/shell/commands';
 import { ask, open as openDialog, save as saveDialog } from '$lib/shell/dialog';
@@ -64,6 +65,16 @@ export interface DocumentActions {
 
 const ignore = () => {};
 
+/**
+ * Claims the file for this window before it is read or written, so that no other window takes it
+ * meanwhile; false when another window shows it. A claim the shell cannot answer does not hold the
+ * user up: the read or write says what went wrong.
+ */
+const claim = (path: string) => claimWindowFile(path).catch(() => true);
+async function release(path: string): Promise<void> {
+  await releaseFileClaim(path).catch(ignore);
+}
+
 /** Everything the page does with its document, including what reaches beyond the page. */
 export function createDocumentActions({ editor, document, addRecentFile }: DocumentActionsOptions): DocumentActions {
   const state = () => get(document);
@@ -108,7 +119,10 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
 
   async function loadText(path: string, { text, replaced }: DecodedDocument): Promise<void> {
     const { imported, migrated } = await editor().importXml(text);
-    if (!imported) return showFailure(notADiagram(path));
+    if (!imported) {
+      release(path);
+      return showFailure(notADiagram(path));
+    }
     document.setFilePath(path);
     if (migrated) document.markDirty();
     else document.markClean();
@@ -148,9 +162,9 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     if (state().changes === changes) document.markClean();
   }
 
-  /** A file that another window shows is not written from this one; the user is told. */
+  /** A file that another window shows or claims is not written from this one; the user is told. */
   async function refusedAsShownElsewhere(path: string): Promise<boolean> {
-    if (!(await otherWindowShowsFile(path).catch(() => false))) return false;
+    if (await claim(path)) return false;
     await showFailure(shownElsewhere(path));
     return true;
   }
@@ -158,7 +172,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
   async function saveAsWith(taken: { xml: string; changes: number }): Promise<void> {
     const path = await saveDialog(SAVE_DIALOG).catch(() => null);
     if (!path || (await refusedAsShownElsewhere(path))) return;
-    if (!(await write(path, taken.xml))) return;
+    if (!(await write(path, taken.xml))) return release(path);
     document.setFilePath(path);
     markCleanUnlessChangedSince(taken.changes);
     addRecentFile(path);
@@ -209,17 +223,22 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       if (!path) return;
       // A file is shown by one window at most: the shell brings the window that shows it forward.
       if (await focusWindowOfFile(path).catch(() => false)) return;
+      // Another window took it since: that one comes forward.
+      if (!(await claim(path))) return void (await focusWindowOfFile(path).catch(ignore));
       const text = await readText(path);
-      if (text === null) return;
+      if (text === null) return release(path);
       if (isFree()) return take(() => loadText(path, text));
+      // The new window takes over the claim.
       const { x, y } = await newWindowPosition();
-      await openFileInNewWindow(path, x, y).catch(ignore);
+      await openFileInNewWindow(path, x, y).catch(() => release(path));
     },
 
+    // The shell filed the path for this window and holds it as the window's claim.
     loadFile: (path) =>
       take(async () => {
         const text = await readText(path);
-        if (text !== null) await loadText(path, text);
+        if (text === null) return release(path);
+        await loadText(path, text);
       }),
 
     async openDownloaded(xml, name, replaced) {

@@ -22,9 +22,16 @@ export function focusWindowOfFile(path: string): Promise<boolean> {
   return invoke('focus_window_of_file', { path });
 }
 
-// Whether a window other than this one shows the file; it is then not to be written from here.
-export function otherWindowShowsFile(path: string): Promise<boolean> {
-  return invoke('other_window_shows_file', { path });
+// Claims the file for this window, in the same step as the check that no other window shows it;
+// false when one does, and the file is then neither to be written nor shown here. The claim
+// holds until this window shows the file (setWindowFile) or lets go of it.
+export function claimWindowFile(path: string): Promise<boolean> {
+  return invoke('claim_window_file', { path });
+}
+
+// Lets go of this window's claim of the file: the write or read it was claimed for failed.
+export function releaseFileClaim(path: string): Promise<null> {
+  return invoke('release_file_claim', { path });
 }
 
 export function openNewWindow(x: number, y: number): Promise<null> {
@@ -44,7 +51,8 @@ export function checkForUpdates(): Promise<string | null> {
   return invoke('check_for_updates');
 }
 
-// On success the program ends and no answer comes.
+// Null once every window has been asked to close, as for Quit: the update is installed and the
+// program started anew when the last one has gone; a window that keeps its changes calls it off.
 export function installUpdate(): Promise<null> {
   return invoke('install_update');
 }

@@ -1,0 +1,100 @@
+// Two windows and one file, in the real program: a window claims a file in the same step as the
+// check that no other window shows it, so a second Save As onto it is refused even while the
+// first is still writing.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeSync, openSync, readSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { changeDocument, pageStarted, status } from './page-document.mjs';
+
+const SECOND = 'window-w0000000000000000';
+const SIZE = 100 * 1024 * 1024;
+
+/** A change, then a description of the process `SIZE` characters of `letter` long. */
+function makeLarge(browser, letter) {
+  return browser.execute(
+    (letter, size) => {
+      const editor = window.qelAutomation.editor;
+      const process = editor.getService('canvas').getRootElement();
+      const text = letter.repeat(size);
+      const documentation = editor.getService('bpmnFactory').create('bpmn:Documentation', { text });
+      editor.getService('modeling').updateProperties(process, { documentation: [documentation] });
+    },
+    letter,
+    SIZE
+  );
+}
+
+/** How many of the file's bytes are `letter`, read in pieces. */
+function countOf(file, letter) {
+  const code = letter.charCodeAt(0);
+  const fd = openSync(file, 'r');
+  const buffer = Buffer.alloc(8 * 1024 * 1024);
+  let count = 0;
+  try {
+    for (let read; (read = readSync(fd, buffer, 0, buffer.length, null)) > 0; ) {
+      for (let i = 0; i < read; i++) if (buffer[i] === code) count++;
+    }
+  } finally {
+    closeSync(fd);
+  }
+  return count;
+}
+
+test('Save As of a 100 MB document onto one path from two windows a second apart: the second is refused, the file holds the first', { timeout: 300000 }, async () => {
+  const home = makeHome();
+  const shared = join(home.dir, 'documents', 'shared.qel');
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  const messages = () => script.shown().filter((d) => d.dialog === 'message');
+  try {
+    await pageStarted(browser);
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    for (const [label, letter] of [['main', 'a'], [SECOND, 'b']]) {
+      await switchToWindow(browser, label);
+      await changeDocument(browser);
+      await makeLarge(browser, letter);
+    }
+
+    script.answer({ dialog: 'save', path: shared }, { dialog: 'save', path: shared }, { dialog: 'message' });
+    await focusWindow('main');
+    pressKeys('ctrl+shift+s');
+    await sleep(1000);
+    await focusWindow(SECOND);
+    pressKeys('ctrl+shift+s');
+
+    await waitFor(() => messages().length === 1, { what: 'the refusal in the second window', timeout: 120000 });
+    await switchToWindow(browser, 'main');
+    // The first window's write was still under way when the second was refused.
+    const firstWhenRefused = await status(browser);
+    assert.deepEqual(messages()[0], {
+      ...messages()[0],
+      dialog: 'message',
+      window: SECOND,
+      title: 'Save Failed',
+      message: '"shared.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.',
+      level: 'error'
+    });
+    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'the first window saved', timeout: 180000 });
+    assert.equal((await status(browser)).path, shared);
+    assert.equal(firstWhenRefused.indicator, 'Unsaved changes', 'the second Save As came while the first was writing');
+
+    assert.ok(statSync(shared).size > SIZE);
+    assert.ok(countOf(shared, 'a') >= SIZE, 'the first window\'s work');
+    assert.ok(countOf(shared, 'b') < 10000, 'none of the second window\'s');
+    await switchToWindow(browser, SECOND);
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+    assert.equal(script.shown().filter((d) => d.dialog === 'save').length, 2);
+    assert.equal(messages().length, 1);
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});
