@@ -169,10 +169,10 @@ async function measureIn(rendering, chromium) {
     };
     const names = Object.keys(sides);
     for (const size of sizes) {
-      const xml = generatedDiagramXml(size);
       const runsOf = Object.fromEntries(names.map((name) => [name, []]));
       for (let run = 0; run <= runs; run++) {
-        // Each side goes first in turn.
+        // The same names for every side, new ones in every round; each side goes first in turn.
+        const xml = generatedDiagramXml(size, `${size}.${run}`);
         const order = names.map((_, i) => names[(i + run) % names.length]);
         for (const side of order) {
           const result = await sides[side](xml);

@@ -45,9 +45,9 @@ await inChromiumWindow(async (chromium) => {
       await chromium.executeAsync(installPhases, 'toolkit', box, empty);
       const sessions = { program: browser, toolkit: second, chromium };
       for (const size of sizes) {
-        const xml = generatedDiagramXml(size);
         const runsOf = Object.fromEntries(SIDES.map((side) => [side, []]));
         for (let run = 0; run <= runs; run++) {
+          const xml = generatedDiagramXml(size, `${size}.${run}`);
           for (const side of SIDES.map((_, i) => SIDES[(i + run) % SIDES.length])) {
             const result = await sessions[side].executeAsync((text, done) => window.qelPhases(text).then(done), xml);
             if (run > 0) runsOf[side].push(result);

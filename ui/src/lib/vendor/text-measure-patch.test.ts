@@ -130,7 +130,8 @@ describe('the edited text layout', () => {
     expect(measuredFirst()).toBe(1);
     text.getDimensions('one too many', { box });
     expect(measuredFirst()).toBe(2);
-  });
+    // Thousands of layouts in the test document's DOM.
+  }, 60000);
 
   it('makes each of its edits on the installed package', () => {
     expect(editTextLayout(textModule)).not.toBe(textModule);

@@ -7,7 +7,7 @@
 import { editModule, moduleEditPlugin, type ModuleEdit } from './module-edits';
 
 // Distinct lines remembered at most; past that the memory starts again.
-export const MEASURED_LINES_LIMIT = 20000;
+export const MEASURED_LINES_LIMIT = 10000;
 
 const EDITS: ModuleEdit[] = [
   {
