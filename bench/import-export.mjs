@@ -22,6 +22,20 @@ const runs = smoke ? 1 : Number(counts[0] ?? 5);
 const sizes = smoke ? [100] : [100, 1000, 5000];
 const renderings = smoke ? renderingsFromArgs(process.argv, ['chosen']) : renderingsFromArgs(process.argv);
 
+// In the page: how long the handling of one change takes, a mean of 20 (the page's clock counts
+// whole milliseconds).
+function installChangeTimer(done) {
+  window.qelChangeMs = async (eventBus) => {
+    const started = performance.now();
+    for (let i = 0; i < 20; i++) {
+      eventBus.fire('commandStack.changed', { trigger: 'execute' });
+      await Promise.resolve();
+    }
+    return (performance.now() - started) / 20;
+  };
+  done(true);
+}
+
 // In the page: the toolkit as it comes, on a canvas of `box`'s place and size that shows only
 // while it works, so that the program's canvas beside it stays out of its way. The same runner
 // serves the program's window and Chromium. Each run leaves its canvas empty again.
@@ -34,15 +48,6 @@ function installToolkitRunner(box, emptyXml, done) {
   overlay.style.cssText = `position:fixed;left:${box.left}px;top:${box.top}px;width:${box.width}px;height:${box.height}px;background:#fafafa;z-index:10000;display:none`;
   document.body.appendChild(overlay);
   const plain = new window.plainModelerBench.Modeler({ container: overlay });
-
-  async function changes(eventBus) {
-    const started = performance.now();
-    for (let i = 0; i < 20; i++) {
-      eventBus.fire('commandStack.changed', { trigger: 'execute' });
-      await Promise.resolve();
-    }
-    return (performance.now() - started) / 20;
-  }
 
   window.qelToolkitBench = async (xml) => {
     overlay.style.display = 'block';
@@ -57,7 +62,7 @@ function installToolkitRunner(box, emptyXml, done) {
     started = performance.now();
     const { xml: text } = await plain.saveXML({ format: true });
     const exportMs = performance.now() - started;
-    const changeMs = await changes(plain.get('eventBus'));
+    const changeMs = await window.qelChangeMs(plain.get('eventBus'));
     await plain.importXML(emptyXml);
     overlay.style.display = 'none';
     return { importMs, shownMs, exportMs, changeMs, bytes: text.length };
@@ -76,15 +81,6 @@ function installProgramRunner(emptyXml, done) {
   const settle = () => new Promise((r) => nativeSetTimeout(r, 200));
   const editor = window.qelAutomation.editor;
   const bpmnjs = editor.getService('bpmnjs');
-
-  async function changes(eventBus) {
-    const started = performance.now();
-    for (let i = 0; i < 20; i++) {
-      eventBus.fire('commandStack.changed', { trigger: 'execute' });
-      await Promise.resolve();
-    }
-    return (performance.now() - started) / 20;
-  }
 
   async function timedUpkeep(work) {
     let upkeepMs = 0;
@@ -124,7 +120,7 @@ function installProgramRunner(emptyXml, done) {
     started = performance.now();
     for (let i = 0; i < 20; i++) registry.filter((element) => element.type === 'bpmn:Task');
     const registryMs = (performance.now() - started) / 20;
-    const changeMs = await changes(editor.getService('eventBus'));
+    const changeMs = await window.qelChangeMs(editor.getService('eventBus'));
     const cleared = await timedUpkeep(() => editor.importXml(emptyXml).then(() => 0));
     return { importMs: big.workMs, shownMs, exportMs, syncMs, registryMs, upkeepMs: big.upkeepMs + cleared.upkeepMs, changeMs, bytes: text.length };
   };
@@ -156,11 +152,13 @@ async function measureIn(rendering, chromium) {
     const empty = generatedDiagramXml(0);
     const script = plainModelerScript();
     await browser.execute(script);
+    await browser.executeAsync(installChangeTimer);
     await browser.executeAsync(installToolkitRunner, box, empty);
     await browser.executeAsync(installProgramRunner, empty);
     await chromium.url('about:blank');
     await chromium.executeAsync(preparePage, toolkitStyles());
     await chromium.execute(script);
+    await chromium.executeAsync(installChangeTimer);
     await chromium.executeAsync(installToolkitRunner, box, empty);
     const sides = {
       program: (xml) => browser.executeAsync((text, done) => window.qelProgramBench(text).then(done), xml),
