@@ -1,14 +1,15 @@
 // Documents of any size for the benchmarks: a start event, `taskCount` tasks in rows of 40
 // joined one after the other by sequence flows, and an end event. Step types cycle over a few
 // built-in ones and plain tasks; the workflow metadata already lists each, so an import that
-// brings the entries in line finds nothing to change.
+// brings the entries in line finds nothing to change. Tasks are named "Step 1" and so on; with a
+// `round`, "Step 1.round", so that each round's names are new to whatever remembers laid-out text.
 const STEP_TYPES = ['', 'context', 'prompt', 'rule', 'skill', 'tool'];
 const PER_ROW = 40;
 
-export function generatedDiagramXml(taskCount) {
+export function generatedDiagramXml(taskCount, round) {
   const nodes = [{ id: 'Start', tag: 'startEvent', w: 36, h: 36 }];
   for (let i = 0; i < taskCount; i++) {
-    nodes.push({ id: `Task_${i}`, tag: 'task', w: 100, h: 80, stepType: STEP_TYPES[i % STEP_TYPES.length], name: `Step ${i}` });
+    nodes.push({ id: `Task_${i}`, tag: 'task', w: 100, h: 80, stepType: STEP_TYPES[i % STEP_TYPES.length], name: round === undefined ? `Step ${i}` : `Step ${i}.${round}` });
   }
   nodes.push({ id: 'End', tag: 'endEvent', w: 36, h: 36 });
   nodes.forEach((node, i) => {

@@ -5,10 +5,8 @@
 // the longest name takes minutes.
 //
 //   cmake --build build && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs [runs] [--toolkit]
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { makeHome, ROOT, startApp, waitFor } from '../tests/e2e/harness.mjs';
+import { makeHome, startApp, waitFor } from '../tests/e2e/harness.mjs';
+import { plainModelerScript } from './toolkit-page.mjs';
 
 const args = process.argv.slice(2);
 const withToolkit = args.includes('--toolkit');
@@ -28,17 +26,6 @@ function documentXml(name) {
     <bpmndi:BPMNShape id="Task_1_di" bpmnElement="Task_1"><dc:Bounds x="200" y="200" width="100" height="80" /></bpmndi:BPMNShape>
   </bpmndi:BPMNPlane></bpmndi:BPMNDiagram>
 </bpmn:definitions>`;
-}
-
-function plainModelerScript() {
-  const ui = join(ROOT, 'ui');
-  const vite = join(ui, 'node_modules/vite/bin/vite.js');
-  execFileSync(process.execPath, [vite, 'build', '--config', join(ROOT, 'bench/plain-modeler.vite.config.mjs')], {
-    cwd: ui,
-    stdio: ['ignore', 'ignore', 'inherit']
-  });
-  const bundle = readFileSync(join(ROOT, 'build/bench/plain-modeler/plain-modeler.js'), 'utf8');
-  return `${bundle}\nwindow.plainModelerBench = plainModelerBench;`;
 }
 
 // In the page: import, then redraw the task once; each side empties its canvas afterwards.

@@ -2,6 +2,7 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { textMeasurePatch } from './src/lib/vendor/text-measure-patch';
 import { xmlWriterPatch } from './src/lib/vendor/xml-writer-patch';
 
 // The version has one source: config/app.json, shared with the native build.
@@ -10,8 +11,8 @@ const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.ur
 const signingServiceUrl = process.env.QEL_SIGNING_SERVICE_URL || 'http://127.0.0.1:8787/get_signature';
 
 export default defineConfig({
-  // The toolkit's XML writer, edited as it is bundled for the speed of saving (src/lib/vendor/xml-writer-patch.ts).
-  plugins: [xmlWriterPatch(), sveltekit()],
+  // The toolkit's XML writer and text layout, edited as they are bundled for speed (src/lib/vendor/).
+  plugins: [xmlWriterPatch(), textMeasurePatch(), sveltekit()],
   define: {
     __APP_VERSION__: JSON.stringify(app.version),
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)

@@ -10,7 +10,7 @@ import { remote } from 'webdriverio';
 export const ROOT = resolve(import.meta.dirname, '../..');
 export const APP_BINARY = process.env.QEL_TEST_BINARY ?? join(ROOT, 'build/qel-studio-test');
 
-function freePort() {
+export function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
     server.unref();
@@ -36,6 +36,8 @@ async function waitFor(check, { timeout = 15000, interval = 100, what = 'conditi
   }
 }
 export { waitFor };
+// For the benchmarks beside the tests, which drive other browsers as well.
+export { remote };
 
 // A user's home for the program: its data, config and cache folders live here.
 export function makeHome() {

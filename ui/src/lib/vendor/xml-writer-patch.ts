@@ -16,7 +16,7 @@
 //   depth is made once.
 // Each edit names the text it replaces; when the package changes so that one is no longer there,
 // the build fails instead of writing the package's code unedited.
-import type { Plugin } from 'vite';
+import { editModule, moduleEditPlugin } from './module-edits';
 
 interface Edit {
   what: string;
@@ -176,21 +176,6 @@ function getSerializableProperties(element) {`
 const WRITER_MODULE = /[\\/]node_modules[\\/]moddle-xml[\\/]dist[\\/]index\.js$/;
 
 /** The writer's module text with every edit made; throws when one does not find its text. */
-export function editWriter(code: string): string {
-  return EDITS.reduce((text, { what, from, to }) => {
-    const at = text.indexOf(from);
-    if (at < 0 || text.indexOf(from, at + 1) >= 0) throw new Error(`moddle-xml has changed: ${what} are no longer found once`);
-    return text.slice(0, at) + to + text.slice(at + from.length);
-  }, code);
-}
+export const editWriter = (code: string): string => editModule('moddle-xml', EDITS, code);
 
-export function xmlWriterPatch(): Plugin {
-  return {
-    name: 'qel-xml-writer-patch',
-    enforce: 'pre',
-    transform(code, id) {
-      if (!WRITER_MODULE.test(id.split('?')[0])) return null;
-      return { code: editWriter(code), map: null };
-    }
-  };
-}
+export const xmlWriterPatch = () => moduleEditPlugin('qel-xml-writer-patch', WRITER_MODULE, editWriter);
