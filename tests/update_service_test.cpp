@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "platform/facilities/updater/updater_config.hpp"
@@ -299,6 +300,36 @@ TEST_F(UpdateService, AStopAbortsTheTransferUnderWayAtOnceAndNothingIsStoredOrAn
   ASSERT_FALSE(before);
   EXPECT_EQ(before.error(), "the transfer was stopped for url (" + feed("newer.json") + ")");
   EXPECT_TRUE(host.events().empty());
+}
+
+TEST_F(UpdateService, SeededStopsAtAnyMomentLeaveAWholeAnnouncedUpdateOrNothing) {
+  std::mt19937 random(34);
+  int stored = 0;
+  for (int run = 0; run < 24; ++run) {
+    FakeHost host(settings({feed("newer.json")}));
+    std::stop_source stop;
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random));
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(delay);
+      stop.request_stop();
+    });
+    auto outcome = qel::check_for_updates(host, stop.get_token());
+    stopper.join();
+    auto events = host.events();
+    auto pending = host.pending_update().take();
+    if (outcome) {
+      ++stored;
+      ASSERT_TRUE(pending) << "run " << run;
+      EXPECT_EQ(pending->package, package());
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_TRUE(events[0].pending_at_emit);
+    } else {
+      EXPECT_FALSE(pending) << "run " << run << ": " << outcome.error();
+      EXPECT_TRUE(events.empty()) << "run " << run << ": " << outcome.error();
+      EXPECT_TRUE(outcome.error().find("stopped") != std::string::npos) << outcome.error();
+    }
+  }
+  RecordProperty("checks that ended before their stop", stored);
 }
 
 TEST_F(UpdateService, CertificatesAreCheckedAgainstTheTrustedCaAndTheHostName) {
