@@ -130,6 +130,12 @@ describe('a document from another tool, opened and saved', () => {
     expect(again).toBe(saved);
   }, 30_000);
 
+  test('a character past U+FFFF written as a reference is read as that character', async () => {
+    const xml = fixture('process-no-participant-names').replace('name="Pack"', 'name="&#x1F4E6; &#128230; &amp;#x1F4E6;"');
+    await throughProgram(xml);
+    expect(editor!.getService('elementRegistry').get('Pack').businessObject.name).toBe('\u{1F4E6} \u{1F4E6} &#x1F4E6;');
+  }, 30_000);
+
   test('booleans written as 1 and 0 keep their meaning', async () => {
     const xml = fixture('boolean-digits');
     const meanings = (saved: string) => {

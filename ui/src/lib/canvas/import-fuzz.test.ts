@@ -55,7 +55,10 @@ const POOL = `<?xml version="1.0" encoding="UTF-8"?>
 const SEEDS = [POOL, diagramXml([{ id: 'S', type: 'startEvent', width: 36, height: 36 }, { id: 'T', stepType: 'context' }, { id: 'E', type: 'endEvent' }], { flows: true })];
 const NUMBERS = ['NaN', '', 'abc', '-1', '0', '1e309', '-Infinity', '1e12', '12abc', ' 7 '];
 const IDS = ['Defs', 'Collab', 'Pool', 'Proc', 'Lane', 'Start', 'T1', 'Sub', 'T3', 'F1', 'F2', 'S', 'T', 'E', 'Process_1', 'nothing', ''];
-const JUNK = ['<', '>', '&', '"', "'", '</bpmn:task>', '<!--', ']]>', '\u0000', '\u{1F600}', 'é'];
+const JUNK = ['<', '>', '&', '"', "'", '</bpmn:task>', '<!--', ']]>', '\u0000', '\u{1F600}', 'é', '\u000B', '\r\n', '&#13;', '\uFFFE'];
+// Attributes of prefixes bound nowhere or to "", and BPMN elements where the schema allows none.
+const STRAYS = [' ns0:a="1"', ' xmlns:ns1="" ns1:b="2"', ' xsi:c="3"', ' bpmn:d="4"', ' xmlns:ns2=""'];
+const MISPLACED = ['<bpmn:dataObject id="Loose" />', '<bpmn:task id="T1" />', '<bpmn:lane id="L" />', '<bpmn:nothing id="N" />'];
 
 type Mutation = (xml: string) => string;
 
@@ -84,6 +87,8 @@ function mutations(r: ReturnType<typeof random>): Mutation[] {
       at(xml, /<bpmndi:BPMNDiagram\b[^]*?<\/bpmndi:BPMNDiagram>/g, (m) =>
         m[0] + m[0].replace(/\bid="/g, 'id="copy_').replace(/(BPMNPlane[^>]*bpmnElement=")[^"]*/, `$1${r.pick(IDS)}`)
       ),
+    (xml) => at(xml, /<[\w:]+(?=[\s/>])/g, (m) => m[0] + r.pick(STRAYS)),
+    (xml) => at(xml, /<bpmn:process\b/g, (m) => r.pick(MISPLACED) + m[0]),
     (xml) => xml.slice(0, r.below(xml.length)),
     (xml) => {
       const i = r.below(xml.length);

@@ -15,6 +15,8 @@
 // An attribute whose prefix the document never binds (or binds to "", which XML 1.0 does not
 // allow) was dropped by the toolkit's reader, or made every Save fail; here its prefix is bound
 // on the root to a namespace named after it, so it is kept under its name and value and saved.
+// The toolkit's reader turns a character reference past U+FFFF ("&#x1F600;") into a wrong
+// character of 16 bits; here such references are read as the characters they name.
 // An element of the BPMN package directly under the definitions, where the schema allows none
 // (a data object), was dropped with its references; here it is kept among the root elements,
 // where it came from.
@@ -118,6 +120,16 @@ function bindUnboundPrefixes(xml: string, knownUri: (prefix: string) => string |
 }
 
 const XSI = 'http://www.w3.org/2001/XMLSchema-instance';
+const WIDE_REFERENCE = /&#(?:x([0-9a-fA-F]+)|([0-9]+));/g;
+
+/** References to characters past U+FFFF as those characters; the reader takes the rest. */
+function readWideReferences(xml: string): string {
+  if (!xml.includes('&#')) return xml;
+  return xml.replace(WIDE_REFERENCE, (reference, hex: string | undefined, decimal: string | undefined) => {
+    const code = hex ? parseInt(hex, 16) : Number(decimal);
+    return code > 0xffff && code <= 0x10ffff ? String.fromCodePoint(code) : reference;
+  });
+}
 
 /** The property of the definitions that keeps a BPMN element the schema does not allow there. */
 function keepMisplacedUnderDefinitions(handler: any): void {
@@ -173,7 +185,7 @@ function read(moddle: Moddle, xml: string, typeName: string): Promise<any> {
     if (context) readOwnQualifiedNames(context, rootAttributes);
   };
   const knownUri = (prefix: string) => (prefix === 'xsi' ? XSI : moddle.getPackage(prefix)?.uri);
-  return reader.fromXML(bindUnboundPrefixes(xml, knownUri), root);
+  return reader.fromXML(bindUnboundPrefixes(readWideReferences(xml), knownUri), root);
 }
 
 /** Gives the toolkit's moddle the reading described above; returns the same moddle. */

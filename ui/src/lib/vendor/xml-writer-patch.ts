@@ -29,9 +29,9 @@ const EDITS: Edit[] = [
     what: 'the characters escaped',
     from: String.raw`var ESCAPE_ATTR_CHARS = /<|>|'|"|&|\n\r|\n/g;
 var ESCAPE_CHARS = /<|>|&/g;`,
-    to: String.raw`var UNWRITABLE_CHARS = '[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]';
-var ESCAPE_ATTR_CHARS = new RegExp('<|>|\'|"|&|\r|\n|\t|' + UNWRITABLE_CHARS, 'g');
-var ESCAPE_CHARS = new RegExp('<|>|&|\r|' + UNWRITABLE_CHARS, 'g');`
+    to: String.raw`var LONE_SURROGATES = '|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]';
+var ESCAPE_ATTR_CHARS = new RegExp('[<>\'"&\r\n\t\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + LONE_SURROGATES, 'g');
+var ESCAPE_CHARS = new RegExp('[<>&\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + LONE_SURROGATES, 'g');`
   },
   {
     what: 'the references of line breaks in attributes',
