@@ -72,6 +72,8 @@ export const detachedEditor: CanvasEditor = {
 function handOnShortcuts(content: HTMLElement | undefined): void {
   content?.addEventListener('keydown', (event) => {
     if (!event.ctrlKey && !event.metaKey) return;
+    // Handed on once: the toolkit's own stop may be gone when the page's command closes the editor.
+    event.stopPropagation();
     const { key, code, ctrlKey, metaKey, shiftKey, altKey } = event;
     const copy = new KeyboardEvent('keydown', { key, code, ctrlKey, metaKey, shiftKey, altKey, cancelable: true });
     if (!window.dispatchEvent(copy)) event.preventDefault();
