@@ -3,21 +3,24 @@
 // once by a save, a close, a copy, an undo, a panel toggle or a click elsewhere. And a placement
 // from the quick bar can be undone and redone at once.
 import { test } from 'node:test';
+import { readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import {
   CONTEXT_TYPE,
+  boxHolds,
   canvasPoint,
   clickOn,
   clickToFocus,
   closeSession,
   doubleClickOn,
   dragTo,
-  boxHolds,
+  keepsTheMove,
   labelEditorFocused,
   openSession,
   shapeOf,
+  typeText,
   typingMatrix
 } from './typing-matrix.mjs';
 
@@ -47,7 +50,9 @@ const newContextLabel = {
   },
   typed: (xml) => tasksWith(xml, 'qel:stepType="context"', 'name="Collect input"').length === 1,
   // The placement stays; only its name is taken back.
-  untyped: (xml) => tasksWith(xml, 'qel:stepType="context"').length === 1 && !xml.includes('Collect input')
+  untyped: (xml) => tasksWith(xml, 'qel:stepType="context"').length === 1 && !xml.includes('Collect input'),
+  // The change before the typing is the placement.
+  undoneTwice: (session, xml) => tasksWith(xml, 'qel:stepType="context"').length === 0 && keepsTheMove(session, xml)
 };
 
 const renamedTaskLabel = {
@@ -126,6 +131,24 @@ test('a Context placed from the AI menu, then a click on the empty canvas: Ctrl+
     await waitFor(async () => (await contextTasks(browser)) === 1, { what: 'the placement redone', timeout: 5000 });
     pressKeys('ctrl+z');
     await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone again', timeout: 5000 });
+  } finally {
+    await closeSession(session);
+  }
+});
+
+test('a label typed in a document without unsaved changes makes it unsaved: Ctrl+W asks, and Save writes the label', async () => {
+  const session = await openSession({ move: false });
+  const { script, app, file } = session;
+  try {
+    await renamedTaskLabel.start(session);
+    typeText(renamedTaskLabel.text);
+    script.answer({ dialog: 'ask', button: 0 });
+    pressKeys('ctrl+w');
+    await app.ended(15000);
+    const question = script.shown().at(-1);
+    assert.deepEqual([question?.dialog, question?.message], ['ask', '"plan.qel" has unsaved changes.'], 'the close question was asked');
+    const xml = readFileSync(file, 'utf8');
+    assert.ok(renamedTaskLabel.typed(xml), `the label is not in:\n${xml}`);
   } finally {
     await closeSession(session);
   }

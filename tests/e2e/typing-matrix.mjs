@@ -7,8 +7,12 @@
 // a document holds the whole text, `untyped` whether it holds the document as it was before the
 // typing. `landed`, when given, waits until the page has taken the last key: the native menu's
 // shortcuts overtake keys that a busy page has not taken yet, which a case then does not test.
-// A follow-up: { name, async act(session), async result(session), undoes }. `act` runs right after
-// the last key; `result` gives the text to check (`untyped` when `undoes`, else `typed`).
+// An input may also give `undoneTwice(session, xml)`: whether a document holds what was there
+// before the change that came before the typing; by default the typing and the move are gone.
+// A follow-up: { name, async act(session), async result(session), undoes, undoesTwice }. `act`
+// runs right after the last key; `result` gives the text to check: `typed` holds for it, or
+// `untyped` when it `undoes`, and the move made before the typing stays; when it `undoesTwice`,
+// `undoneTwice` holds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -131,9 +135,10 @@ export function shapeX(xml, id) {
 
 /**
  * The program with TWO_TASKS_XML opened from a file, and "Other" moved to the right by a real
- * drag: the change made before the typing, which an undo of the typing must leave in place.
+ * drag (unless `move` is false): the change made before the typing, which an undo of the typing
+ * must leave in place.
  */
-export async function openSession() {
+export async function openSession({ move = true } = {}) {
   const home = makeHome();
   const file = join(home.dir, 'documents', 'plan.qel');
   writeFileSync(file, TWO_TASKS_XML);
@@ -149,6 +154,7 @@ export async function openSession() {
     await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Other')), {
       what: 'the document'
     });
+    if (!move) return session;
     const other = await pointOf(browser, shapeOf('Other'));
     await dragTo(browser, other, { x: other.x + 120, y: other.y });
     await waitFor(async () => (await status(browser)).indicator === 'Unsaved changes', { what: 'the move' });
@@ -216,6 +222,7 @@ export const FOLLOW_UPS = [
       )
   },
   { name: 'Ctrl+Z', act: () => pressKeys('ctrl+z'), result: thenSave, undoes: true },
+  { name: 'Ctrl+Z twice', act: () => pressKeys('ctrl+z', 'ctrl+z'), result: thenSave, undoesTwice: true },
   { name: 'Ctrl+\\', act: () => pressKeys('ctrl+backslash'), result: thenSave },
   { name: 'a click on another control', act: ({ browser }) => clickOn(browser, '.activity-bar [aria-label="Outline"]'), result: thenSave }
 ];
@@ -224,7 +231,12 @@ export const FOLLOW_UPS = [
 export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
   for (const input of inputs) {
     for (const followUp of followUps) {
-      test(`${input.name}, then at once ${followUp.name}: ${followUp.undoes ? 'the typing and nothing else is undone' : 'the whole text is kept'}`, async () => {
+      const outcome = followUp.undoesTwice
+        ? 'the typing is undone, then the change before it'
+        : followUp.undoes
+          ? 'the typing and nothing else is undone'
+          : 'the whole text is kept';
+      test(`${input.name}, then at once ${followUp.name}: ${outcome}`, async () => {
         const session = await openSession();
         try {
           await input.start(session);
@@ -233,6 +245,11 @@ export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
           await input.landed?.(session);
           await followUp.act(session);
           const text = await followUp.result(session);
+          if (followUp.undoesTwice) {
+            const undoneTwice = input.undoneTwice ?? ((_, xml) => input.untyped(xml) && shapeX(xml, 'Other') === 450);
+            assert.ok(undoneTwice(session, text), `the document before the change before the typing is not in:\n${text}`);
+            return;
+          }
           const expected = followUp.undoes ? input.untyped : input.typed;
           assert.ok(expected(text), `${followUp.undoes ? 'the document before the typing' : `"${input.text}"`} is not in:\n${text}`);
           assert.ok(keepsTheMove(session, text), `the earlier move is gone from:\n${text}`);

@@ -1,5 +1,3 @@
-import { flushPendingEdits, registerOpenEditor } from '$lib/app/pending-edits';
-import { isRedo, isUndo } from 'diagram-js/lib/features/keyboard/KeyboardUtil';
 import { stepTypeOf } from '$lib/document/step-type';
 import type { CanvasBindings } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
@@ -10,6 +8,7 @@ import { documentRootOf } from './document-root';
 import { createEntryUpkeep } from './entry-upkeep';
 import { recoverFailedCommands } from './failed-command-recovery';
 import { fitUnlessFitted } from './import-fit';
+import { followWorkInFlight } from './work-in-flight';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -48,7 +47,6 @@ export interface MountedCanvasEditor extends CanvasEditor {
 }
 
 const ZOOM_STEP = 0.3;
-const BEFORE_KEY_BINDINGS = 2000;
 const TOP_LEFT = { x: 0, y: 0 };
 const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
 
@@ -68,21 +66,6 @@ export const detachedEditor: CanvasEditor = {
   handledKey: () => false,
   ...diagramCalls(() => undefined)
 };
-
-/**
- * The label editor keeps every key from the page (the toolkit stops them where they land). The
- * presses with Ctrl or Cmd go on to the window as if they had risen there, so that the page's
- * shortcuts (undo and redo of the typing among them) act while a label is typed; a press that
- * the page takes is kept from the editor.
- */
-function handOnShortcuts(content: HTMLElement | undefined): void {
-  content?.addEventListener('keydown', (event) => {
-    if (!event.ctrlKey && !event.metaKey) return;
-    const { key, code, ctrlKey, metaKey, shiftKey, altKey } = event;
-    const copy = new KeyboardEvent('keydown', { key, code, ctrlKey, metaKey, shiftKey, altKey, cancelable: true });
-    if (!window.dispatchEvent(copy)) event.preventDefault();
-  });
-}
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
@@ -113,24 +96,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     isPaused: () => get('directEditing').isActive() || get('dragging').context() != null
   });
 
-  // The label being typed is part of the document: whatever completes pending edits completes it,
-  // as Enter does. Edits still waiting are written before the editor opens, so that their
-  // command does not close it while the user types.
-  const directEditing = get('directEditing');
-  const stopCompleting = registerOpenEditor(() => {
-    if (!directEditing.isActive()) return;
-    // The toolkit records even an unchanged label as a command (its box may measure a pixel
-    // off); a label left as it was closes without one, so that it neither dirties nor takes an
-    // undo step.
-    if (!directEditing.resizable && directEditing.getValue() === directEditing._active.context.text) directEditing.cancel();
-    else directEditing.complete();
-  });
-  eventBus.on('directEditing.activate.allowed', () => void flushPendingEdits());
-  handOnShortcuts(directEditing._textbox?.content);
-  // The canvas's own undo and redo keys first write what still waits, so that they act on it.
-  get('keyboard').addListener(BEFORE_KEY_BINDINGS, ({ keyEvent }: any) => {
-    if (isUndo(keyEvent) || isRedo(keyEvent)) flushPendingEdits();
-  });
+  const stopWorkInFlight = followWorkInFlight(get);
   eventBus.on('directEditing.activate', () => {
     const editable = container.querySelector('.djs-direct-editing-content');
     editable?.setAttribute('autocorrect', 'off');
@@ -209,7 +175,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
     handledKey: (event) => event.defaultPrevented && event.target instanceof Node && container.contains(event.target),
 
     destroy() {
-      stopCompleting();
+      stopWorkInFlight();
       upkeep.cancel();
       recovery.cancel();
       modeler.destroy();

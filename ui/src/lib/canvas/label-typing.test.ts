@@ -104,6 +104,19 @@ describe('undo and redo while a label is typed act on the typing first', () => {
     expect(press('a')).toBe(false);
   });
 
+  test('a second Ctrl+Z in the label editor closes it and undoes one command, once', async () => {
+    const label = await editingOld();
+    editor!.getService('directEditing').cancel();
+    const registry = editor!.getService('elementRegistry');
+    editor!.getService('modeling').moveElements([registry.get('Moved')], { x: 40, y: 0 });
+    editor!.getService('directEditing').activate(registry.get('A'));
+    stops.push(installShortcuts(window, (id) => runCommand(id, commands()), (event) => editor!.handledKey(event)));
+    label.type(' input');
+    const content = editor!.getService('directEditing')._textbox.content as HTMLElement;
+    for (let i = 0; i < 2; i++) content.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true, cancelable: true }));
+    expect([label.open(), label.name('A'), label.movedBy()]).toEqual([false, 'Old', 40]);
+  });
+
   test('typing again after an undo is a new step, and redo has nothing left', async () => {
     const label = await editingOld();
     label.type(' one');
