@@ -12,7 +12,6 @@
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
-#include "platform/gtk/page_first_keys_gtk.hpp"
 #include "platform/gtk/page_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
 #include "platform/gtk/toplevel_gtk.hpp"
@@ -166,7 +165,6 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
   auto shortcuts = adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(window, shortcuts.get());
-  give_keys_to_page_first(window);
   Window& entry = windows_[config.label] = Window{window, view, layout, std::move(shortcuts), adopt(g_cancellable_new()),
                                                   config.min_width, config.min_height};
   attach_menu_bar(entry);

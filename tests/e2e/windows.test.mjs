@@ -34,26 +34,23 @@ async function withApp(run) {
 
 const events = async (browser) => (await heard(browser)).map((m) => `${m.event} ${JSON.stringify(m.payload)}`);
 
-// Keys go to the focused window's page first, so that a shortcut acts after the keys typed
-// before it; a shortcut the page leaves (Ctrl+Plus: the page zooms on Ctrl+=) comes back to the
-// menu, which sends its event to that window only.
-test('a shortcut reaches only the focused window: the page first, the menu event for what the page leaves', async () => {
+test('a shortcut reaches only the focused window, as its menu event and not as keys', async () => {
   await withApp(async (browser) => {
-    await listenInPage(browser, 'menu:zoom-in', 'own', 'main');
+    await listenInPage(browser, 'menu:file-save', 'own', 'main');
     await recordKeys(browser);
     assert.deepEqual(await call(browser, 'open_new_window', { x: 200, y: 120 }), { status: 200, body: null });
 
     await switchToWindow(browser, SECOND);
-    await listenInPage(browser, 'menu:zoom-in', 'own', 'second');
+    await listenInPage(browser, 'menu:file-save', 'own', 'second');
     await recordKeys(browser);
     await focusWindow(SECOND);
-    pressKeys('ctrl+plus');
+    pressKeys('ctrl+s');
     await waitFor(async () => (await heard(browser)).length > 0, { what: 'the menu event' });
     pressKeys('ctrl+z');
     await waitFor(async () => (await recordedKeys(browser)).includes('ctrl+z'), { what: 'Ctrl+Z in the page' });
     await sleep(300);
-    assert.deepEqual(await events(browser), ['menu:zoom-in ""']);
-    assert.ok((await recordedKeys(browser)).includes('ctrl++'), 'the page saw the key before the menu acted on it');
+    assert.deepEqual(await events(browser), ['menu:file-save ""']);
+    assert.ok(!(await recordedKeys(browser)).includes('ctrl+s'), 'the page never sees the shortcut key');
 
     await switchToWindow(browser, 'main');
     assert.deepEqual(await heard(browser), []);
@@ -67,9 +64,9 @@ test('a shortcut reaches only the focused window: the page first, the menu event
     await switchToWindow(browser, 'main');
 
     await focusWindow('main');
-    pressKeys('ctrl+plus');
+    pressKeys('ctrl+s');
     await waitFor(async () => (await heard(browser)).length === 1, { what: 'the event in main' });
-    assert.deepEqual(await events(browser), ['menu:zoom-in ""']);
+    assert.deepEqual(await events(browser), ['menu:file-save ""']);
   });
 });
 
