@@ -36,14 +36,41 @@ describe('a picture load', () => {
     expect(transfer.mock.calls[0][1]).toMatchObject({ limit: 16 * 1024 * 1024, seconds: 30 });
   });
 
-  test('past the number kept, the oldest load is cancelled and forgotten', async () => {
-    const signals: AbortSignal[] = [];
-    const held = vi.fn<Transfer>((_url, { signal }) => (signals.push(signal!), new Promise(() => {})));
-    for (let i = 0; i < 17; i++) loadPicture(`http://p.example/${i}`, held);
-    expect(signals[0].aborted).toBe(true);
-    expect(signals.slice(1).some((signal) => signal.aborted)).toBe(false);
+  test('four run at once, the rest wait their turn; past the number kept, the oldest is cancelled and forgotten', async () => {
+    const started: { url: string; signal: AbortSignal; finish: (answer: AddressDownload) => void }[] = [];
+    const held = vi.fn<Transfer>(
+      (url, { signal }) =>
+        new Promise((resolve) => {
+          started.push({ url, signal: signal!, finish: resolve });
+          signal!.addEventListener('abort', () => resolve({ ok: false, failure: { failure: 'stopped' } }));
+        })
+    );
+    const settled = Array.from({ length: 33 }, (_, i) => loadPicture(`http://p.example/${i}`, held));
+    await vi.waitFor(() => expect(started.length).toBeGreaterThanOrEqual(4));
+    expect(started.map((s) => s.url)).toEqual(['http://p.example/0', 'http://p.example/1', 'http://p.example/2', 'http://p.example/3']);
+    expect(started[0].signal.aborted).toBe(true);
     expect(pictureState('http://p.example/0')).toBeUndefined();
-    expect(pictureState('http://p.example/16')).toEqual({ kind: 'loading' });
+    expect(pictureState('http://p.example/32')).toEqual({ kind: 'loading' });
+    for (let i = 1; i < 33; i++) {
+      await vi.waitFor(() => expect(started.length).toBeGreaterThan(i));
+      expect(started.length).toBeLessThanOrEqual(i + 4);
+      started[i].finish({ ok: false, failure: { failure: 'no_answer' } });
+    }
+    await Promise.all(settled);
+    expect(held).toHaveBeenCalledTimes(33);
+  });
+
+  test('a load let go while it waits for its turn never reaches the shell', async () => {
+    // As the shell does, a cancelled download answers "stopped".
+    const held = vi.fn<Transfer>(
+      (_url, { signal }) =>
+        new Promise((resolve) => signal!.addEventListener('abort', () => resolve({ ok: false, failure: { failure: 'stopped' } })))
+    );
+    for (let i = 0; i < 4; i++) loadPicture(`http://p.example/busy${i}`, held);
+    const waiting = loadPicture('http://p.example/waiting', held);
+    for (let i = 0; i < 32; i++) loadPicture(`http://p.example/later${i}`, held);
+    expect(await waiting).toMatchObject({ kind: 'failed', tooLarge: false });
+    expect(held.mock.calls.map(([url]) => url)).not.toContain('http://p.example/waiting');
   });
 });
 
