@@ -178,6 +178,11 @@ test('pictures and documents from addresses come through the shell: capped, said
     assert.ok(typedSlowest < 1000, `the page answered within ${typedSlowest} ms while the typed picture streamed`);
     await waitFor(() => pictures.streams['/typed.png'].closed, { what: 'the typed picture to be let go' });
     assert.ok(pictures.streams['/typed.png'].sent < 32 * MiB);
+    // The task, drawn again for the typed address, says it too.
+    const typedSource = () =>
+      browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource);
+    await waitFor(async () => (await typedSource()) === `${pictures.base}/typed.png`, { what: 'the typed address in the task' });
+    assert.deepEqual(await waitFor(failedDrawing, { what: 'the task drawn for the typed address' }), { kind: 'too-large', text: 'Picture too large' });
     mkdirSync(SHOTS, { recursive: true });
     await browser.saveScreenshot(join(SHOTS, 'address-picture-too-large.png'));
 

@@ -12,7 +12,7 @@ import {
 } from '../../../tests/canvas/canvas-fixture';
 import { canvasModule } from './canvas-module';
 import type { TypeLookups } from '$lib/types/type-registry';
-import { forgetPictures } from '$lib/fields/picture-loads';
+import { forgetPictures, loadPicture } from '$lib/fields/picture-loads';
 import { installFakeShell, type FakeHandler } from '$lib/shell/fake-shell';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -196,6 +196,17 @@ describe('image tasks with a web address', () => {
     modeler.get('modeling').moveElements([modeler.get('elementRegistry').get('I')], { x: 10, y: 0 });
     expect(group().querySelector('image')!.getAttribute('href')).toMatch(/^blob:/);
     expect(downloads()).toHaveLength(1);
+  });
+
+  test('a load that the field started first still brings the picture to the task', async () => {
+    let finish: (bytes: Uint8Array) => void = () => {};
+    shellAnswering(() => new Promise((resolve) => (finish = resolve)));
+    const loading = loadPicture('https://pictures.example/b.png');
+    const group = await drawnWith('https://pictures.example/b.png');
+    expect(group().querySelector('[data-qel-img-placeholder]')).not.toBeNull();
+    finish(new Uint8Array([0x47, 0x49, 0x46]));
+    await loading;
+    await vi.waitFor(() => expect(group().querySelector('image[data-qel-img]')?.getAttribute('href')).toMatch(/^blob:/));
   });
 });
 

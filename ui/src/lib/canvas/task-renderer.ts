@@ -153,7 +153,7 @@ export default class TaskRenderer extends BaseRenderer {
     const state = pictureState(source);
     if (state?.kind === 'shown') return drawPicture(group, shape, state.address);
     drawPlaceholder(group, shape, state?.kind === 'failed' ? state : undefined);
-    if (!state) loadPicture(source).then(() => this.drawAgain(shape, source));
+    if (state?.kind !== 'failed') loadPicture(source).then(() => this.drawAgain(shape, source));
   }
 
   private drawAgain(shape: Shape, source: string): void {

@@ -16,8 +16,37 @@ interface Load {
   abort: AbortController;
 }
 
-const KEPT = 16;
+const KEPT = 32;
 const loads = new Map<string, Load>();
+
+// A document full of pictures asks for them at once; the shell gives each download a thread.
+const AT_ONCE = 4;
+let running = 0;
+const queued: (() => void)[] = [];
+
+// Waits for a free place, or until the load is let go, which takes no place.
+async function inTurn(signal: AbortSignal, work: () => Promise<PictureState>): Promise<PictureState> {
+  if (running >= AT_ONCE) {
+    await new Promise<void>((resolve) => {
+      const go = () => {
+        signal.removeEventListener('abort', go);
+        const at = queued.indexOf(go);
+        if (at >= 0) queued.splice(at, 1);
+        resolve();
+      };
+      queued.push(go);
+      signal.addEventListener('abort', go);
+    });
+  }
+  if (signal.aborted) return failed({ failure: 'stopped' });
+  running++;
+  try {
+    return await work();
+  } finally {
+    running--;
+    queued.shift()?.();
+  }
+}
 
 /** Whether the source names a picture on the web, which is loaded through the shell. */
 export const isWebAddress = (source: string) => /^https?:\/\//i.test(source);
@@ -68,7 +97,7 @@ export function loadPicture(source: string, transfer: Transfer = downloadAddress
   }
   const abort = new AbortController();
   const load: Load = { state: { kind: 'loading' }, abort, settled: Promise.resolve({ kind: 'loading' }) };
-  load.settled = fetchPicture(source, abort.signal, transfer).then((state) => {
+  load.settled = inTurn(abort.signal, () => fetchPicture(source, abort.signal, transfer)).then((state) => {
     if (loads.get(source) === load) load.state = state;
     else if (state.kind === 'shown') URL.revokeObjectURL(state.address);
     return state;
