@@ -53,7 +53,8 @@ TEST(LinuxInstall, RefusesWhatIsNotAnExecutableAndReportsFileSystemFailures) {
   EXPECT_EQ(missing.error(), "failed to create a file in " + (dir.path() / "gone").string() + ": No such file or directory");
 }
 
-TEST(LinuxInstallDeathTest, RelaunchStartsTheProgramWithTheSameArgumentsAndEndsWithStatusZero) {
+// Only starts it: this process ends on its own, after its clean-up.
+TEST(LinuxInstall, RelaunchStartsTheProgramWithTheSameArguments) {
   TempDir dir;
   const auto marker = dir.path() / "started";
   const auto program = dir.path() / "qel-studio";
@@ -61,7 +62,8 @@ TEST(LinuxInstallDeathTest, RelaunchStartsTheProgramWithTheSameArgumentsAndEndsW
                           ".part " + marker.string() + "\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 
-  EXPECT_EXIT(relaunch(program, {program.string(), "--file=/a b.qel", ""}), ::testing::ExitedWithCode(0), "");
+  auto started = relaunch(program, {program.string(), "--file=/a b.qel", ""});
+  ASSERT_TRUE(started) << started.error();
   for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_text(marker), "--file=/a b.qel\n\n");

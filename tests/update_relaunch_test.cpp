@@ -67,8 +67,9 @@ struct Relaunch {
     t.app.reset();
     for (auto& step : after_end) step();
   }
-  bool relaunched() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Waits up to `wait` for the mark of the new program.
+  bool relaunched(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    const auto end = std::chrono::steady_clock::now() + wait;
     while (!fs::exists(mark) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(mark);
@@ -113,7 +114,7 @@ TEST(UpdateRelaunch, AWindowThatKeepsItsChangesInstallsNothingAndTheUpdateStaysF
     r.t.runtime->destroy_window("window-w1");
     r.process_ends();
     EXPECT_EQ(r.installed(), c.relaunch_again) << c.then;
-    EXPECT_EQ(r.relaunched(), c.relaunch_again) << c.then;
+    EXPECT_EQ(r.relaunched(c.relaunch_again ? std::chrono::seconds(5) : std::chrono::seconds(1)), c.relaunch_again) << c.then;
   }
 }
 
@@ -130,5 +131,5 @@ TEST(UpdateRelaunch, NothingPendingOrAPackageThatCannotBeInstalledIsSaidAndNoWin
   EXPECT_TRUE(r.t.runtime->close_requests.empty());
   r.process_ends();
   EXPECT_EQ(read_text(r.exe), "running build");
-  EXPECT_FALSE(r.relaunched());
+  EXPECT_FALSE(r.relaunched(std::chrono::seconds(1)));
 }

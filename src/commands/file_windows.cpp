@@ -17,6 +17,19 @@ std::optional<std::string> showing_in(App& app, const LabelTexts* record, const 
   return std::nullopt;
 }
 
+// Runs `body` with the calling window, the claims and the `path` argument; replies the error
+// when one of them is missing.
+template <typename Body>
+void on_claim(App& app, CommandCall& call, Body body) {
+  auto window = calling_window(call);
+  if (!window) return call.reply.error(window.error());
+  FileClaims* claims = app.state<FileClaims>();
+  if (!claims) return call.reply.error(state_not_managed(call.command));
+  auto path = text_arg(call, "path");
+  if (!path) return call.reply.error(path.error());
+  body(window.value(), *claims, path.take());
+}
+
 }  // namespace
 
 std::optional<std::string> window_showing(App& app, std::string_view path, std::string_view except) {
@@ -37,26 +50,18 @@ void focus_window_of_file(App& app, CommandCall& call) {
 }
 
 void claim_window_file(App& app, CommandCall& call) {
-  auto window = calling_window(call);
-  if (!window) return call.reply.error(window.error());
-  FileClaims* claims = app.state<FileClaims>();
-  if (!claims) return call.reply.error(state_not_managed(call.command));
-  auto path = text_arg(call, "path");
-  if (!path) return call.reply.error(path.error());
-  if (window_showing(app, path.value(), window.value())) return call.reply.json(false);
-  claims->put(window.value(), path.take());
-  call.reply.json(true);
+  on_claim(app, call, [&](const std::string& window, FileClaims& claims, std::string path) {
+    if (window_showing(app, path, window)) return call.reply.json(false);
+    claims.put(window, std::move(path));
+    call.reply.json(true);
+  });
 }
 
 void release_file_claim(App& app, CommandCall& call) {
-  auto window = calling_window(call);
-  if (!window) return call.reply.error(window.error());
-  FileClaims* claims = app.state<FileClaims>();
-  if (!claims) return call.reply.error(state_not_managed(call.command));
-  auto path = text_arg(call, "path");
-  if (!path) return call.reply.error(path.error());
-  claims->remove_if_holds(window.value(), path.value());
-  call.reply.json(nullptr);
+  on_claim(app, call, [&](const std::string& window, FileClaims& claims, const std::string& path) {
+    claims.remove_if_holds(window, path);
+    call.reply.json(nullptr);
+  });
 }
 
 }  // namespace qel

@@ -44,31 +44,47 @@ function countOf(file, letter) {
   return count;
 }
 
-test('Save As of a 100 MB document onto one path from two windows a second apart: the second is refused, the file holds the first', { timeout: 300000 }, async () => {
+/** Main and a second window, each with a large document of its own letter, unsaved. */
+async function twoLargeDocuments(browser) {
+  await pageStarted(browser);
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  for (const [label, letter] of [['main', 'a'], [SECOND, 'b']]) {
+    await switchToWindow(browser, label);
+    await changeDocument(browser);
+    await makeLarge(browser, letter);
+  }
+}
+
+/** Save As in main, and a second later `keys` in the second window. */
+async function saveAsInMainThen(keys) {
+  await focusWindow('main');
+  pressKeys('ctrl+shift+s');
+  await sleep(1000);
+  await focusWindow(SECOND);
+  pressKeys(keys);
+}
+
+async function withTwoLargeDocuments(run) {
   const home = makeHome();
-  const shared = join(home.dir, 'documents', 'shared.qel');
   const script = dialogScript(home);
   const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
-  const messages = () => script.shown().filter((d) => d.dialog === 'message');
   try {
-    await pageStarted(browser);
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    for (const [label, letter] of [['main', 'a'], [SECOND, 'b']]) {
-      await switchToWindow(browser, label);
-      await changeDocument(browser);
-      await makeLarge(browser, letter);
-    }
+    await twoLargeDocuments(app.browser);
+    await run({ browser: app.browser, script, shared: join(home.dir, 'documents', 'shared.qel') });
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+}
 
+test('Save As of a 100 MB document onto one path from two windows a second apart: the second is refused, the file holds the first', { timeout: 300000 }, () =>
+  withTwoLargeDocuments(async ({ browser, script, shared }) => {
+    const messages = () => script.shown().filter((d) => d.dialog === 'message');
     script.answer({ dialog: 'save', path: shared }, { dialog: 'save', path: shared }, { dialog: 'message' });
-    await focusWindow('main');
-    pressKeys('ctrl+shift+s');
-    await sleep(1000);
-    await focusWindow(SECOND);
-    pressKeys('ctrl+shift+s');
+    await saveAsInMainThen('ctrl+shift+s');
 
     await waitFor(() => messages().length === 1, { what: 'the refusal in the second window', timeout: 120000 });
     await switchToWindow(browser, 'main');
@@ -93,8 +109,18 @@ test('Save As of a 100 MB document onto one path from two windows a second apart
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
     assert.equal(script.shown().filter((d) => d.dialog === 'save').length, 2);
     assert.equal(messages().length, 1);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
-});
+  }));
+
+test('Open of the path that another window is saving as: that window comes to the front, nothing is read', { timeout: 300000 }, () =>
+  withTwoLargeDocuments(async ({ browser, script, shared }) => {
+    script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: shared });
+    await saveAsInMainThen('ctrl+o');
+    await switchToWindow(browser, 'main');
+    await waitFor(() => browser.execute(() => document.hasFocus()), { what: 'main to come to the front', timeout: 60000 });
+    assert.equal((await status(browser)).indicator, 'Unsaved changes', 'main was still writing');
+    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main saved', timeout: 180000 });
+
+    await switchToWindow(browser, SECOND);
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+    assert.deepEqual(script.shown().map((d) => d.dialog), ['save', 'open'], 'no message: nothing was read');
+  }));

@@ -6,10 +6,11 @@ import { join } from 'node:path';
 import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
 import { heard, listenInPage } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { changeDocument, pageStarted } from './page-document.mjs';
 import { base64, makeCertificates, processesOf, run, startReleaseServer } from './release-feed.mjs';
 
-test('Check for Updates… finds the release on the feed, and installing it replaces the program and starts it again', async () => {
+test('Check for Updates… finds the release on the feed; installing asks about unsaved changes, then replaces the program and starts it again', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'qel-update-e2e-'));
   const home = makeHome();
   let server = null;
@@ -49,8 +50,11 @@ test('Check for Updates… finds the release on the feed, and installing it repl
       ca_file: certificates.ca
     }));
 
-    // The application page asks to relaunch when it hears of the release; the question stays open.
-    app = await startApp(home, { binary: executable, args: [`--updater-settings=${settings}`, UNANSWERED_DIALOGS] });
+    // The application page asks to relaunch when it hears of the release; the second button of
+    // every question answers it: "Later", and "Don't Save" for the close question.
+    const script = dialogScript(home);
+    script.answer(...Array.from({ length: 8 }, () => ({ dialog: 'ask', button: 1 })));
+    app = await startApp(home, { binary: executable, args: [`--updater-settings=${settings}`, script.argument] });
     const { browser } = app;
     const [first] = processesOf(executable);
     assert.ok(first, 'the copy is running');
@@ -92,7 +96,10 @@ test('Check for Updates… finds the release on the feed, and installing it repl
     assert.equal(ready.payload, '9.9.9');
     assert.equal((await heard(browser)).filter((m) => m.tag === 'error').length, 0);
 
-    // Every window closes (nothing is unsaved), then the program installs and starts anew.
+    // The window asks about its unsaved changes as for Quit; on "Don't Save" it closes, then the
+    // program installs and starts anew.
+    await pageStarted(browser);
+    await changeDocument(browser);
     await browser.execute(() => {
       fetch('/ipc/install_update', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' });
     });
@@ -104,6 +111,8 @@ test('Check for Updates… finds the release on the feed, and installing it repl
       { what: 'the installed program to start' }
     );
     assert.ok(readFileSync(executable).equals(packageBytes), 'the executable holds the package');
+    const questions = script.shown().filter((d) => d.dialog === 'ask').map((d) => d.message);
+    assert.ok(questions.includes('"Untitled" has unsaved changes.'), JSON.stringify(questions));
   } finally {
     for (const pid of restarted) {
       try {
