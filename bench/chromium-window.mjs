@@ -1,6 +1,7 @@
 // One Chromium window for the benchmarks that set the diagram toolkit alone beside the program:
 // Debian's chromium and chromium-driver found on PATH, a new empty profile, WebDriver on a free
-// port of 127.0.0.1, `work` given the session; all of it stopped and removed afterwards.
+// port of 127.0.0.1, `work` given the session and the pid under which the browser's processes run;
+// all of it stopped and removed afterwards.
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -58,7 +59,7 @@ export async function inChromiumWindow(work, size = { width: 1600, height: 1000 
       connectionRetryCount: 0,
       capabilities: { browserName: 'chrome', 'goog:chromeOptions': { binary, args: chromiumArgs(profile, size) } }
     });
-    return await work(browser);
+    return await work(browser, driver.pid);
   } catch (e) {
     throw new Error(`${e.message}\n${driverLog}`);
   } finally {

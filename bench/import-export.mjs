@@ -12,6 +12,7 @@
 // --smoke: one run of 100 tasks after the warm-up (the test script's check that the benchmark still works).
 import { generatedDiagramXml } from './generated-diagram.mjs';
 import { inChromiumWindow } from './chromium-window.mjs';
+import { cpuMs } from './process-tree.mjs';
 import { inProgramWindow, pageStarted } from './program-window.mjs';
 import { renderingsFromArgs } from './renderings.mjs';
 import { editorBox, plainModelerScript, preparePage, toolkitStyles } from './toolkit-page.mjs';
@@ -49,23 +50,28 @@ function installToolkitRunner(box, emptyXml, done) {
   document.body.appendChild(overlay);
   const plain = new window.plainModelerBench.Modeler({ container: overlay });
 
-  window.qelToolkitBench = async (xml) => {
-    overlay.style.display = 'block';
-    let started = performance.now();
-    await plain.importXML(xml);
-    plain.get('canvas').zoom('fit-viewport', 'auto');
-    const importMs = performance.now() - started;
-    await frame();
-    const shownMs = performance.now() - started;
-    await idle();
-    await settle();
-    started = performance.now();
-    const { xml: text } = await plain.saveXML({ format: true });
-    const exportMs = performance.now() - started;
-    const changeMs = await window.qelChangeMs(plain.get('eventBus'));
-    await plain.importXML(emptyXml);
-    overlay.style.display = 'none';
-    return { importMs, shownMs, exportMs, changeMs, bytes: text.length };
+  // The import and the next frame, then the rest of the run.
+  window.qelToolkitBench = {
+    async show(xml) {
+      overlay.style.display = 'block';
+      const started = performance.now();
+      await plain.importXML(xml);
+      plain.get('canvas').zoom('fit-viewport', 'auto');
+      const importMs = performance.now() - started;
+      await frame();
+      return { importMs, shownMs: performance.now() - started };
+    },
+    async rest() {
+      await idle();
+      await settle();
+      const started = performance.now();
+      const { xml: text } = await plain.saveXML({ format: true });
+      const exportMs = performance.now() - started;
+      const changeMs = await window.qelChangeMs(plain.get('eventBus'));
+      await plain.importXML(emptyXml);
+      overlay.style.display = 'none';
+      return { exportMs, changeMs, bytes: text.length };
+    }
   };
   done(true);
 }
@@ -96,33 +102,40 @@ function installProgramRunner(emptyXml, done) {
     return { workMs, upkeepMs };
   }
 
-  window.qelProgramBench = async (xml) => {
-    let shownMs = 0;
-    const big = await timedUpkeep(async () => {
-      const started = performance.now();
-      await editor.importXml(xml);
-      const importMs = performance.now() - started;
-      await frame();
-      shownMs = performance.now() - started;
-      return importMs;
-    });
-    await settle();
-    let started = performance.now();
-    const text = await editor.getXml();
-    const exportMs = performance.now() - started;
-    const saveXML = bpmnjs.saveXML;
-    bpmnjs.saveXML = async () => ({ xml: '' });
-    started = performance.now();
-    for (let i = 0; i < 20; i++) await editor.getXml();
-    const syncMs = (performance.now() - started) / 20;
-    bpmnjs.saveXML = saveXML;
-    const registry = editor.getService('elementRegistry');
-    started = performance.now();
-    for (let i = 0; i < 20; i++) registry.filter((element) => element.type === 'bpmn:Task');
-    const registryMs = (performance.now() - started) / 20;
-    const changeMs = await window.qelChangeMs(editor.getService('eventBus'));
-    const cleared = await timedUpkeep(() => editor.importXml(emptyXml).then(() => 0));
-    return { importMs: big.workMs, shownMs, exportMs, syncMs, registryMs, upkeepMs: big.upkeepMs + cleared.upkeepMs, changeMs, bytes: text.length };
+  // The import and the next frame (with the upkeep it schedules), then the rest of the run.
+  let big;
+  window.qelProgramBench = {
+    async show(xml) {
+      let shownMs = 0;
+      big = await timedUpkeep(async () => {
+        const started = performance.now();
+        await editor.importXml(xml);
+        const importMs = performance.now() - started;
+        await frame();
+        shownMs = performance.now() - started;
+        return importMs;
+      });
+      return { importMs: big.workMs, shownMs };
+    },
+    async rest() {
+      await settle();
+      let started = performance.now();
+      const text = await editor.getXml();
+      const exportMs = performance.now() - started;
+      const saveXML = bpmnjs.saveXML;
+      bpmnjs.saveXML = async () => ({ xml: '' });
+      started = performance.now();
+      for (let i = 0; i < 20; i++) await editor.getXml();
+      const syncMs = (performance.now() - started) / 20;
+      bpmnjs.saveXML = saveXML;
+      const registry = editor.getService('elementRegistry');
+      started = performance.now();
+      for (let i = 0; i < 20; i++) registry.filter((element) => element.type === 'bpmn:Task');
+      const registryMs = (performance.now() - started) / 20;
+      const changeMs = await window.qelChangeMs(editor.getService('eventBus'));
+      const cleared = await timedUpkeep(() => editor.importXml(emptyXml).then(() => 0));
+      return { exportMs, syncMs, registryMs, upkeepMs: big.upkeepMs + cleared.upkeepMs, changeMs, bytes: text.length };
+    }
   };
   done(true);
 }
@@ -143,9 +156,9 @@ const summary = (list) =>
 
 // One window of the program under `rendering` beside `chromium`: every size, the program, the
 // toolkit in the program's window and the toolkit in Chromium taking turns.
-async function measureIn(rendering, chromium) {
+async function measureIn(rendering, chromium, chromiumPid) {
   const results = { program: {}, toolkit: {}, chromium: {} };
-  await inProgramWindow(rendering, async (browser) => {
+  await inProgramWindow(rendering, async (browser, programPid) => {
     await pageStarted(browser);
     await browser.setTimeout({ script: 600000 });
     const box = await editorBox(browser);
@@ -160,10 +173,19 @@ async function measureIn(rendering, chromium) {
     await chromium.execute(script);
     await chromium.executeAsync(installChangeTimer);
     await chromium.executeAsync(installToolkitRunner, box, empty);
+    // One run of a side: the import timed by the page's clock and by the processor time of the
+    // browser's processes (which a busy machine disturbs less), then the rest.
+    const run = async (session, processes, runner, xml) => {
+      const cpuBefore = cpuMs(processes);
+      const shown = await session.executeAsync((name, text, done) => window[name].show(text).then(done), runner, xml);
+      const cpu = cpuMs(processes) - cpuBefore;
+      const rest = await session.executeAsync((name, done) => window[name].rest().then(done), runner);
+      return { ...shown, cpuMs: cpu, ...rest };
+    };
     const sides = {
-      program: (xml) => browser.executeAsync((text, done) => window.qelProgramBench(text).then(done), xml),
-      toolkit: (xml) => browser.executeAsync((text, done) => window.qelToolkitBench(text).then(done), xml),
-      chromium: (xml) => chromium.executeAsync((text, done) => window.qelToolkitBench(text).then(done), xml)
+      program: (xml) => run(browser, programPid, 'qelProgramBench', xml),
+      toolkit: (xml) => run(browser, programPid, 'qelToolkitBench', xml),
+      chromium: (xml) => run(chromium, chromiumPid, 'qelToolkitBench', xml)
     };
     const names = Object.keys(sides);
     for (const size of sizes) {
@@ -184,22 +206,23 @@ async function measureIn(rendering, chromium) {
 }
 
 const measured = {};
-await inChromiumWindow(async (chromium) => {
+await inChromiumWindow(async (chromium, chromiumPid) => {
   await chromium.setTimeout({ script: 600000 });
-  for (const rendering of renderings) measured[rendering] = await measureIn(rendering, chromium);
+  for (const rendering of renderings) measured[rendering] = await measureIn(rendering, chromium, chromiumPid);
 });
 
 const ms = (value, width = 9) => value.toFixed(1).padStart(width);
 const ratio = (a, b) => (a / b).toFixed(2).padStart(6);
 console.log(`Import and export, median of ${runs} runs, in milliseconds. "Toolkit": the diagram toolkit alone, without`);
 console.log(`the program's extension package and modules, in the program's engine; "Chromium": the same in Chromium.`);
-console.log(`"Shown": the import and the next frame. The page's clock counts whole milliseconds: the entry sync`);
+console.log(`"Shown": the import and the next frame; "processor": the processor time that took, of all the browser's`);
+console.log(`processes, in steps of 10 ms. The page's clock counts whole milliseconds: the entry sync`);
 console.log(`and one change are means of 20, the upkeep after import a mean of the runs.\n`);
 for (const rendering of renderings) {
   const { program, toolkit, chromium } = measured[rendering];
   console.log(`\nrendering: ${rendering}`);
   console.log(
-    '   tasks |   import   toolkit  Chromium  ratio |    shown   toolkit  Chromium  ratio |   export   toolkit  Chromium |' +
+    '   tasks |   import   toolkit  Chromium  ratio |    shown   toolkit  Chromium  ratio | processor   toolkit  Chromium  ratio |   export   toolkit  Chromium |' +
       '  entry sync  (one pass over the elements)  upkeep after import |  one change   toolkit'
   );
   for (const size of sizes) {
@@ -207,6 +230,7 @@ for (const rendering of renderings) {
     console.log(
       `${String(size).padStart(8)} |${ms(p.importMs)} ${ms(t.importMs)} ${ms(c.importMs)} ${ratio(p.importMs, c.importMs)} |` +
         `${ms(p.shownMs)} ${ms(t.shownMs)} ${ms(c.shownMs)} ${ratio(p.shownMs, c.shownMs)} |` +
+        `${ms(p.cpuMs)} ${ms(t.cpuMs)} ${ms(c.cpuMs)} ${ratio(p.cpuMs, c.cpuMs)} |` +
         `${ms(p.exportMs)} ${ms(t.exportMs)} ${ms(c.exportMs)} |${ms(p.syncMs, 12)} ${ms(p.registryMs, 27)} ${ms(p.upkeepMs, 20)} |` +
         `${ms(p.changeMs, 12)} ${ms(t.changeMs)}`
     );

@@ -1,4 +1,5 @@
 // The processes a program started: its pid and every descendant, read from /proc.
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 
 export function descendants(pid) {
@@ -22,4 +23,21 @@ export function descendants(pid) {
     queue.push(...(children.get(p) ?? []));
   }
   return all;
+}
+
+const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+/** The processor time, user and system, that `pid` and its descendants have used so far, in ms. */
+export function cpuMs(pid) {
+  let ticks = 0;
+  for (const p of descendants(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return (ticks * 1000) / TICKS_PER_SECOND;
 }

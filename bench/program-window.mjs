@@ -1,6 +1,6 @@
 // One window of the program under a rendering policy, for the benchmarks that measure inside the
-// page: a fresh home, the program started, `work` given its WebDriver session, all of it
-// stopped and removed afterwards.
+// page: a fresh home, the program started, `work` given its WebDriver session and the pid under
+// which the program's processes run, all of it stopped and removed afterwards.
 import { makeHome, startApp, waitFor } from '../tests/e2e/harness.mjs';
 import { renderingEnv } from './renderings.mjs';
 
@@ -9,7 +9,7 @@ export async function inProgramWindow(rendering, work, startOptions = {}) {
   Object.assign(home.env, renderingEnv(rendering));
   const app = await startApp(home, startOptions);
   try {
-    return await work(app.browser);
+    return await work(app.browser, app.pid);
   } finally {
     await app.stop();
     home.remove();

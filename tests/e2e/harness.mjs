@@ -153,6 +153,8 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
     if (!guide) await closeGuide(browser);
     return {
       browser,
+      // WebDriver's process, under which the program and its web processes run.
+      pid: driver.pid,
       // Whether the program still runs.
       running: () => childrenOf(driver.pid).length > 0,
       // Resolves once the program has ended by itself.

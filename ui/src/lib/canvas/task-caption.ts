@@ -39,7 +39,7 @@ let canvasesMade = 0;
 /** The captions of one canvas; `svg` gives the canvas's drawing, where the markers go. */
 export function captionMarkers(svg: () => SVGSVGElement): CaptionMarkers {
   const prefix = `qel-caption-${++canvasesMade}-`;
-  const made = new Map<string, string>();
+  const made = new Map<string, SVGElement>();
   let defs: SVGElement | undefined;
 
   // Made at the first caption; should anything take it away, the markers are made anew.
@@ -51,33 +51,32 @@ export function captionMarkers(svg: () => SVGSVGElement): CaptionMarkers {
     return defs;
   }
 
-  function markerOf(icon: string, name: string): string {
+  // Each look's caption as a path to copy: one call for the engine instead of one per attribute.
+  function captionOf(icon: string, name: string): SVGElement {
     const home = definitions();
     const key = `${icon}\u0000${name}`;
-    let address = made.get(key);
-    if (!address) {
+    let caption = made.get(key);
+    if (!caption) {
       const id = `${prefix}${made.size}`;
       const marker = svgElement('marker', { id, markerUnits: 'userSpaceOnUse', overflow: 'visible' });
       marker.appendChild(captionText(icon, name));
       home.appendChild(marker);
-      address = `url(#${id})`;
-      made.set(key, address);
+      caption = svgElement('path', {
+        d: 'M0 0h0.01',
+        fill: 'none',
+        stroke: 'none',
+        'marker-start': `url(#${id})`,
+        'pointer-events': 'none',
+        [CAPTION_MARK]: ''
+      });
+      made.set(key, caption);
     }
-    return address;
+    return caption;
   }
 
   return {
     draw(group, icon, name) {
-      group.appendChild(
-        svgElement('path', {
-          d: 'M0 0h0.01',
-          fill: 'none',
-          stroke: 'none',
-          'marker-start': markerOf(icon, name),
-          'pointer-events': 'none',
-          [CAPTION_MARK]: ''
-        })
-      );
+      group.appendChild(captionOf(icon, name).cloneNode(false));
     }
   };
 }
