@@ -4,10 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, pressKeys } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { pageStarted, status } from './page-document.mjs';
 
@@ -89,6 +90,41 @@ test('a UTF-8 file with a stray byte in a comment opens as written, says what wa
   } finally {
     await app.stop();
     home.remove();
+  }
+});
+
+test('a UTF-8 document with a stray byte opened by its address reads as written and says what was replaced', async () => {
+  const bytes = withStrayByte(diagram('<!-- exported 2024 STRAY by hand -->', NAMES));
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'application/xml', 'Access-Control-Allow-Origin': '*' });
+    response.end(bytes);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const home = makeHome();
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  try {
+    await pageStarted(browser);
+    script.answer({ dialog: 'message' });
+    // File › Open by URL… in the native menu bar, with the keyboard.
+    await focusWindow('main');
+    pressKeys('F10');
+    await sleep(300);
+    pressKeys('Right');
+    await sleep(200);
+    pressKeys('Down', 'Down', 'Down', 'Return');
+    await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the Open by URL field' });
+    typeText(`http://127.0.0.1:${server.address().port}/flows/fetched.bpmn`);
+    pressKeys('Return');
+    await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Check')), { what: 'the document' });
+    assert.deepEqual(await names(browser), NAMES);
+    await waitFor(() => script.shown().length === 1, { what: 'the message' });
+    assert.match(script.shown()[0].message, /^"fetched\.bpmn": 1 byte sequence that is not valid text was replaced with "\uFFFD" \(the first in line 2\)/);
+  } finally {
+    await app.stop();
+    home.remove();
+    await new Promise((resolve) => server.close(resolve));
   }
 });
 
