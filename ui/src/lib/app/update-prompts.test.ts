@@ -1,5 +1,6 @@
 import { afterEach, expect, test, vi } from 'vitest';
 import { FakeFailure, installFakeShell } from '$lib/shell/fake-shell';
+import { registerPendingEdit } from './pending-edits';
 import { askToRelaunch, checkForUpdatesFromMenu, showUpdateCheckError } from './update-prompts';
 
 afterEach(() => vi.unstubAllGlobals());
@@ -30,6 +31,21 @@ test('Relaunch hands the update to the installer', async () => {
   const calls = shellAnswering({ relaunch: true });
   await askToRelaunch('0.6.0');
   expect(calls()).toEqual([RELAUNCH_QUESTION, ['install_update', {}]]);
+});
+
+test.each([
+  [true, ['ask', 'typed text written', 'install_update']],
+  [false, ['ask']]
+])('Relaunch (%s) completes what is being typed before the installer takes over', async (relaunch, order) => {
+  const steps: string[] = [];
+  const calls = shellAnswering({ relaunch, install: () => void steps.push('install_update') });
+  const stop = registerPendingEdit(() => void steps.push('typed text written'));
+  try {
+    await askToRelaunch('0.6.0');
+  } finally {
+    stop();
+  }
+  expect([calls()[0][0] === 'plugin:dialog|ask' ? 'ask' : '?', ...steps]).toEqual(order);
 });
 
 test('Later leaves the update alone', async () => {

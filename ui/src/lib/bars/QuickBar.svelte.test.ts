@@ -150,6 +150,19 @@ describe('the prompt builder', () => {
     expect(q('.card-body')).toBeNull();
   });
 
+  test('"Copy" completes what is being typed first, as every path that hands work on does', async () => {
+    const writeText = stubClipboard();
+    const unregister = registerPendingEdit(() => void editor.calls.push('flush'));
+    show();
+    openBuilder();
+    openCard('Execute workflow');
+    click(button('Copy'));
+    await settle();
+    unregister();
+    expect(editor.calls).toEqual(['flush']);
+    expect(writeText).toHaveBeenCalledWith(expectedPrompt);
+  });
+
   test('"Copy" writes the prompt, shows "Copied!", and closes the builder 1.5 s later; reopened, the card is still expanded', async () => {
     const writeText = stubClipboard();
     show();
