@@ -28,15 +28,15 @@ class PendingUpdate {
     }
   }
 
-  // Runs `check` on the pending update and drops it when the check fails; none when nothing
+  // Runs `vet` on the pending update and drops the update when it fails; none when nothing
   // is pending.
-  std::optional<Status> check(const std::function<Status(const Update&)>& check) {
+  std::optional<Status> check(const std::function<Status(const Update&)>& vet) {
     std::optional<Update> dropped;
     std::optional<Status> outcome;
     {
       std::lock_guard lock(mutex_);
       if (!update_) return std::nullopt;
-      outcome = check(*update_);
+      outcome = vet(*update_);
       if (!*outcome) dropped.swap(update_);
     }
     return outcome;
