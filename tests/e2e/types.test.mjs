@@ -293,9 +293,12 @@ test('a type with two fields keyed "notes" is placed, edited through Properties,
     const [{ id }] = await tasks(browser);
 
     await focusWindow('main');
+    // The panel toggle completes the new task's label edit and leaves the task selected; a click
+    // on a selected task would deselect it.
     await openProperties(browser);
-    await clickOn(browser, `.djs-element[data-element-id="${id}"]`);
-    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .panel-type-name')?.textContent === 'Two Notes'), { what: 'the form of Two Notes' });
+    const formShown = () => browser.execute(() => document.querySelector('.properties-panel .panel-type-name')?.textContent === 'Two Notes');
+    if (!(await waitFor(formShown, { timeout: 2000, what: 'the form' }).catch(() => false))) await clickOn(browser, `.djs-element[data-element-id="${id}"]`);
+    await waitFor(formShown, { what: 'the form of Two Notes' });
     await typeKeysInto(browser, notesBox('Notes'), 'alpha');
     await waitFor(async () => (await shown(browser)).join('|') === 'alpha|alpha', { what: 'both fields showing alpha' });
     await typeKeysInto(browser, notesBox('More notes'), ' beta');
