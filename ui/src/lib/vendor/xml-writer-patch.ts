@@ -29,9 +29,12 @@ const EDITS: Edit[] = [
     what: 'the characters escaped',
     from: String.raw`var ESCAPE_ATTR_CHARS = /<|>|'|"|&|\n\r|\n/g;
 var ESCAPE_CHARS = /<|>|&/g;`,
-    to: String.raw`var LONE_SURROGATES = '|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]';
-var ESCAPE_ATTR_CHARS = new RegExp('[<>\'"&\r\n\t\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + LONE_SURROGATES, 'g');
-var ESCAPE_CHARS = new RegExp('[<>&\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + LONE_SURROGATES, 'g');`
+    // No lookaround: this engine's regular expression compiler leaves patterns with a lookbehind
+    // to its interpreter, which took seconds over a long text. A surrogate pair is matched whole
+    // and written as it is; a surrogate left over is a lone one.
+    to: String.raw`var SURROGATES = '|[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]';
+var ESCAPE_ATTR_CHARS = new RegExp('[<>\'"&\r\n\t\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + SURROGATES, 'g');
+var ESCAPE_CHARS = new RegExp('[<>&\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]' + SURROGATES, 'g');`
   },
   {
     what: 'the references of line breaks in attributes',
@@ -52,7 +55,7 @@ var ESCAPE_CHARS = new RegExp('[<>&\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFF
   {
     what: 'the replacement of what XML cannot hold',
     from: `    return '&' + replaceMap[s] + ';';`,
-    to: `    return s in replaceMap ? '&' + replaceMap[s] + ';' : '\uFFFD';`
+    to: `    return s in replaceMap ? '&' + replaceMap[s] + ';' : s.length === 2 ? s : '\uFFFD';`
   },
   {
     what: 'the properties an element writes',
