@@ -53,6 +53,12 @@ describe('the edited XML writer', () => {
     expect(editWriter(writerModule)).not.toBe(writerModule);
   });
 
+  it('escapes with patterns free of lookaround, which the web view runs only in its slow interpreter', () => {
+    const patterns = editWriter(writerModule).match(/^var (ESCAPE_ATTR_CHARS|ESCAPE_CHARS|\w*SURROGATES) = .*$/gm) ?? [];
+    expect(patterns).toHaveLength(3);
+    for (const pattern of patterns) expect(pattern).not.toMatch(/\(\?<?[=!]/);
+  });
+
   it.each([
     ['an edit is missing', writerModule.replace("out.write(indent.join('  '));", "out.write(indent.join(' '));")],
     ['an edit is found twice', writerModule + '\nfunction getSerializableProperties(element) {}']
