@@ -171,12 +171,10 @@ const saveNow = async () => {
 const FOLLOW_UPS = {
   'Ctrl+S': {
     keepsBox: true,
-    accelerator: true,
     act: () => pressKeys('ctrl+s')
   },
   'Ctrl+Shift+S': {
     keepsBox: true,
-    accelerator: true,
     async act({ home }) {
       pressKeys('ctrl+shift+s');
       return join(home.dir, 'documents', 'rows-copy.qel');
@@ -186,7 +184,6 @@ const FOLLOW_UPS = {
     }
   },
   'Ctrl+W answered with Save': {
-    accelerator: true,
     before: ({ script }) => script.answer({ dialog: 'ask', button: 0 }),
     async act() {
       pressKeys('ctrl+w');
@@ -241,7 +238,6 @@ const FOLLOW_UPS = {
     }
   },
   'Ctrl+\\': {
-    accelerator: true,
     async act() {
       pressKeys('ctrl+backslash');
       await saveNow();
