@@ -1,10 +1,5 @@
 #include "platform/gtk/keys_ahead_gtk.hpp"
 
-#include <string>
-
-#include "embedded_scripts.hpp"
-#include "platform/core/app_origin.hpp"
-
 namespace qel::gtk {
 namespace {
 
@@ -33,14 +28,7 @@ GdkEventPtr key_like(const GdkEvent& shortcut, GdkEventType type) {
 
 }  // namespace
 
-void take_marks_in_page(WebKitUserContentManager* content, Taken taken) {
-  const std::string source(embedded::keys_ahead_js());
-  const std::string app_pages = std::string(kAppOrigin) + "/*";
-  const gchar* allow[] = {app_pages.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+void hear_marks_taken(WebKitUserContentManager* content, Taken taken) {
   g_signal_connect_data(content, "script-message-received::qelMarksTaken", G_CALLBACK(&on_taken),
                         new Taken(std::move(taken)), &free_taken, GConnectFlags(0));
   webkit_user_content_manager_register_script_message_handler(content, "qelMarksTaken");

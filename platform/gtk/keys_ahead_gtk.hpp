@@ -13,8 +13,8 @@
 
 namespace qel::gtk {
 
-// The page's script that takes the marks; `taken` hears its count of marks taken.
-void take_marks_in_page(WebKitUserContentManager* content, std::function<void(KeysAhead::Mark taken)> taken);
+// `taken` hears the page's count of marks taken, reported by its script (scripts/keys-ahead.js).
+void hear_marks_taken(WebKitUserContentManager* content, std::function<void(KeysAhead::Mark taken)> taken);
 
 // The key press that a menu item is acting on, when the window's keys go to `view`: keys typed
 // before it may still wait for the page. None for a click, or while another widget has the keys.

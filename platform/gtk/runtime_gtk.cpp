@@ -146,7 +146,8 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   add_script(scripts.get(), bootstrap_script(label));
   for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
   if (mount_probe_) install_mount_probe(scripts.get());
-  take_marks_in_page(scripts.get(), [this, label](KeysAhead::Mark taken) {
+  add_script(scripts.get(), std::string(embedded::keys_ahead_js()));
+  hear_marks_taken(scripts.get(), [this, label](KeysAhead::Mark taken) {
     if (Window* w = find(label)) run_all(w->keys_ahead.due(taken));
   });
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
