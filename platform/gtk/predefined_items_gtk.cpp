@@ -1,19 +1,14 @@
 #include "platform/gtk/predefined_items_gtk.hpp"
 
-#include <memory>
-
+#include "platform/gtk/gdk_event_ptr.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
 
-struct GdkEventFree {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-
 void queue_key(GdkWindow* target, GdkDevice* keyboard, GdkEventType type, const GtkAccelerator& key,
                const GdkKeymapKey& code) {
-  std::unique_ptr<GdkEvent, GdkEventFree> event(gdk_event_new(type));
+  GdkEventPtr event(gdk_event_new(type));
   event->key.window = GDK_WINDOW(g_object_ref(target));
   event->key.send_event = FALSE;
   event->key.time = GDK_CURRENT_TIME;

@@ -11,6 +11,7 @@
 #include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
+#include "platform/gtk/keys_ahead_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/page_probe_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
@@ -28,6 +29,10 @@ void add_script(WebKitUserContentManager* manager, const std::string& source) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
+}
+
+void run_all(std::vector<std::function<void()>> actions) {
+  for (auto& action : actions) action();
 }
 
 std::string bootstrap_script(const std::string& label) {
@@ -86,11 +91,14 @@ struct GtkRuntime::Callbacks {
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    if (event == WEBKIT_LOAD_COMMITTED) ref->runtime->host_->page_reset(ref->label);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.restart());
+    ref->runtime->host_->page_reset(ref->label);
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
+    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.restart());
     ref->runtime->host_->page_reset(ref->label);
   }
 
@@ -138,6 +146,10 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   add_script(scripts.get(), bootstrap_script(label));
   for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
   if (mount_probe_) install_mount_probe(scripts.get());
+  add_script(scripts.get(), std::string(embedded::keys_ahead_js()));
+  hear_marks_taken(scripts.get(), [this, label](KeysAhead::Mark taken) {
+    if (Window* w = find(label)) run_all(w->keys_ahead.due(taken));
+  });
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                       "settings", web_context_.view_settings(),
                                       "user-content-manager", scripts.get(),
@@ -145,6 +157,11 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
 }
 
 const GtkRuntime::Window* GtkRuntime::find(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+GtkRuntime::Window* GtkRuntime::find(const std::string& label) {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : &it->second;
 }
@@ -204,9 +221,15 @@ std::vector<std::string> GtkRuntime::window_labels() const {
 void GtkRuntime::attach_menu_bar(Window& w) {
   if (!menu_bar_ || w.has_menu_bar) return;
   GtkWindow* window = w.window;
+  WebKitWebView* view = w.view;
   MenuBarHandlers handlers{
-      [this](const std::string& id) { host_->menu_item_selected(id); },
-      [this, window](PredefinedKind kind) { carry_out_predefined(kind, window, [this] { host_->quit_requested(); }); }};
+      [this, view](const std::string& id) { after_keys_typed(view, [this, id] { host_->menu_item_selected(id); }); },
+      [this, view](PredefinedKind kind) {
+        after_keys_typed(view, [this, label = label_of(view), kind] {
+          if (const Window* held = find(label))
+            carry_out_predefined(kind, held->window, [this] { host_->quit_requested(); });
+        });
+      }};
   GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));
   gtk_box_pack_start(w.layout, bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
@@ -222,6 +245,19 @@ void GtkRuntime::attach_menu_bar(Window& w) {
     hints.min_height = static_cast<int>(w.min_height) + bar_height;
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
+}
+
+// A shortcut typed into the page waits, within bounds, for the keys typed before it.
+void GtkRuntime::after_keys_typed(WebKitWebView* view, std::function<void()> action) {
+  const std::string label = label_of(view);
+  Window* w = find(label);
+  GdkEventPtr shortcut = w ? shortcut_ahead_of_page(w->window, view) : nullptr;
+  if (!shortcut) return action();
+  const KeysAhead::Mark mark = w->keys_ahead.hold(std::move(action));
+  send_mark(view, *shortcut);
+  run_after(kKeysAheadWait, [this, label, mark] {
+    if (Window* held = find(label)) run_all(held->keys_ahead.due(mark));
+  });
 }
 
 Status GtkRuntime::set_title(const std::string& label, const std::string& title) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/keys_ahead.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
@@ -75,15 +76,18 @@ class GtkRuntime final : public Runtime {
     double min_width = 0;
     double min_height = 0;
     bool has_menu_bar = false;
+    KeysAhead keys_ahead;  // menu shortcuts held behind the keys typed before them
   };
   struct Callbacks;
 
   WebKitWebView* new_web_view(const std::string& label);
   const Window* find(const std::string& label) const;
+  Window* find(const std::string& label);
   std::string label_of(WebKitWebView* view) const;
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
+  void after_keys_typed(WebKitWebView* view, std::function<void()> action);
 
   const AppContext& app_;
   const bool allow_automation_;

@@ -171,12 +171,10 @@ const saveNow = async () => {
 const FOLLOW_UPS = {
   'Ctrl+S': {
     keepsBox: true,
-    accelerator: true,
     act: () => pressKeys('ctrl+s')
   },
   'Ctrl+Shift+S': {
     keepsBox: true,
-    accelerator: true,
     async act({ home }) {
       pressKeys('ctrl+shift+s');
       return join(home.dir, 'documents', 'rows-copy.qel');
@@ -186,7 +184,6 @@ const FOLLOW_UPS = {
     }
   },
   'Ctrl+W answered with Save': {
-    accelerator: true,
     before: ({ script }) => script.answer({ dialog: 'ask', button: 0 }),
     async act() {
       pressKeys('ctrl+w');
@@ -241,7 +238,6 @@ const FOLLOW_UPS = {
     }
   },
   'Ctrl+\\': {
-    accelerator: true,
     async act() {
       pressKeys('ctrl+backslash');
       await saveNow();
@@ -311,10 +307,6 @@ for (const inputName of Object.keys(INPUTS)) {
   for (const followName of Object.keys(FOLLOW_UPS)) {
     // Undo while a field's write waits is a matter of its own; a row's name is checked here.
     if (FOLLOW_UPS[followName].undoes && !INPUTS[inputName].undone) continue;
-    // The native menu's shortcuts act in the shell as their key arrives, ahead of keys still
-    // queued for a page that is busy for a moment (a loaded machine): seen to cut the last one
-    // to three characters now and then, in every kind of box.
-    const todo = FOLLOW_UPS[followName].accelerator ? 'the menu can act ahead of keys queued for the page' : undefined;
-    test(`${inputName} typed fast, then at once ${followName}: nothing typed is lost`, { todo }, () => typedThenFollowed(inputName, followName));
+    test(`${inputName} typed fast, then at once ${followName}: nothing typed is lost`, () => typedThenFollowed(inputName, followName));
   }
 }
