@@ -58,11 +58,15 @@ async function twoLargeDocuments(browser) {
   }
 }
 
-/** Save As in main, and a second later `keys` in the second window. */
-async function saveAsInMainThen(keys) {
+/**
+ * Save As in main, then `keys` in the second window: a second later, or as soon as main's save
+ * dialog has been answered when `dialogs` are given (a 100 MB write can end within a second).
+ */
+async function saveAsInMainThen(keys, dialogs = null) {
   await focusWindow('main');
   pressKeys('ctrl+shift+s');
-  await sleep(1000);
+  if (dialogs) await waitFor(() => dialogs.shown().some((d) => d.dialog === 'save'), { what: 'the save dialog in main', timeout: 60000 });
+  else await sleep(1000);
   await focusWindow(SECOND);
   pressKeys(keys);
 }
@@ -114,7 +118,7 @@ test('Save As of a 100 MB document onto one path from two windows a second apart
 test('Open of the path that another window is saving as: that window comes to the front, nothing is read', { timeout: 300000 }, () =>
   withTwoLargeDocuments(async ({ browser, script, shared }) => {
     script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: shared });
-    await saveAsInMainThen('ctrl+o');
+    await saveAsInMainThen('ctrl+o', script);
     await switchToWindow(browser, 'main');
     await waitFor(() => browser.execute(() => document.hasFocus()), { what: 'main to come to the front', timeout: 60000 });
     assert.equal((await status(browser)).indicator, 'Unsaved changes', 'main was still writing');
