@@ -2,6 +2,7 @@
 // menu, in order, and the fatal path of a failing step.
 #include <gtest/gtest.h>
 
+#include "platform/facilities/window-state/window_state_facility.hpp"
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "platform/facilities/window-state/window_state_keeper.hpp"
 #include "src/commands/window_label.hpp"
@@ -77,14 +78,14 @@ TEST(Setup, AFailingMenuEndsSetUpAfterTheRecordsAndTheUpdateTask) {
   EXPECT_NE(t.app->state<LastFocused>(), nullptr);
 }
 
-TEST(Setup, TheShellsFacilitiesKeepTheMainWindowsStateInTheConfigFolder) {
+TEST(Setup, TheWindowStateFacilityKeepsTheMainWindowsStateInTheConfigFolder) {
   // The facility reads the store when it starts: a folder of the test's own stands for the user's.
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string saved_config = saved ? saved : "";
   const std::filesystem::path config = ::testing::TempDir() + "setup-test-config";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   TestApp t = make_test_app();
-  ASSERT_TRUE(setup_app(*t.app));
+  ASSERT_TRUE(setup_app({window_state_facility()})(*t.app));
   const WindowStateKeeper* kept = t.app->state<WindowStateKeeper>();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->file(), window_state_file_path(user_config_dir(), "studio.qel.qel-studio"));

@@ -12,6 +12,9 @@
 #include "platform/facilities/event/event_facility.hpp"
 #include "platform/facilities/fs/fs_facility.hpp"
 #include "platform/facilities/opener/opener_facility.hpp"
+#include "platform/facilities/process/process_facility.hpp"
+#include "platform/facilities/updater/updater_facility.hpp"
+#include "platform/facilities/window-state/window_state_facility.hpp"
 #include "platform/facilities/window/window_facility.hpp"
 #include "src/lib/dispatcher.hpp"
 #include "src/lib/run_events.hpp"
@@ -38,7 +41,9 @@ void run() {
       .facility(fs_facility())
       .facility(dialog_facility())
       .facility(opener_facility())
-      .setup(&setup_app)
+      // The setup hook registers these once the window "main" exists.
+      .setup(setup_app({window_state_facility(), updater_facility(build_settings().updater_settings),
+                        process_facility()}))
       .command_handler(&dispatch_command);
 
   AppContext context = create_context_on_startup_thread(&build_app_context, interface_asset_table());

@@ -1,8 +1,6 @@
 #include "src/lib/setup.hpp"
 
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
-#include "platform/facilities/process/process_facility.hpp"
-#include "platform/facilities/window-state/window_state_facility.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/records.hpp"
@@ -20,10 +18,6 @@ void queue_startup_document(App& app) {
 
 }  // namespace
 
-SetupParts shell_setup_parts() {
-  return SetupParts{{window_state_facility(), updater_facility(), process_facility()}, &spawn_update_task};
-}
-
 Status run_setup(App& app, SetupParts parts) {
   for (Facility& facility : parts.facilities)
     if (auto added = app.add_facility(std::move(facility)); !added) return added;
@@ -34,6 +28,10 @@ Status run_setup(App& app, SetupParts parts) {
   return build_menu(app);
 }
 
-Status setup_app(App& app) { return run_setup(app, shell_setup_parts()); }
+SetupHook setup_app(std::vector<Facility> facilities) {
+  return [facilities = std::move(facilities)](App& app) {
+    return run_setup(app, SetupParts{facilities, &spawn_update_task});
+  };
+}
 
 }  // namespace qel

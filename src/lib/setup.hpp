@@ -1,7 +1,7 @@
 #pragma once
 // The shell's one-time set-up, run by the platform on the main thread once the window
-// "main" exists: further facilities, the managed records, the start-up document, the
-// background update task and the native menu bar.
+// "main" exists: the facilities that start only then, the managed records, the start-up
+// document, the background update task and the native menu bar.
 
 #include <functional>
 #include <vector>
@@ -16,9 +16,10 @@ struct SetupParts {
   std::function<void(App&)> spawn_update_task;
 };
 
-SetupParts shell_setup_parts();
 Status run_setup(App& app, SetupParts parts);
 
-Status setup_app(App& app);
+// The setup hook, which registers `facilities` first (the start-up chain, src/lib/run.cpp,
+// names them).
+SetupHook setup_app(std::vector<Facility> facilities);
 
 }  // namespace qel

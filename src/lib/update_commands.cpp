@@ -3,9 +3,6 @@
 #include <iostream>
 #include <optional>
 
-#include "src/lib/build_settings.hpp"
-#include "platform/core/process_arguments.hpp"
-#include "platform/core/running_executable.hpp"
 #include "platform/facilities/process/process_facility.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/shell_update_host.hpp"
@@ -23,21 +20,7 @@ std::optional<ShellUpdateHost> update_host(App& app) {
       [&app](std::function<void()> step) { app.after_end(std::move(step)); });
 }
 
-Status register_updater(App& app) {
-  auto executable = running_executable();
-  updater::InstallInfo install{{}, process_arguments(), executable ? executable.take() : std::filesystem::path{},
-                               nullptr};
-  auto config = updater::read_updater_config(app.context(), std::move(install));
-  if (!config) return Error{config.error()};
-  if (auto* replace = build_settings().updater_settings)
-    if (auto replaced = replace(config.value().settings); !replaced) return replaced;
-  app.manage<updater::UpdaterConfig>(config.take());
-  return ok_status();
-}
-
 }  // namespace
-
-Facility updater_facility() { return Facility{"updater", &register_updater, {}, {}}; }
 
 void check_for_updates_call(App& app, CommandCall& call) {
   app.spawn_transfer_call(std::move(call), [&app](CommandCall& c, std::stop_token stop) {

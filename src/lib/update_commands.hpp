@@ -1,14 +1,11 @@
 #pragma once
-// The update service as the running shell offers it: the updater facility registered by
-// the setup hook, the two commands and the background task.
+// The update service as the running shell offers it, over the record of the updater
+// facility (platform/facilities/updater/updater_facility.hpp): the two commands and the
+// background task.
 
 #include "platform/core/app.hpp"
 
 namespace qel {
-
-// Reads the updater's configuration and keeps it as a managed record for the commands and
-// the task.
-Facility updater_facility();
 
 // Runs on a transfer thread of its own, so that a slow feed holds up no other command.
 void check_for_updates_call(App& app, CommandCall& call);

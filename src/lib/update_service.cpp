@@ -13,6 +13,7 @@ Result<std::optional<std::string>> check_for_updates(UpdateHost& app, std::stop_
   std::string version = record.version;
   auto package = updater.value().download(record, stop);
   if (!package) return Error{package.error()};
+  if (auto verified = updater.value().verify(record, package.value()); !verified) return Error{verified.error()};
   if (stop.stop_requested()) return Error{"the update check was stopped"};
 
   app.pending_update().store({std::move(record), package.take()});

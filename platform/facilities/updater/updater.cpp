@@ -83,9 +83,11 @@ Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record, 
   if (!is_success(status))
     return Error{"`Download request failed with status: " + std::to_string(status) + " " +
                  std::string(reason_phrase(status).value_or("<unknown status code>")) + "`"};
-  if (auto verified = verify_minisign(response.value().body, record.settings.pubkey, record.signature); !verified)
-    return Error{verified.error()};
   return response.take().body;
+}
+
+Status Updater::verify(const UpdateRecord& record, std::span<const std::uint8_t> package) const {
+  return verify_minisign(package, record.settings.pubkey, record.signature);
 }
 
 }  // namespace qel::updater

@@ -1,5 +1,6 @@
 #pragma once
-// The updater: asks the release feed for a newer version and downloads its verified package.
+// The updater: asks the release feed for a newer version, downloads its package and verifies
+// the package's signature, each a step of its own.
 
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,11 @@ class Updater {
 
   // No value: the feed has no newer version. A stop request aborts the request under way.
   Result<std::optional<UpdateRecord>> check(std::stop_token stop = {}) const;
-  // The whole package, verified against the configured public key.
+  // The whole package as the server sent it, not yet verified.
   Result<std::vector<std::uint8_t>> download(const UpdateRecord& record, std::stop_token stop = {}) const;
+  // Whether the package is the one the release feed signed: its minisign signature, checked
+  // against the configured public key (minisign.hpp). A package that fails is never kept.
+  Status verify(const UpdateRecord& record, std::span<const std::uint8_t> package) const;
 
  private:
   explicit Updater(UpdaterConfig config) : config_(std::move(config)) {}
