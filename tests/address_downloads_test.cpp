@@ -18,20 +18,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kCap = 64 * 1024;
 
 // A local HTTPS server with a CA made for the suite; the downloads trust that CA.
-class AddressDownload : public ::testing::Test {
+class AddressDownload : public HttpsSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    std::filesystem::create_directories(dir_->path() / "tls");
-    std::filesystem::create_directories(dir_->path() / "root");
-    certificates_ = new TestCertificates(make_certificates(dir_->path() / "tls", "IP:127.0.0.1"));
-    write_text(dir_->path() / "root" / "flow.qel", "<definitions/>");
-    server_ = new ReleaseServer(*certificates_, dir_->path() / "root");
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete certificates_;
-    delete dir_;
+    HttpsSuite::SetUpTestSuite();
+    write_text(root() / "flow.qel", "<definitions/>");
   }
 
   static updater::HttpLimits limits(std::chrono::milliseconds time_limit = {}) {
@@ -47,14 +38,7 @@ class AddressDownload : public ::testing::Test {
     auto* failure = std::get_if<json>(&answer);
     return failure ? failure->value("failure", "") : "";
   }
-
-  static TempDir* dir_;
-  static TestCertificates* certificates_;
-  static ReleaseServer* server_;
 };
-TempDir* AddressDownload::dir_;
-TestCertificates* AddressDownload::certificates_;
-ReleaseServer* AddressDownload::server_;
 
 TEST(DownloadLimits, TakeTheShellsReplyCapAsTheMostAndAllowPlainHttp) {
   EXPECT_EQ(download_limits(0, {}).max_body_bytes, kMaxReplyBody);

@@ -147,6 +147,24 @@ bool ReleaseServer::await_waiting(int count, std::chrono::milliseconds limit) co
   }
 }
 
+TempDir* HttpsSuite::dir_;
+TestCertificates* HttpsSuite::certificates_;
+ReleaseServer* HttpsSuite::server_;
+
+void HttpsSuite::SetUpTestSuite() {
+  dir_ = new TempDir;
+  std::filesystem::create_directories(dir_->path() / "tls");
+  std::filesystem::create_directories(root());
+  certificates_ = new TestCertificates(make_certificates(dir_->path() / "tls", "IP:127.0.0.1"));
+  server_ = new ReleaseServer(*certificates_, root());
+}
+
+void HttpsSuite::TearDownTestSuite() {
+  delete server_;
+  delete certificates_;
+  delete dir_;
+}
+
 int closed_port() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

@@ -1,8 +1,9 @@
 #pragma once
 // Throwaway material for the updater's tests: a test CA and server
-// certificates (openssl), minisign keys and signatures (minisign), and the local HTTPS
-// release server.
+// certificates (openssl), minisign keys and signatures (minisign), the local HTTPS
+// release server, and the suite set-up that puts these together.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -62,6 +63,20 @@ class ReleaseServer {
   std::filesystem::path ca_file_;
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// The set-up of the suites that talk HTTPS: a folder of the suite's own, a CA made in it
+// with a server certificate for 127.0.0.1, and the release server serving root(). A suite
+// that needs more (keys, files to serve) adds it in its own SetUpTestSuite after this one's.
+class HttpsSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  static std::filesystem::path root() { return dir_->path() / "root"; }
+
+  static TempDir* dir_;
+  static TestCertificates* certificates_;
+  static ReleaseServer* server_;
 };
 
 }  // namespace qel::testing

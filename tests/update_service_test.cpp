@@ -59,17 +59,13 @@ class FakeHost : public qel::UpdateHost {
 
 constexpr std::size_t kPackageCap = 64 * 1024;
 
-// A local HTTPS release server with a CA made for the suite, and feeds for each case.
-class UpdateService : public ::testing::Test {
+// The local HTTPS release server, release keys, and feeds for each case.
+class UpdateService : public HttpsSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    std::filesystem::create_directories(dir_->path() / "tls");
-    std::filesystem::create_directories(dir_->path() / "root");
-    certificates_ = new TestCertificates(make_certificates(dir_->path() / "tls", "IP:127.0.0.1"));
+    HttpsSuite::SetUpTestSuite();
     key_ = new MinisignKey(make_minisign_key(dir_->path(), "release"));
     other_key_ = new MinisignKey(make_minisign_key(dir_->path(), "other"));
-    server_ = new ReleaseServer(*certificates_, root());
 
     write_bytes(root() / "package-0.6.0", package());
     Bytes tampered = package();
@@ -103,14 +99,11 @@ class UpdateService : public ::testing::Test {
     write_text(root() / "bad.json", "{\"version\": \"0.6.0\",");
   }
   static void TearDownTestSuite() {
-    delete server_;
+    HttpsSuite::TearDownTestSuite();
     delete other_key_;
     delete key_;
-    delete certificates_;
-    delete dir_;
   }
 
-  static std::filesystem::path root() { return dir_->path() / "root"; }
   static Bytes package() {
     Bytes bytes = {0x7F, 'E', 'L', 'F'};
     bytes.resize(4096, 0x2A);
@@ -130,17 +123,11 @@ class UpdateService : public ::testing::Test {
     return s;
   }
 
-  static TempDir* dir_;
-  static TestCertificates* certificates_;
   static MinisignKey* key_;
   static MinisignKey* other_key_;
-  static ReleaseServer* server_;
 };
-TempDir* UpdateService::dir_;
-TestCertificates* UpdateService::certificates_;
 MinisignKey* UpdateService::key_;
 MinisignKey* UpdateService::other_key_;
-ReleaseServer* UpdateService::server_;
 
 TEST_F(UpdateService, NewerVersionIsDownloadedVerifiedStoredAndThenAnnounced) {
   FakeHost host(settings({feed("newer.json")}));

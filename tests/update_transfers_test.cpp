@@ -42,15 +42,11 @@ bool delivered(const FakeRuntime& runtime, const std::string& event) {
   return false;
 }
 
-class UpdateTransfers : public ::testing::Test {
+class UpdateTransfers : public HttpsSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    std::filesystem::create_directories(dir_->path() / "tls");
-    std::filesystem::create_directories(dir_->path() / "root");
-    certificates_ = new TestCertificates(make_certificates(dir_->path() / "tls", "IP:127.0.0.1"));
+    HttpsSuite::SetUpTestSuite();
     key_ = new MinisignKey(make_minisign_key(dir_->path(), "release"));
-    server_ = new ReleaseServer(*certificates_, dir_->path() / "root");
     write_text(dir_->path() / "root" / "package", "the package");
     const nlohmann::json feed = {
         {"version", "0.6.0"},
@@ -59,10 +55,8 @@ class UpdateTransfers : public ::testing::Test {
     write_text(dir_->path() / "root" / "latest.json", feed.dump());
   }
   static void TearDownTestSuite() {
-    delete server_;
+    HttpsSuite::TearDownTestSuite();
     delete key_;
-    delete certificates_;
-    delete dir_;
   }
 
   static std::string running_feed_key() {
@@ -95,15 +89,9 @@ class UpdateTransfers : public ::testing::Test {
     return checks;
   }
 
-  static TempDir* dir_;
-  static TestCertificates* certificates_;
   static MinisignKey* key_;
-  static ReleaseServer* server_;
 };
-TempDir* UpdateTransfers::dir_;
-TestCertificates* UpdateTransfers::certificates_;
 MinisignKey* UpdateTransfers::key_;
-ReleaseServer* UpdateTransfers::server_;
 
 }  // namespace
 
