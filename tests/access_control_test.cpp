@@ -19,7 +19,7 @@ bool allowed(std::string_view key, std::string window, bool local = true) {
 
 }  // namespace
 
-TEST(CompiledGrants, GrantOneHundredAndNineCommandsOnceEachTo3For_w_AndTheRestForWindowDash) {
+TEST(AccessControlCompiledGrants, GrantOneHundredAndNineCommandsOnceEachTo3For_w_AndTheRestForWindowDash) {
   size_t for_documents = 0, for_window_state = 0;
   for (const auto& [key, grants] : compiled().allowed()) {
     ASSERT_EQ(grants.size(), 1u) << key;
@@ -35,7 +35,7 @@ TEST(CompiledGrants, GrantOneHundredAndNineCommandsOnceEachTo3For_w_AndTheRestFo
   EXPECT_TRUE(compiled().denied().empty());
 }
 
-TEST(CompiledGrants, LabelsByKeys) {
+TEST(AccessControlCompiledGrants, LabelsByKeys) {
   struct Case {
     std::string window;
     bool documents;     // the 106 grants of document windows
@@ -66,7 +66,7 @@ TEST(CompiledGrants, LabelsByKeys) {
   }
 }
 
-TEST(CompiledGrants, KeysThatNoWindowMayCall) {
+TEST(AccessControlCompiledGrants, KeysThatNoWindowMayCall) {
   for (std::string key : {"plugin:dialog|confirm", "plugin:process|exit", "plugin:fs|remove", "plugin:fs|read_dir",
                           "plugin:fs|exists", "plugin:fs|mkdir", "plugin:fs|rename", "plugin:opener|open_path",
                           "plugin:window|set_position", "plugin:window|set_size", "plugin:foo|bar", "plugin:dialog|",
@@ -75,14 +75,14 @@ TEST(CompiledGrants, KeysThatNoWindowMayCall) {
   }
 }
 
-TEST(CompiledGrants, ARemotePageMayCallNoFacilityCommandButShellCommandsPassTheGrants) {
+TEST(AccessControlCompiledGrants, ARemotePageMayCallNoFacilityCommandButShellCommandsPassTheGrants) {
   for (std::string key : {"plugin:dialog|ask", "plugin:fs|read_text_file", "plugin:window-state|filename"})
     EXPECT_FALSE(allowed(key, "main", /*local=*/false)) << key;
   for (std::string key : {"get_pending_file", "open_new_window", "anything"})
     for (std::string window : {"main", "other", ""}) EXPECT_TRUE(allowed(key, window)) << key;
 }
 
-TEST(CompiledGrants, FacilityScopes) {
+TEST(AccessControlCompiledGrants, FacilityScopes) {
   const Scope& fs = compiled().facility_scope("fs");
   ASSERT_EQ(fs.allow.size(), 8u);
   EXPECT_EQ(fs.allow[0], json({{"path", "$HOME"}}));
@@ -94,7 +94,7 @@ TEST(CompiledGrants, FacilityScopes) {
   EXPECT_TRUE(compiled().facility_scope("dialog").allow.empty());
 }
 
-TEST(GrantSets, ADeniedCommandIsRefusedWhereItsGrantMatches) {
+TEST(AccessControlGrantSets, ADeniedCommandIsRefusedWhereItsGrantMatches) {
   json sets = {{"a.json",
                 {{"identifier", "a"},
                  {"windows", {"main", "doc-*"}},
@@ -112,7 +112,7 @@ TEST(GrantSets, ADeniedCommandIsRefusedWhereItsGrantMatches) {
   EXPECT_FALSE(may("plugin:dialog|ask", "tool"));
 }
 
-TEST(GrantSets, AValueThatDoesNotParseIsAnError) {
+TEST(AccessControlGrantSets, AValueThatDoesNotParseIsAnError) {
   const std::vector<std::pair<std::string, json>> bad{
       {"no identifier", {{"windows", {"main"}}}},
       {"a blank in a pattern", {{"identifier", "x"}, {"windows", {"main window"}}}},

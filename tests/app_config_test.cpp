@@ -5,7 +5,7 @@
 
 using namespace qel;
 
-TEST(CompiledConfiguration, DefinesTheApplicationAndItsOneWindow) {
+TEST(AppConfig, DefinesTheApplicationAndItsOneWindow) {
   AppContext context = build_app_context(AssetTable({}, {}));
   const AppConfig& c = context.config;
   EXPECT_EQ(c.identifier, "studio.qel.qel-studio");
@@ -38,7 +38,7 @@ TEST(CompiledConfiguration, DefinesTheApplicationAndItsOneWindow) {
   EXPECT_TRUE(updater.contains("pubkey"));
 }
 
-TEST(CompiledConfiguration, AValueThatDoesNotParseIsFatal) {
+TEST(AppConfig, AValueThatDoesNotParseIsFatal) {
   std::string bad_url = R"({"identifier":"x","productName":"X","version":"1.0.0","windows":[],
     "build":{"devUrl":"not a url","frontendDist":"../build"},"bundle":{"icon":[]}})";
   EXPECT_THROW(parse_app_config(bad_url), FatalError);

@@ -29,7 +29,7 @@ json delivered(const std::string& script) {
 
 }  // namespace
 
-TEST(AppBridge, RoutesFacilityCommandsThroughTheGrantsAndTheRestToTheDispatcher) {
+TEST(App, RoutesFacilityCommandsThroughTheGrantsAndTheRestToTheDispatcher) {
   TestApp t = make_test_app({probe_facility()}, [](App&, CommandCall& call) {
     if (call.command != "own_command") return false;
     call.reply.json("dispatched");
@@ -60,7 +60,7 @@ TEST(AppBridge, RoutesFacilityCommandsThroughTheGrantsAndTheRestToTheDispatcher)
   EXPECT_EQ(t.runtime->page_scripts, std::vector<std::string>{"// page script"});
 }
 
-TEST(AppBridge, AHandlerThatThrowsOrForgetsToReplyStillAnswers) {
+TEST(App, AHandlerThatThrowsOrForgetsToReplyStillAnswers) {
   Facility p{"dialog", nullptr, {}, {}};
   p.commands["ask"] = [](App&, CommandCall&) { throw std::runtime_error("broken"); };
   p.commands["open"] = [](App&, CommandCall&) {};
@@ -73,7 +73,7 @@ TEST(AppBridge, AHandlerThatThrowsOrForgetsToReplyStillAnswers) {
   EXPECT_EQ(describe(t.call("plugin:dialog|save")->wait()), "error:task failed");
 }
 
-TEST(AppBridge, AnEventReachesTheListenersRegisteredWhenItIsSentAndNoneLater) {
+TEST(App, AnEventReachesTheListenersRegisteredWhenItIsSentAndNoneLater) {
   TestApp t = make_test_app({}, nullptr, {"main", "window-w1"});
   auto listen = [&](std::string window, json target, int handler) {
     return describe(t.call("plugin:event|listen", {{"event", "t:ping"}, {"target", target}, {"handler", handler}},
@@ -103,7 +103,7 @@ TEST(AppBridge, AnEventReachesTheListenersRegisteredWhenItIsSentAndNoneLater) {
   EXPECT_EQ(delivered(t.runtime->scripts_run[1].second)["listeners"], json({{3, 21}, {4, 22}}));
 }
 
-TEST(AppBridge, APageListensOnlyToItsOwnWindowAndWithAValidName) {
+TEST(App, APageListensOnlyToItsOwnWindowAndWithAValidName) {
   TestApp t = make_test_app({}, nullptr, {"main", "window-w1"});
   auto listen = [&](json args) { return describe(t.call("plugin:event|listen", args)->wait()); };
   EXPECT_EQ(listen({{"event", "t:e"}, {"target", {{"kind", "WebviewWindow"}, {"label", "window-w1"}}}, {"handler", 1}}),
@@ -117,7 +117,7 @@ TEST(AppBridge, APageListensOnlyToItsOwnWindowAndWithAValidName) {
   EXPECT_TRUE(t.app->events().route("t:e", std::nullopt).empty());
 }
 
-TEST(AppBridge, ACloseRequestIsHeldOnlyWhileTheWindowsPageListensForIt) {
+TEST(App, ACloseRequestIsHeldOnlyWhileTheWindowsPageListensForIt) {
   TestApp t = make_test_app({}, nullptr, {"main", "window-w1"});
   auto close_listener = [&](std::string window) {
     return t.call("plugin:event|listen",
@@ -142,7 +142,7 @@ TEST(AppBridge, ACloseRequestIsHeldOnlyWhileTheWindowsPageListensForIt) {
   EXPECT_FALSE(t.app->close_requested("main"));
 }
 
-TEST(AppBridge, AWindowCommandActsOnlyOnTheCallingWindow) {
+TEST(App, AWindowCommandActsOnlyOnTheCallingWindow) {
   TestApp t = make_test_app({}, nullptr, {"main", "window-w1"});
   EXPECT_EQ(describe(t.call("plugin:window|set_title", {{"label", "main"}, {"value", "QEL Studio 0.5.3"}})->wait()),
             "json:null");
@@ -160,7 +160,7 @@ TEST(AppBridge, AWindowCommandActsOnlyOnTheCallingWindow) {
   EXPECT_EQ(t.runtime->destroyed, std::vector<std::string>{"window-w1"});
 }
 
-TEST(AppBridge, TheRunEventCallbackSeesEveryCloseRequestAlsoAHeldOne) {
+TEST(App, TheRunEventCallbackSeesEveryCloseRequestAlsoAHeldOne) {
   TestApp t = make_test_app();
   std::vector<std::string> seen;
   t.call("plugin:event|listen",
@@ -207,7 +207,7 @@ TEST(AppTeardown, EndsWithoutWaitingOnTasksThatWaitForTheMainThreadAndDropsTasks
   EXPECT_EQ(describe(reply->wait()), "error:the command ended without a reply");
 }
 
-TEST(AppBridge, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
+TEST(App, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
   TestApp t = make_test_app({}, nullptr, {"main", "window-w1", "window-w2"});
   ASSERT_EQ(describe(t.call("plugin:event|listen",
                             {{"event", "window:close-requested"},
@@ -222,7 +222,7 @@ TEST(AppBridge, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
   EXPECT_EQ(t.runtime->windows, std::set<std::string>{"window-w1"});
 }
 
-TEST(AppBridge, AHeldCloseIsWatchedUntilThePageMakesACall) {
+TEST(App, AHeldCloseIsWatchedUntilThePageMakesACall) {
   TestApp t = make_test_app({probe_facility()}, nullptr, {"main", "window-w1"});
   for (const std::string window : {"main", "window-w1"})
     ASSERT_NE(describe(t.call("plugin:event|listen",

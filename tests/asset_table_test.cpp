@@ -97,7 +97,7 @@ TEST(InterfaceAssetTable, ScriptDigestsAreTheSha256OfEachScriptFile) {
   for (auto digest : table.script_digests()) EXPECT_EQ(digest.size(), 53u);
 }
 
-TEST(AssetLookup, IsByExactKey) {
+TEST(AssetTableLookup, IsByExactKey) {
   Fixture f({{"/Readme.txt", "r"}, {"/index.html", "boot"}});
   AssetTable table = f.table();
   EXPECT_EQ(table.get("/Readme.txt").value_or(""), "r");
@@ -138,7 +138,7 @@ TEST(AssetServing, NothingWhenTheTableHasNoBootPage) {
   EXPECT_FALSE(qel::serve_asset(f.table(), "/y.js"));
 }
 
-TEST(ContentType, FollowsTheExtensionThenTheContent) {
+TEST(AssetServingContentType, FollowsTheExtensionThenTheContent) {
   struct Case {
     const char* path;
     std::string bytes;
@@ -162,7 +162,7 @@ TEST(ContentType, FollowsTheExtensionThenTheContent) {
   }
 }
 
-TEST(Brotli, ATruncatedOrCorruptStreamGivesNothing) {
+TEST(AssetTableBrotli, ATruncatedOrCorruptStreamGivesNothing) {
   Fixture f({{"/a", std::string(5000, 'x') + "tail"}});
   auto blob = f.blobs[0];
   EXPECT_TRUE(qel::brotli_decompress(blob));

@@ -33,7 +33,7 @@ struct Windows {
 
 }  // namespace
 
-TEST(DeferredCloses, ARequestWithoutADialogIsMadeAtOnce) {
+TEST(RuntimeDeferredCloses, ARequestWithoutADialogIsMadeAtOnce) {
   Windows w;
   w.end(w.show("window-w1"));
   EXPECT_TRUE(w.runtime.request_close("main"));
@@ -42,7 +42,7 @@ TEST(DeferredCloses, ARequestWithoutADialogIsMadeAtOnce) {
   EXPECT_FALSE(w.runtime.request_close("window-nobody"));
 }
 
-TEST(DeferredCloses, ARequestIsKeptUntilAMomentAfterTheWindowsLastDialogHasEnded) {
+TEST(RuntimeDeferredCloses, ARequestIsKeptUntilAMomentAfterTheWindowsLastDialogHasEnded) {
   Windows w;
   const std::size_t first = w.show("main");
   const std::size_t second = w.show("main");
@@ -61,7 +61,7 @@ TEST(DeferredCloses, ARequestIsKeptUntilAMomentAfterTheWindowsLastDialogHasEnded
   EXPECT_EQ(w.runtime.destroyed, std::vector<std::string>{"main"});
 }
 
-TEST(DeferredCloses, TheNextDialogShownInTheMomentKeepsTheRequestLonger) {
+TEST(RuntimeDeferredCloses, TheNextDialogShownInTheMomentKeepsTheRequestLonger) {
   Windows w;
   const std::size_t question = w.show("main");
   w.runtime.request_close("main");
@@ -74,7 +74,7 @@ TEST(DeferredCloses, TheNextDialogShownInTheMomentKeepsTheRequestLonger) {
   EXPECT_EQ(w.runtime.close_requests, std::vector<std::string>{"main"});
 }
 
-TEST(DeferredCloses, ADialogThatEndsWithoutAKeptRequestClosesNothing) {
+TEST(RuntimeDeferredCloses, ADialogThatEndsWithoutAKeptRequestClosesNothing) {
   Windows w;
   w.end(w.show("main"));
   EXPECT_TRUE(w.runtime.timers.empty());
@@ -83,7 +83,7 @@ TEST(DeferredCloses, ADialogThatEndsWithoutAKeptRequestClosesNothing) {
   EXPECT_EQ(w.runtime.close_requests, std::vector<std::string>{"window-w1"});
 }
 
-TEST(DeferredCloses, AWindowThatGoesTakesItsKeptRequestAndDialogCountAlong) {
+TEST(RuntimeDeferredCloses, AWindowThatGoesTakesItsKeptRequestAndDialogCountAlong) {
   Windows w;
   const std::size_t dialog = w.show("main");
   w.runtime.request_close("main");

@@ -19,7 +19,7 @@ using namespace qel::testing_gtk;
 
 namespace {
 
-class NativeMessageBoxTest : public ::testing::Test {
+class DialogsGtkNativeMessageBox : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
@@ -97,7 +97,7 @@ class NativeMessageBoxTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(NativeMessageBoxTest, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersClose) {
+TEST_F(DialogsGtkNativeMessageBox, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersClose) {
   GtkWidget* box = show(question());
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(box)));
@@ -115,7 +115,7 @@ TEST_F(NativeMessageBoxTest, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowM
   EXPECT_EQ(*answer_, 1);
 }
 
-TEST_F(NativeMessageBoxTest, AMessageIsDismissedByEscapeAndByTheWindowManagersClose) {
+TEST_F(DialogsGtkNativeMessageBox, AMessageIsDismissedByEscapeAndByTheWindowManagersClose) {
   DialogRequest message;
   message.kind = DialogRequest::Kind::message;
   message.window = "main";

@@ -26,7 +26,7 @@ struct Picked {
   std::vector<PredefinedKind> kinds;
 };
 
-class GtkMenuBarTest : public testing::Test {
+class MenuBarGtk : public testing::Test {
  protected:
   void SetUp() override {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
@@ -70,7 +70,7 @@ class GtkMenuBarTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(GtkMenuBarTest, ShowsTheFourSubmenusWithTheirLabels) {
+TEST_F(MenuBarGtk, ShowsTheFourSubmenusWithTheirLabels) {
   std::vector<std::string> titles, file;
   for (GtkWidget* title : children(bar_)) titles.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(title)));
   EXPECT_EQ(titles, (std::vector<std::string>{"QEL Studio", "File", "Edit", "View"}));
@@ -81,7 +81,7 @@ TEST_F(GtkMenuBarTest, ShowsTheFourSubmenusWithTheirLabels) {
   EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(item(0, 10))), "Quit QEL Studio");
 }
 
-TEST_F(GtkMenuBarTest, OwnShortcutsFireTheirItemOnceWithItsId) {
+TEST_F(MenuBarGtk, OwnShortcutsFireTheirItemOnceWithItsId) {
   const auto ctrl = GDK_CONTROL_MASK;
   const std::tuple<guint, GdkModifierType, const char*> table[] = {
       {GDK_KEY_n, ctrl, "file-new"},
@@ -102,7 +102,7 @@ TEST_F(GtkMenuBarTest, OwnShortcutsFireTheirItemOnceWithItsId) {
   }
 }
 
-TEST_F(GtkMenuBarTest, ThePagesEditShortcutsAreShownButNotBound) {
+TEST_F(MenuBarGtk, ThePagesEditShortcutsAreShownButNotBound) {
   for (guint key : {GDK_KEY_z, GDK_KEY_y, GDK_KEY_x, GDK_KEY_c, GDK_KEY_v, GDK_KEY_a})
     EXPECT_FALSE(accelerate(key, GDK_CONTROL_MASK)) << gdk_keyval_name(key);
   EXPECT_TRUE(picked_.ids.empty());
@@ -119,7 +119,7 @@ TEST_F(GtkMenuBarTest, ThePagesEditShortcutsAreShownButNotBound) {
   EXPECT_EQ(picked_.kinds, std::vector<PredefinedKind>{PredefinedKind::hide});
 }
 
-TEST_F(GtkMenuBarTest, PickingAPredefinedItemNeverReachesTheOwnItemHandler) {
+TEST_F(MenuBarGtk, PickingAPredefinedItemNeverReachesTheOwnItemHandler) {
   using K = PredefinedKind;
   const std::pair<size_t, size_t> predefined[] = {{0, 0}, {0, 4}, {0, 6}, {0, 7}, {0, 8}, {0, 10}, {2, 0},
                                                   {2, 1}, {2, 3}, {2, 4}, {2, 5}, {2, 6}};
@@ -131,7 +131,7 @@ TEST_F(GtkMenuBarTest, PickingAPredefinedItemNeverReachesTheOwnItemHandler) {
   EXPECT_EQ(picked_.ids, std::vector<std::string>{"app-check-updates"});
 }
 
-TEST_F(GtkMenuBarTest, EditItemsSendTheirShortcutToTheWindowAsKeys) {
+TEST_F(MenuBarGtk, EditItemsSendTheirShortcutToTheWindowAsKeys) {
   gtk_entry_set_text(GTK_ENTRY(entry_), "copied text");
   gtk_widget_grab_focus(entry_);
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, 0);
@@ -150,7 +150,7 @@ TEST_F(GtkMenuBarTest, EditItemsSendTheirShortcutToTheWindowAsKeys) {
   EXPECT_TRUE(picked_.ids.empty());
 }
 
-TEST_F(GtkMenuBarTest, UndoAndRedoSendTheirKeysToTheWindow) {
+TEST_F(MenuBarGtk, UndoAndRedoSendTheirKeysToTheWindow) {
   std::vector<std::pair<guint, guint>> pressed;
   auto record = +[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
     static_cast<std::vector<std::pair<guint, guint>>*>(data)->emplace_back(
@@ -166,7 +166,7 @@ TEST_F(GtkMenuBarTest, UndoAndRedoSendTheirKeysToTheWindow) {
                                                            {GDK_KEY_z, GDK_CONTROL_MASK | GDK_SHIFT_MASK}}));
 }
 
-TEST_F(GtkMenuBarTest, QuitAsksTheCallerAndTheInertItemsDoNothing) {
+TEST_F(MenuBarGtk, QuitAsksTheCallerAndTheInertItemsDoNothing) {
   int quits = 0;
   for (PredefinedKind kind : {PredefinedKind::about, PredefinedKind::services, PredefinedKind::hide_others,
                               PredefinedKind::show_all})

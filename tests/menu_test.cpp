@@ -6,7 +6,7 @@
 
 using namespace qel;
 
-TEST(Accelerator, ReadsModifiersAndOneKeyAndRejectsAnythingElse) {
+TEST(MenuAccelerator, ReadsModifiersAndOneKeyAndRejectsAnythingElse) {
   struct Case {
     const char* text;
     std::optional<Accelerator> expected;
@@ -36,7 +36,7 @@ TEST(Accelerator, ReadsModifiersAndOneKeyAndRejectsAnythingElse) {
   for (const Case& c : cases) EXPECT_EQ(parse_accelerator(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(PredefinedItems, EditShortcutsBelongToThePageAndTheRestToTheMenu) {
+TEST(MenuPredefinedItems, EditShortcutsBelongToThePageAndTheRestToTheMenu) {
   using K = PredefinedKind;
   for (K kind : {K::undo, K::redo, K::cut, K::copy, K::paste, K::select_all}) {
     EXPECT_TRUE(shortcut_reaches_page(kind));

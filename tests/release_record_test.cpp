@@ -14,7 +14,7 @@ const Target kWindows{"windows", "x86_64", "msi"};
 const Target kLinux{"linux", "x86_64", "appimage"};
 const Target kUnknownKind{"linux", "x86_64", std::nullopt};
 
-TEST(PlatformLookup, TriesTheInstallerKindFirstThenTheBareSystem) {
+TEST(ReleaseRecordPlatformLookup, TriesTheInstallerKindFirstThenTheBareSystem) {
   EXPECT_EQ(platform_keys(kWindows), (std::vector<std::string>{"windows-x86_64-msi", "windows-x86_64"}));
   EXPECT_EQ(platform_keys(kLinux), (std::vector<std::string>{"linux-x86_64-appimage", "linux-x86_64"}));
   EXPECT_EQ(platform_keys(kUnknownKind), (std::vector<std::string>{"linux-x86_64"}));
@@ -46,7 +46,7 @@ TEST(PlatformLookup, TriesTheInstallerKindFirstThenTheBareSystem) {
   }
 }
 
-TEST(PlatformLookup, TopLevelAddressAndSignatureServeEverySystem) {
+TEST(ReleaseRecordPlatformLookup, TopLevelAddressAndSignatureServeEverySystem) {
   auto record = decode_release_record(
       json{{"version", "0.6.0"}, {"url", "top"}, {"signature", "s"}, {"platforms", {{"linux-x86_64", {{"url", "x"}}}}}});
   ASSERT_TRUE(record);

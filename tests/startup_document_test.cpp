@@ -21,7 +21,7 @@ TEST(StartupDocument, SkipsAddressesThatDoNotQualify) {
   EXPECT_EQ(startup_document({"file:///Docs/a.qel", "file:///C:/Docs/a.QEL"}, FilePathRules::windows), std::nullopt);
 }
 
-TEST(FileAddressToPath, PosixRules) {
+TEST(StartupDocumentFileAddress, PosixRules) {
   const std::pair<const char*, std::optional<std::string>> table[] = {
       {"file:///home/u/a.qel", "/home/u/a.qel"},
       {"file://localhost/home/u/a.qel", "/home/u/a.qel"},
@@ -41,7 +41,7 @@ TEST(FileAddressToPath, PosixRules) {
     EXPECT_EQ(file_address_to_path(address, FilePathRules::posix), path) << address;
 }
 
-TEST(FileAddressToPath, WindowsRules) {
+TEST(StartupDocumentFileAddress, WindowsRules) {
   const std::pair<const char*, std::optional<std::string>> table[] = {
       {"file:///C:/Docs/b.bpmn", "C:\\Docs\\b.bpmn"},
       {"file://localhost/C:/Docs/b.bpmn", "C:\\Docs\\b.bpmn"},

@@ -7,7 +7,7 @@
 
 using namespace qel;
 
-TEST(PhysicalPosition, TruncatesTowardZeroAndSaturatesTo32Bits) {
+TEST(WindowPosition, TruncatesTowardZeroAndSaturatesTo32Bits) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, std::int32_t> table[] = {
       {130.9, 130},
