@@ -6,7 +6,6 @@
 #include "src/lib/build_settings.hpp"
 #include "platform/core/fatal.hpp"
 #include "platform/core/large_buffers.hpp"
-#include "platform/gtk/runtime_gtk.hpp"
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
 #include "platform/facilities/dialog/dialog_facility.hpp"
 #include "platform/facilities/event/event_facility.hpp"
