@@ -56,3 +56,19 @@ TEST(MenuPredefinedItems, EditShortcutsBelongToThePageAndTheRestToTheMenu) {
     EXPECT_FALSE(keys_sent_to_page(kind));
   EXPECT_FALSE(default_shortcut(K::show_all));
 }
+
+TEST(PredefinedItems, HideMinimizesQuitQuitsThePagesItemsSendKeysAndTheRestDoNothing) {
+  using K = PredefinedKind;
+  using E = PredefinedEffect;
+  const std::map<K, E> expected{
+      {K::separator, E::nothing}, {K::about, E::nothing},         {K::services, E::nothing},
+      {K::hide, E::minimize_window}, {K::hide_others, E::nothing}, {K::show_all, E::nothing},
+      {K::quit, E::quit_application}, {K::undo, E::send_keys},    {K::redo, E::send_keys},
+      {K::cut, E::send_keys},      {K::copy, E::send_keys},       {K::paste, E::send_keys},
+      {K::select_all, E::send_keys},
+  };
+  for (const auto& [kind, effect] : expected) {
+    EXPECT_EQ(predefined_effect(kind), effect) << static_cast<int>(kind);
+    EXPECT_EQ(effect == E::send_keys, keys_sent_to_page(kind).has_value()) << static_cast<int>(kind);
+  }
+}

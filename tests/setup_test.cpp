@@ -2,6 +2,7 @@
 // menu, in order, and the fatal path of a failing step.
 #include <gtest/gtest.h>
 
+#include "platform/core/user_folders.hpp"
 #include "platform/facilities/window-state/window_state_facility.hpp"
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "platform/facilities/window-state/window_state_keeper.hpp"
@@ -88,7 +89,7 @@ TEST(Setup, TheWindowStateFacilityKeepsTheMainWindowsStateInTheConfigFolder) {
   ASSERT_TRUE(setup_app({window_state_facility()})(*t.app));
   const WindowStateKeeper* kept = t.app->state<WindowStateKeeper>();
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->file(), window_state_file_path(user_config_dir(), "studio.qel.qel-studio"));
+  EXPECT_EQ(kept->file(), window_state_file_path(user_folders().config, "studio.qel.qel-studio"));
   EXPECT_EQ(std::vector<std::string>(kept->labels().begin(), kept->labels().end()), std::vector<std::string>{"main"});
   if (saved)
     setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "src/commands/file_windows.hpp"
+#include "src/commands/window_commands.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/lib/dispatcher.hpp"
 #include "src/lib/records.hpp"
@@ -55,6 +56,29 @@ TEST(WindowCommands, TheThreeShareOneCounterAndBuildTheDocumentWindow) {
   EXPECT_EQ(t.app->state<PendingFiles>()->take("window-w0000000000000001"), "/home/u/a.qel");
   EXPECT_EQ(t.app->state<PendingXml>()->take("window-w0000000000000002"), "<definitions/>");
   EXPECT_EQ(t.app->state<PendingFiles>()->get("window-w0000000000000002"), std::nullopt);
+}
+
+// The size comes from the configured main window, whatever the other windows configure.
+TEST(WindowCommands, TheDocumentWindowTakesTheConfiguredMainWindowsSizeAndMinimum) {
+  struct Case {
+    json windows;
+    std::tuple<double, double, double, double> size;
+  };
+  const json main{{"label", "main"}, {"width", 1000}, {"height", 700}, {"minWidth", 640}, {"minHeight", 480}};
+  const json other{{"label", "other"}, {"width", 300}, {"height", 200}, {"minWidth", 100}, {"minHeight", 50}};
+  const std::vector<Case> cases{
+      {json::array({main}), {1000, 700, 640, 480}},
+      {json::array({other, main}), {1000, 700, 640, 480}},
+      {json::array({{{"label", "main"}, {"width", 1440}, {"height", 900}}}), {1440, 900, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const json app{{"identifier", "studio.qel.test"}, {"productName", "Test"}, {"version", "1.0.0"},
+                   {"windows", c.windows}, {"build", {{"devUrl", "http://localhost:1420/"}, {"frontendDist", "b"}}},
+                   {"bundle", {{"icon", json::array()}}}};
+    const WindowConfig w = document_window(parse_app_config(app.dump()), "window-w1");
+    EXPECT_EQ(std::tie(w.width, w.height, w.min_width, w.min_height), c.size) << c.windows.dump();
+    EXPECT_EQ(std::tie(w.label, w.url, w.title), std::make_tuple("window-w1", "/", "QEL Studio"));
+  }
 }
 
 TEST(WindowCommands, TheDocumentIsFiledBeforeTheWindowIsBuilt) {

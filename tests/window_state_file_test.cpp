@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "tests/temp_files.hpp"
 
@@ -21,21 +19,6 @@ const WindowState kMain{.x = 40, .y = -20, .width = 1280, .height = 800, .maximi
 TEST(WindowStateFile, LivesUnderTheIdentifiersConfigFolder) {
   EXPECT_EQ(window_state_file_path("/home/u/.config", "studio.qel.qel-studio"),
             fs::path("/home/u/.config/studio.qel.qel-studio/.window-state.json"));
-
-  std::string saved_config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", "/home/u", 1);
-  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(user_config_dir(), fs::path("/tmp/cfg"));
-  setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
-  EXPECT_EQ(user_config_dir(), fs::path("/home/u/.config"));
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(user_config_dir(), fs::path("/home/u/.config"));
-  setenv("HOME", saved_home.c_str(), 1);
-  if (saved_config.empty())
-    unsetenv("XDG_CONFIG_HOME");
-  else
-    setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }
 
 TEST(WindowStateFile, SavesAndLoadsEveryKindOfState) {

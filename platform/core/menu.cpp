@@ -112,4 +112,10 @@ std::optional<Accelerator> keys_sent_to_page(PredefinedKind kind) {
   return default_shortcut(kind);
 }
 
+PredefinedEffect predefined_effect(PredefinedKind kind) {
+  if (kind == PredefinedKind::hide) return PredefinedEffect::minimize_window;
+  if (kind == PredefinedKind::quit) return PredefinedEffect::quit_application;
+  return keys_sent_to_page(kind) ? PredefinedEffect::send_keys : PredefinedEffect::nothing;
+}
+
 }  // namespace qel

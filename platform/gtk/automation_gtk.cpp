@@ -2,17 +2,19 @@
 
 #include <string>
 
+#include "platform/core/automation.hpp"
+
 namespace qel::gtk {
 namespace {
 
 struct Driven {
   std::string name;
   SemVer version;
-  std::function<WebKitWebView*()> first_view;
+  ViewOf view_of;
 };
 
 WebKitWebView* on_create_view(WebKitAutomationSession*, gpointer data) {
-  return static_cast<Driven*>(data)->first_view();
+  return static_cast<Driven*>(data)->view_of(std::string(kFirstDrivenWindow));
 }
 
 void on_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -27,9 +29,9 @@ void on_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer da
 
 }  // namespace
 
-void allow_automation(WebKitWebContext* context, const AppContext& app, std::function<WebKitWebView*()> first_view) {
+void allow_automation(WebKitWebContext* context, const AppContext& app, ViewOf view_of) {
   webkit_web_context_set_automation_allowed(context, TRUE);
-  auto* driven = new Driven{app.config.product_name, app.package.version, std::move(first_view)};
+  auto* driven = new Driven{app.config.product_name, app.package.version, std::move(view_of)};
   g_signal_connect_data(context, "automation-started", G_CALLBACK(&on_started), driven,
                         [](gpointer data, GClosure*) { delete static_cast<Driven*>(data); }, GConnectFlags(0));
 }

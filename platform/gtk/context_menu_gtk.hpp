@@ -1,6 +1,6 @@
 #pragma once
-// The web view's own context menu, without the items that would leave or reload the page
-// (and with it the document) behind the page's back.
+// The web view's own context menu, without the items that leave the page
+// (platform/core/page_context_menu.hpp).
 
 #include <webkit2/webkit2.h>
 

@@ -1,5 +1,6 @@
 #include "platform/gtk/dialogs_gtk.hpp"
 
+#include "platform/core/dialog_start.hpp"
 #include "platform/gtk/signal_closure_gtk.hpp"
 
 namespace qel::gtk {
@@ -23,30 +24,12 @@ GtkFileFilter* file_filter(const FileFilter& filter) {
   return f;
 }
 
-// A folder to start in when the default path names a file only.
-std::string starting_folder() {
-  const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-  if (documents && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
-  return g_get_home_dir();
-}
-
 void apply_default_path(GtkFileChooser* chooser, const DialogRequest& request) {
-  const std::string& path = request.default_path;
-  const bool save = request.kind == DialogRequest::Kind::save;
-  if (path.empty()) {
-    if (save) gtk_file_chooser_set_current_folder(chooser, starting_folder().c_str());
-    return;
-  }
-  if (g_path_is_absolute(path.c_str()) && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
-    gtk_file_chooser_set_current_folder(chooser, path.c_str());
-    return;
-  }
-  GCharPtr folder(g_path_get_dirname(path.c_str()));
-  GCharPtr name(g_path_get_basename(path.c_str()));
-  std::string start = g_path_is_absolute(path.c_str()) ? std::string(folder.get()) : starting_folder();
-  gtk_file_chooser_set_current_folder(chooser, start.c_str());
-  if (save) gtk_file_chooser_set_current_name(chooser, name.get());
-  else if (g_path_is_absolute(path.c_str())) gtk_file_chooser_set_filename(chooser, path.c_str());
+  auto is_folder = [](const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) != FALSE; };
+  const DialogStart start = dialog_start(request, user_folders(), is_folder);
+  if (!start.folder.empty()) gtk_file_chooser_set_current_folder(chooser, start.folder.c_str());
+  if (!start.name.empty()) gtk_file_chooser_set_current_name(chooser, start.name.c_str());
+  if (!start.file.empty()) gtk_file_chooser_set_filename(chooser, start.file.c_str());
 }
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "embedded_scripts.hpp"
+#include "platform/gtk/page_scripts_gtk.hpp"
 
 namespace qel::gtk {
 namespace {
@@ -16,11 +17,7 @@ void on_mounted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
 }  // namespace
 
 void install_mount_probe(WebKitUserContentManager* content) {
-  std::string source(embedded::mount_probe_js());
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  inject_page_script(content, {std::string(embedded::mount_probe_js()), false});
   g_signal_connect(content, "script-message-received::qelPageMounted", G_CALLBACK(&on_mounted), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "qelPageMounted");
 }

@@ -38,15 +38,17 @@ void send_shortcut(GtkWindow* window, const Accelerator& shortcut) {
 }
 
 void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::function<void()>& quit_all) {
-  switch (kind) {
-    case PredefinedKind::hide:
+  switch (predefined_effect(kind)) {
+    case PredefinedEffect::minimize_window:
       gtk_window_iconify(window);
       break;
-    case PredefinedKind::quit:
+    case PredefinedEffect::quit_application:
       if (quit_all) quit_all();
       break;
-    default:
-      if (auto keys = keys_sent_to_page(kind)) send_shortcut(window, *keys);
+    case PredefinedEffect::send_keys:
+      send_shortcut(window, *keys_sent_to_page(kind));
+      break;
+    case PredefinedEffect::nothing:
       break;
   }
 }

@@ -9,9 +9,8 @@
 
 namespace qel::gtk {
 
-// Hide minimizes `window` (a hidden window could not be brought back); quit calls
-// `quit_all`; undo, redo, cut, copy, paste and select all send their keys to `window` as key
-// input; the others do nothing.
+// Carries out the item's effect (predefined_effect, platform/core/menu.hpp) in `window`;
+// quitting calls `quit_all`.
 void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::function<void()>& quit_all);
 
 // Queues a key press and release of the shortcut for `window`, as if typed.

@@ -18,7 +18,7 @@ struct PendingRead {
 struct ReplyState {
   GBytesPtr bytes;
   gsize offset = 0;
-  ReplyStreamOptions options;
+  ReplyPacing pacing;
   std::optional<PendingRead> pending;
   bool serving = false;  // inside a callback: a read asked for now is served by the loop
   guint idle = 0;
@@ -40,7 +40,7 @@ ReplyState& state_of(gpointer stream) { return *reinterpret_cast<QelReplyStream*
 gsize take(ReplyState& state, void* buffer, gsize count) {
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(state.bytes.get(), &size));
-  const gsize n = std::min<gsize>({count, state.options.piece, size - state.offset});
+  const gsize n = std::min<gsize>({count, state.pacing.piece, size - state.offset});
   if (n) std::memcpy(buffer, data + state.offset, n);
   state.offset += n;
   return n;
@@ -69,7 +69,7 @@ void answer(GInputStream* stream, const PendingRead& read) {
 // is spent; the rest waits for the next turn.
 gboolean serve(gpointer stream) {
   ReplyState& state = state_of(stream);
-  const gint64 until = g_get_monotonic_time() + state.options.turn_budget_us;
+  const gint64 until = g_get_monotonic_time() + state.pacing.turn_budget_us;
   while (state.pending) {
     PendingRead read = *state.pending;
     state.pending.reset();
@@ -110,10 +110,10 @@ void qel_reply_stream_init(QelReplyStream* self) { self->state = new ReplyState(
 
 }  // namespace
 
-GObjectPtr<GInputStream> reply_stream_new(GBytes* bytes, ReplyStreamOptions options) {
+GObjectPtr<GInputStream> reply_stream_new(GBytes* bytes, ReplyPacing pacing) {
   auto* stream = static_cast<QelReplyStream*>(g_object_new(qel_reply_stream_get_type(), nullptr));
   stream->state->bytes.reset(g_bytes_ref(bytes));
-  stream->state->options = options;
+  stream->state->pacing = pacing;
   return adopt(G_INPUT_STREAM(stream));
 }
 

@@ -1,7 +1,5 @@
 #include "platform/gtk/runtime_gtk.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 
 #include "embedded_scripts.hpp"
@@ -14,6 +12,7 @@
 #include "platform/gtk/keys_ahead_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/page_probe_gtk.hpp"
+#include "platform/gtk/page_scripts_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
 #include "platform/gtk/toplevel_gtk.hpp"
 #include "platform/gtk/window_focus_gtk.hpp"
@@ -22,21 +21,8 @@
 namespace qel::gtk {
 namespace {
 
-void add_script(WebKitUserContentManager* manager, const std::string& source) {
-  const std::string app_pages = std::string(kAppOrigin) + "/*";
-  const gchar* allow[] = {app_pages.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
-}
-
 void run_all(std::vector<std::function<void()>> actions) {
   for (auto& action : actions) action();
-}
-
-std::string bootstrap_script(const std::string& label) {
-  return std::string(embedded::window_bootstrap_js()) + "(" + nlohmann::json(label).dump() + ");";
 }
 
 }  // namespace
@@ -135,18 +121,18 @@ GtkRuntime::GtkRuntime(const AppContext& context, const GtkRuntimeOptions& optio
       }) {
   web_context_.set_ipc_handler([this](WebKitURISchemeRequest* request) { Callbacks::on_ipc_request(request, this); });
   if (allow_automation_)
-    allow_automation(web_context_.get(), app_, [this]() -> WebKitWebView* {
-      const Window* main = find("main");
-      return main ? main->view : nullptr;
+    allow_automation(web_context_.get(), app_, [this](const std::string& label) -> WebKitWebView* {
+      const Window* w = find(label);
+      return w ? w->view : nullptr;
     });
 }
 
 WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   auto scripts = adopt(webkit_user_content_manager_new());
-  add_script(scripts.get(), bootstrap_script(label));
-  for (const std::string& source : page_scripts_) add_script(scripts.get(), source);
+  for (const PageScript& script : window_page_scripts(label, page_scripts_))
+    inject_page_script(scripts.get(), script);
   if (mount_probe_) install_mount_probe(scripts.get());
-  add_script(scripts.get(), std::string(embedded::keys_ahead_js()));
+  inject_page_script(scripts.get(), {std::string(embedded::keys_ahead_js())});
   hear_marks_taken(scripts.get(), [this, label](KeysAhead::Mark taken) {
     if (Window* w = find(label)) run_all(w->keys_ahead.due(taken));
   });

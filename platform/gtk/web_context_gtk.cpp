@@ -1,14 +1,10 @@
 #include "platform/gtk/web_context_gtk.hpp"
 
 #include "platform/core/asset_serving.hpp"
+#include "platform/core/user_folders.hpp"
 
 namespace qel::gtk {
 namespace {
-
-std::string user_folder(const char* base, const std::string& identifier) {
-  GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
-  return path.get();
-}
 
 void answer_not_found(WebKitURISchemeRequest* request) {
   GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset"));
@@ -25,9 +21,9 @@ std::string app_address(const std::string& url) {
 
 WebContext::WebContext(const AppContext& context) : app_(context) {
   const std::string& id = context.config.identifier;
-  data_manager_ = adopt(webkit_website_data_manager_new(
-      "base-data-directory", user_folder(g_get_user_data_dir(), id).c_str(),
-      "base-cache-directory", user_folder(g_get_user_cache_dir(), id).c_str(), nullptr));
+  const UserFolders folders = user_folders();
+  data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", (folders.data / id).c_str(),
+                                                        "base-cache-directory", (folders.cache / id).c_str(), nullptr));
   const RenderingPolicy rendering = rendering_policy_from_environment();
   context_ = new_web_context(data_manager_.get(), rendering);
   view_settings_ = new_view_settings(rendering);

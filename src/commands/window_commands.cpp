@@ -11,6 +11,9 @@
 namespace qel {
 namespace {
 
+// The window the application configures, whose size every document window takes.
+constexpr std::string_view kMainWindow = "main";
+
 struct Filing {
   LabelTexts* record;
   std::string text;
@@ -35,7 +38,8 @@ Opened open_or_focus(App& app, WindowLabelCounter& counter, std::optional<Filing
   }
   std::string label = counter.take_label();
   if (filing) filing->record->put(label, std::move(filing->text));
-  if (auto built = app.runtime().create_window(document_window(label)); !built) return Error{built.error()};
+  if (auto built = app.runtime().create_window(document_window(app.context().config, label)); !built)
+    return Error{built.error()};
   return std::optional<std::string>(std::move(label));
 }
 
@@ -77,14 +81,16 @@ void open_window_with(App& app, CommandCall& call, const char* key, bool is_file
 
 }  // namespace
 
-WindowConfig document_window(std::string label) {
-  return WindowConfig{.label = std::move(label),
-                      .url = "/",
-                      .title = "QEL Studio",
-                      .width = 1280,
-                      .height = 800,
-                      .min_width = 800,
-                      .min_height = 500};
+WindowConfig document_window(const AppConfig& config, std::string label) {
+  WindowConfig window{.label = std::move(label), .url = "/", .title = "QEL Studio"};
+  for (const WindowConfig& configured : config.windows) {
+    if (configured.label != kMainWindow) continue;
+    window.width = configured.width;
+    window.height = configured.height;
+    window.min_width = configured.min_width;
+    window.min_height = configured.min_height;
+  }
+  return window;
 }
 
 void open_new_window(App& app, CommandCall& call) { open_window(app, call, std::nullopt); }

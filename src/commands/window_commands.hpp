@@ -17,7 +17,8 @@ void open_file_in_new_window(App& app, CommandCall& call);
 // `xml`, `x`, `y`: a window that is to load the text; it waits in PendingXml.
 void open_xml_in_new_window(App& app, CommandCall& call);
 
-// The window a document window command builds.
-WindowConfig document_window(std::string label);
+// The window a document window command builds: as large as the configured main window
+// (config/app.json), and as small at the least.
+WindowConfig document_window(const AppConfig& config, std::string label);
 
 }  // namespace qel

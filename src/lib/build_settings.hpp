@@ -4,25 +4,22 @@
 
 #include <memory>
 
+#include "platform/core/app_config.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/result.hpp"
+#include "platform/core/runtime.hpp"
 
 namespace qel::updater {
 struct UpdaterSettings;
 }
 
-namespace qel::gtk {
-class DialogPresenter;
-}
-
 namespace qel {
 
 struct BuildSettings {
-  bool allow_automation = false;  // WebDriver may drive the web views
-  bool mount_probe = false;       // QEL_REPORT_PAGE_MOUNT=1 reports page mounts on stdout
-  // Makes the dialogs' presenter once the display is open; none, or none made: the native
-  // dialogs. The test build's answers them from a script (src/settings/scripted_dialogs_gtk.hpp).
-  std::unique_ptr<gtk::DialogPresenter> (*dialogs)() = nullptr;
+  // Opens the display and makes the runtime the windows live in (none without a display).
+  // The test build's lets WebDriver drive the web views, reports page mounts and answers the
+  // dialogs from a script (src/settings/test_runtime_gtk.cpp).
+  std::unique_ptr<Runtime> (*make_runtime)(const AppContext&) = nullptr;
   // Shell commands that only the test build has; consulted after the dispatcher.
   CommandDispatcher test_commands;
   // Replaces the compiled updater settings, e.g. with a local feed and a throwaway key.

@@ -6,7 +6,6 @@
 #include "src/lib/build_settings.hpp"
 #include "platform/core/fatal.hpp"
 #include "platform/core/large_buffers.hpp"
-#include "platform/gtk/runtime_gtk.hpp"
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
 #include "platform/facilities/dialog/dialog_facility.hpp"
 #include "platform/facilities/event/event_facility.hpp"
@@ -48,10 +47,7 @@ void run() {
 
   AppContext context = create_context_on_startup_thread(&build_app_context, interface_asset_table());
 
-  auto app = builder.build(std::move(context), [](const AppContext& app_context) {
-    const BuildSettings& settings = build_settings();
-    return gtk::make_gtk_runtime(app_context, {settings.allow_automation, settings.mount_probe, settings.dialogs});
-  });
+  auto app = builder.build(std::move(context), build_settings().make_runtime);
   if (!app) exit_fatally("error while building the application: " + app.error());
   std::unique_ptr<App> running = app.take();
   int status = running->run(&handle_run_event);

@@ -2,16 +2,14 @@
 // report when its page has mounted, with its dialogs answered from a script and a few
 // commands for driving it, and its updater pointed at a feed of the test's choosing.
 #include "src/lib/build_settings.hpp"
-#include "src/settings/scripted_dialogs_gtk.hpp"
 #include "src/settings/test_commands.hpp"
+#include "src/settings/test_runtime_gtk.hpp"
 #include "src/settings/test_updater_settings.hpp"
 
 namespace qel {
 
 const BuildSettings& build_settings() {
-  static const BuildSettings settings{.allow_automation = true,
-                                      .mount_probe = true,
-                                      .dialogs = &scripted_dialogs_from_arguments,
+  static const BuildSettings settings{.make_runtime = &test_runtime,
                                       .test_commands = &dispatch_test_command,
                                       .updater_settings = &updater_settings_from_arguments};
   return settings;

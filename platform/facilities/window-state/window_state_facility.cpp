@@ -1,5 +1,6 @@
 #include "platform/facilities/window-state/window_state_facility.hpp"
 
+#include "platform/core/user_folders.hpp"
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "platform/facilities/window-state/window_state_keeper.hpp"
 
@@ -17,7 +18,7 @@ std::set<std::string> configured_labels(const App& app) {
 // Open windows are restored once the loop runs, when the set-up has given them their menu
 // bar and so their full size; later ones as they are created.
 Status keep_configured_windows(App& app) {
-  const auto file = window_state_file_path(user_config_dir(), app.context().config.identifier);
+  const auto file = window_state_file_path(user_folders().config, app.context().config.identifier);
   app.manage<WindowStateKeeper>(app.runtime(), file, configured_labels(app));
   for (const std::string& label : app.runtime().window_labels()) {
     if (!app.state<WindowStateKeeper>()->labels().count(label)) continue;

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -49,13 +48,6 @@ std::optional<std::string> read_whole(const std::filesystem::path& file) {
 }
 
 }  // namespace
-
-std::filesystem::path user_config_dir() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && std::filesystem::path(config).is_absolute()) return config;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : "/") / ".config";
-}
 
 std::filesystem::path window_state_file_path(const std::filesystem::path& config_dir, std::string_view identifier) {
   return config_dir / std::string(identifier) / kWindowStateFileName;

@@ -32,8 +32,7 @@ struct WindowState {
 
 using WindowStates = std::map<std::string, WindowState>;
 
-// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
-std::filesystem::path user_config_dir();
+// Below the user's config folder (user_folders().config, platform/core/user_folders.hpp).
 std::filesystem::path window_state_file_path(const std::filesystem::path& config_dir, std::string_view identifier);
 
 struct LoadedWindowStates {
