@@ -2,12 +2,11 @@
 // `qel:WorkflowMeta`) in line with the step types of its tasks. A change is made in place and
 // then recorded as one command: the same extension-elements object passed to updateProperties.
 import type { TypeLookups } from '$lib/types/type-registry';
-import { ensureExtensionElements } from './extension-elements';
 import type { DiagramElement, DocumentModeling, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
 import { WORKFLOW_META_DEFAULTS } from './new-document';
 import { stepTypeOf } from './step-type';
+import { ensureWorkflowMeta, workflowMetaOf } from './workflow-meta';
 
-const WORKFLOW_META = 'qel:WorkflowMeta';
 const TASK_TYPE_ENTRY = 'qel:TaskTypeEntry';
 const TASK = 'bpmn:Task';
 
@@ -25,15 +24,8 @@ function stepTypeDescription(stepType: string, lookups: TypeLookups): string {
 }
 
 /** The first WorkflowMeta with an entry list, both created when missing (no command). */
-function workflowMetaOf(rootObject: ModdleElement, moddle: Moddle): ModdleElement {
-  const extensionElements = ensureExtensionElements(rootObject, moddle);
-  const values = extensionElements.values as ModdleElement[];
-  let meta = values.find((value) => value.$type === WORKFLOW_META);
-  if (!meta) {
-    meta = moddle.create(WORKFLOW_META, { ...WORKFLOW_META_DEFAULTS });
-    meta.$parent = extensionElements;
-    values.push(meta);
-  }
+function metaWithEntries(rootObject: ModdleElement, moddle: Moddle): ModdleElement {
+  const meta = ensureWorkflowMeta(rootObject, moddle, { ...WORKFLOW_META_DEFAULTS });
   if (!meta.taskTypeEntries) meta.taskTypeEntries = [];
   return meta;
 }
@@ -70,7 +62,7 @@ export function syncTaskTypeEntries(
   rootElement: DiagramElement
 ): boolean {
   const used = usedStepTypes(elementRegistry);
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
   let changed = false;
   for (const stepType of used) {
@@ -96,7 +88,7 @@ export function addTaskTypeEntry(
   rootElement: DiagramElement
 ): boolean {
   const wanted = stepType ?? '';
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   if ((meta.taskTypeEntries as ModdleElement[]).some((entry) => stepTypeOf(entry) === wanted)) return false;
   appendEntry(meta, moddle, wanted, lookups);
   recordChange(modeling, rootElement, rootObject);
@@ -114,9 +106,7 @@ export function removeTaskTypeEntry(
 ): boolean {
   const gone = stepType ?? '';
   if (tasksOf(elementRegistry).some((task) => stepTypeOf(task.businessObject) === gone)) return false;
-  const values = rootObject.extensionElements?.values as ModdleElement[] | undefined;
-  const meta = values?.find((value) => value.$type === WORKFLOW_META);
-  const entries = meta?.taskTypeEntries as ModdleElement[] | undefined;
+  const entries = workflowMetaOf(rootObject)?.taskTypeEntries as ModdleElement[] | undefined;
   if (!entries) return false;
   if (!dropEntries(entries, (entryStepType) => entryStepType === gone)) return false;
   recordChange(modeling, rootElement, rootObject);
@@ -132,7 +122,7 @@ export function setTaskTypeDescription(
   stepType: string,
   description: string
 ): void {
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
   const entry = entries.find((candidate) => stepTypeOf(candidate) === stepType);
   // One command that its undo takes back: the entry's old text, or the list without the new entry.
@@ -146,10 +136,8 @@ export function setTaskTypeDescription(
 
 /** The descriptions of the root's task-type entries by step type ("" for none); empty without a WorkflowMeta. */
 export function taskTypeDescriptions(rootObject: ModdleElement | null | undefined): Map<string, string> {
-  const values = rootObject?.extensionElements?.values as ModdleElement[] | undefined;
-  const meta = values?.find((value) => value.$type === WORKFLOW_META);
   const descriptions = new Map<string, string>();
-  for (const entry of (meta?.taskTypeEntries as ModdleElement[] | undefined) ?? []) {
+  for (const entry of (workflowMetaOf(rootObject)?.taskTypeEntries as ModdleElement[] | undefined) ?? []) {
     const stepType = stepTypeOf(entry);
     if (!descriptions.has(stepType)) descriptions.set(stepType, typeof entry.description === 'string' ? entry.description : '');
   }
