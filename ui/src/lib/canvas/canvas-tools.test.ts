@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { freshPageParts, openCanvasEditor } from '../../../tests/canvas/editor-fixture';
-import { PALETTE_TOOLS } from '$lib/bars/palette-list';
 import { newDocumentXml } from '$lib/document/new-document';
 import type { MountedCanvasEditor } from './canvas-editor';
+import { CANVAS_TOOLS } from './canvas-tools';
 
 let editor: MountedCanvasEditor;
 
@@ -15,9 +15,9 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-test.each(PALETTE_TOOLS.map((tool) => [tool.id, tool] as const))('the %s starts on the emptied palette and stays active', (_, tool) => {
+test.each(CANVAS_TOOLS)('the %s starts on the emptied palette and stays active', (tool) => {
   const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-  editor.getService(tool.service)[tool.method](new MouseEvent('click', { clientX: 10, clientY: 10 }));
+  editor.startTool(tool, new MouseEvent('click', { clientX: 10, clientY: 10 }));
   expect(editor.getService('dragging').context()).toBeTruthy();
   expect(errors).not.toHaveBeenCalled();
 });
