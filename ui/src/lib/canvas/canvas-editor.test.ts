@@ -12,9 +12,9 @@ function fakeBindings({ syncResult = false, upkeepResult = false } = {}) {
     moddleExtensions: { qel: qelTestPackage },
     lookups: lookupsOver([plainTaskType]),
     entries: {
-      syncTaskTypeEntries: (root) => (calls.push(`sync ${root.id}`), syncResult),
-      addTaskTypeEntry: (root, _m, _mo, _r, stepType) => (calls.push(`add ${root.id} "${stepType}"`), upkeepResult),
-      removeTaskTypeEntry: (root, _m, _mo, _r, stepType) => (calls.push(`remove ${root.id} "${stepType}"`), upkeepResult)
+      syncTaskTypeEntries: ({ rootElement }) => (calls.push(`sync ${rootElement.businessObject.id}`), syncResult),
+      addTaskTypeEntry: ({ rootElement }, stepType) => (calls.push(`add ${rootElement.businessObject.id} "${stepType}"`), upkeepResult),
+      removeTaskTypeEntry: ({ rootElement }, stepType) => (calls.push(`remove ${rootElement.businessObject.id} "${stepType}"`), upkeepResult)
     },
     selection: {
       setElement: (element) => calls.push(`element ${element?.id}`),

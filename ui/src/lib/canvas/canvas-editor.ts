@@ -1,5 +1,5 @@
 import { stepTypeOf } from '$lib/document/step-type';
-import type { CanvasBindings } from './canvas-bindings';
+import type { CanvasBindings, EntryDiagram } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { chooseDiagram } from './drawable-check';
@@ -80,17 +80,21 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   const rootElement = (): any => canvas.getRootElement();
   const documentRoot = (): any => documentRootOf(canvas.getRootElements(), rootElement());
 
+  /** The diagram the task-type entries are kept in, read when the work runs. */
+  function entryDiagram(): EntryDiagram | undefined {
+    const rootElement = documentRoot();
+    if (!rootElement?.businessObject) return undefined;
+    return { rootElement, moddle: get('moddle'), modeling: get('modeling'), elementRegistry: get('elementRegistry'), lookups };
+  }
+
   function syncEntries(): boolean {
-    const root = documentRoot();
-    if (!root?.businessObject) return false;
-    return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
+    const diagram = entryDiagram();
+    return diagram ? entries.syncTaskTypeEntries(diagram) : false;
   }
 
   const upkeep = createEntryUpkeep({
     entries,
-    lookups,
-    rootElement: documentRoot,
-    service: get,
+    diagram: entryDiagram,
     onChange: () => documentState.markDirty(),
     // A command during a drag would cancel it: the create interaction gives up on any change.
     isPaused: () => get('directEditing').isActive() || get('dragging').context() != null

@@ -10,6 +10,18 @@ import { ensureWorkflowMeta, workflowMetaOf } from './workflow-meta';
 const TASK_TYPE_ENTRY = 'qel:TaskTypeEntry';
 const TASK = 'bpmn:Task';
 
+/**
+ * The diagram whose entries are kept: the root that holds its metadata, the toolkit's services
+ * that read and change it, and the types that give an entry its description.
+ */
+export interface EntryDiagram {
+  rootElement: DiagramElement & { businessObject: ModdleElement };
+  moddle: Moddle;
+  modeling: Modeling;
+  elementRegistry: ElementRegistry;
+  lookups: TypeLookups;
+}
+
 function tasksOf(elementRegistry: ElementRegistry): DiagramElement[] {
   return elementRegistry.filter((element) => element.type === TASK);
 }
@@ -53,14 +65,8 @@ function recordChange(modeling: Modeling, rootElement: DiagramElement, rootObjec
 }
 
 /** Brings the whole entry list in line with the diagram's tasks; true when it added or dropped an entry. */
-export function syncTaskTypeEntries(
-  rootObject: ModdleElement,
-  moddle: Moddle,
-  modeling: Modeling,
-  elementRegistry: ElementRegistry,
-  lookups: TypeLookups,
-  rootElement: DiagramElement
-): boolean {
+export function syncTaskTypeEntries({ rootElement, moddle, modeling, elementRegistry, lookups }: EntryDiagram): boolean {
+  const rootObject = rootElement.businessObject;
   const used = usedStepTypes(elementRegistry);
   const meta = metaWithEntries(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
@@ -78,15 +84,8 @@ export function syncTaskTypeEntries(
 }
 
 /** Adds the entry of one step type when the list lacks it; true when it added one. */
-export function addTaskTypeEntry(
-  rootObject: ModdleElement,
-  moddle: Moddle,
-  modeling: Modeling,
-  _elementRegistry: ElementRegistry,
-  stepType: string | null | undefined,
-  lookups: TypeLookups,
-  rootElement: DiagramElement
-): boolean {
+export function addTaskTypeEntry({ rootElement, moddle, modeling, lookups }: EntryDiagram, stepType: string | null | undefined): boolean {
+  const rootObject = rootElement.businessObject;
   const wanted = stepType ?? '';
   const meta = metaWithEntries(rootObject, moddle);
   if ((meta.taskTypeEntries as ModdleElement[]).some((entry) => stepTypeOf(entry) === wanted)) return false;
@@ -96,14 +95,8 @@ export function addTaskTypeEntry(
 }
 
 /** Drops the entries of one step type once no task uses it; true when it dropped one. Creates nothing. */
-export function removeTaskTypeEntry(
-  rootObject: ModdleElement,
-  _moddle: Moddle,
-  modeling: Modeling,
-  elementRegistry: ElementRegistry,
-  stepType: string | null | undefined,
-  rootElement: DiagramElement
-): boolean {
+export function removeTaskTypeEntry({ rootElement, modeling, elementRegistry }: EntryDiagram, stepType: string | null | undefined): boolean {
+  const rootObject = rootElement.businessObject;
   const gone = stepType ?? '';
   if (tasksOf(elementRegistry).some((task) => stepTypeOf(task.businessObject) === gone)) return false;
   const entries = workflowMetaOf(rootObject)?.taskTypeEntries as ModdleElement[] | undefined;
