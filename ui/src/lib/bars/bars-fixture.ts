@@ -77,33 +77,34 @@ export function recordingEditor(): RecordingEditor {
     zoomOut() {},
     fitViewport() {},
     handledKey: () => false,
-    ...diagramCalls((name) => editor.getService(name)),
-    getService(name: string) {
-      const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
-      const services: Record<string, any> = {
-        handTool: tool('activateHand'),
-        lassoTool: tool('activateSelection'),
-        spaceTool: tool('activateSelection'),
-        globalConnect: tool('start'),
-        elementFactory: {
-          createShape: (attrs: any) => {
-            calls.push(`createShape ${JSON.stringify(attrs)}`);
-            return { businessObject: { set: (key: string, value: string) => calls.push(`set ${key}=${value}`) } };
-          }
-        },
-        create: { start: (event: Event) => calls.push(`create.start ${event.type}`) },
-        autoScroll: {
-          _opts: { get scrollThresholdOut() { return editor.thresholds; } },
-          setOptions: ({ scrollThresholdOut }: any) => (editor.thresholds = scrollThresholdOut)
-        },
-        eventBus: {
-          once: (event: string, listener: () => void) => (event === 'drag.cleanup' ? listeners.push(listener) : 0),
-          off: (_: string, listener: () => void) => listeners.splice(listeners.indexOf(listener) >>> 0, 1)
-        }
-      };
-      return services[name];
-    }
+    ...diagramCalls((name) => toolkitService(name))
   };
+  // The few toolkit services the bars' calls reach, recording what they are asked.
+  function toolkitService(name: string) {
+    const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
+    const services: Record<string, any> = {
+      handTool: tool('activateHand'),
+      lassoTool: tool('activateSelection'),
+      spaceTool: tool('activateSelection'),
+      globalConnect: tool('start'),
+      elementFactory: {
+        createShape: (attrs: any) => {
+          calls.push(`createShape ${JSON.stringify(attrs)}`);
+          return { businessObject: { set: (key: string, value: string) => calls.push(`set ${key}=${value}`) } };
+        }
+      },
+      create: { start: (event: Event) => calls.push(`create.start ${event.type}`) },
+      autoScroll: {
+        _opts: { get scrollThresholdOut() { return editor.thresholds; } },
+        setOptions: ({ scrollThresholdOut }: any) => (editor.thresholds = scrollThresholdOut)
+      },
+      eventBus: {
+        once: (event: string, listener: () => void) => (event === 'drag.cleanup' ? listeners.push(listener) : 0),
+        off: (_: string, listener: () => void) => listeners.splice(listeners.indexOf(listener) >>> 0, 1)
+      }
+    };
+    return services[name];
+  }
   return editor;
 }
 
