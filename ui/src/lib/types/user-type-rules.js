@@ -48,6 +48,20 @@ const KEY_CHARACTERS = /^[A-Za-z0-9_]+$/;
 // C0 and C1 controls, and the Unicode line and paragraph separators.
 const CONTROL = /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/;
 
+/**
+ * The version an edit of a user-made type gets: 1.0.0 → 1.0.1, 1.0.9 → 1.0.10, 1.0.7-beta → 1.0.8;
+ * anything else stays as it is.
+ * @param {string} version
+ * @returns {string}
+ */
+export function bumpPatchVersion(version) {
+  const parts = version.split('.');
+  if (parts.length !== 3) return version;
+  const patch = /^\d+/.exec(parts[2]);
+  if (!patch) return version;
+  return `${parts[0]}.${parts[1]}.${BigInt(patch[0]) + 1n}`;
+}
+
 // The properties that the document format gives an element and that a form must never write:
 // its id, references, child elements, lists and values that are not text (which a text field
 // would corrupt: `incoming` written as a text drops the real connections). Text properties such
