@@ -95,9 +95,9 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
 
   /** The diagram the task-type entries are kept in, read when the work runs. */
   function entryDiagram(): EntryDiagram | undefined {
-    const rootElement = documentRoot();
-    if (!rootElement?.businessObject) return undefined;
-    return { rootElement, moddle: get('moddle'), modeling: get('modeling'), elementRegistry: get('elementRegistry'), lookups };
+    const root = documentRoot();
+    if (!root?.businessObject) return undefined;
+    return { rootElement: root, moddle: get('moddle'), modeling: get('modeling'), elementRegistry: get('elementRegistry'), lookups };
   }
 
   function syncEntries(): boolean {
