@@ -2,8 +2,8 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { textMeasurePatch } from './src/lib/vendor/text-measure-patch';
-import { xmlWriterPatch } from './src/lib/vendor/xml-writer-patch';
+import { textMeasurePatch } from './src/lib/toolkit-edits/text-measure-patch';
+import { xmlWriterPatch } from './src/lib/toolkit-edits/xml-writer-patch';
 
 // The version has one source: config/app.json, shared with the native build.
 const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.url), 'utf8'));
@@ -11,7 +11,7 @@ const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.ur
 const signingServiceUrl = process.env.QEL_SIGNING_SERVICE_URL || 'http://127.0.0.1:8787/get_signature';
 
 export default defineConfig({
-  // The toolkit's XML writer and text layout, edited as they are bundled for speed (src/lib/vendor/).
+  // The toolkit's XML writer and text layout, edited as they are bundled for speed (src/lib/toolkit-edits/).
   plugins: [xmlWriterPatch(), textMeasurePatch(), sveltekit()],
   define: {
     __APP_VERSION__: JSON.stringify(app.version),
@@ -24,9 +24,9 @@ export default defineConfig({
   resolve: {
     // Component tests mount Svelte's browser build in jsdom.
     conditions: process.env.VITEST ? ['browser'] : undefined,
-    // The toolkit's collection helpers, with arrays walked by index (src/lib/vendor/collection-walk.js).
+    // The toolkit's collection helpers, with arrays walked by index (src/lib/toolkit-edits/collection-walk.js).
     alias: [
-      { find: /^min-dash$/, replacement: fileURLToPath(new URL('./src/lib/vendor/collection-walk.js', import.meta.url)) },
+      { find: /^min-dash$/, replacement: fileURLToPath(new URL('./src/lib/toolkit-edits/collection-walk.js', import.meta.url)) },
       { find: /^min-dash-as-published$/, replacement: fileURLToPath(new URL('./node_modules/min-dash/dist/index.js', import.meta.url)) }
     ]
   },

@@ -1,9 +1,8 @@
 // What the signing service refuses in a request: a body that is not {"typeDefinition", "clientId"}
 // with a client id, or a definition that the type editor would never make. The rules for the
-// definition are the page's own (ui/src/lib/types/user-type-rules.js).
+// definition and the client id are the page's own (ui/src/lib/types/).
 import { definitionProblems } from '../../ui/src/lib/types/user-type-rules.js';
-
-const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+import { isUuid } from '../../ui/src/lib/types/uuid-text.js';
 
 /**
  * Every reason not to sign; an empty list means the definition may be signed.
@@ -15,7 +14,7 @@ export function requestProblems(body, builtinIds) {
   const problems = Object.keys(body)
     .filter((k) => k !== 'typeDefinition' && k !== 'clientId')
     .map((k) => `The member "${k}" is not expected.`);
-  if (typeof body.clientId !== 'string' || !UUID.test(body.clientId)) problems.push('The client id must be a UUID.');
+  if (!isUuid(body.clientId)) problems.push('The client id must be a UUID.');
   problems.push(...definitionProblems(body.typeDefinition, builtinIds));
   return problems;
 }

@@ -83,7 +83,6 @@ export function fakeCanvas(initialXml = '<diagram/>') {
     zoomIn: vi.fn(),
     zoomOut: vi.fn(),
     fitViewport: vi.fn(),
-    getService: vi.fn(),
     handledKey: () => false,
     ...diagramCalls(() => undefined),
     shown: () => shown

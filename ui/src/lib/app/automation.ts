@@ -1,10 +1,10 @@
-import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import type { InspectableCanvasEditor } from '$lib/canvas/canvas-editor';
 import type { CodeHosting } from '$lib/dialogs/open-url';
 import { invoke } from '$lib/shell/ipc';
 
 interface Automation {
   /** The canvas's handle at the moment it is read. */
-  readonly editor: CanvasEditor;
+  readonly editor: InspectableCanvasEditor;
   /** True once the window's start-up has completed. */
   started: boolean;
   /** Overrides the code-hosting settings of the Open by URL dialog. */
@@ -24,7 +24,7 @@ declare global {
  * the canvas's interface here, for what no control of the page offers yet. Gives the function
  * that marks the start-up as complete.
  */
-export function exposeToAutomation(editor: () => CanvasEditor): () => void {
+export function exposeToAutomation(editor: () => InspectableCanvasEditor): () => void {
   if (!navigator.webdriver) return () => {};
   const automation: Automation = {
     get editor() {

@@ -25,7 +25,7 @@ import {
   showFailure,
   shownElsewhere
 } from './failure-messages';
-import { flushPendingEdits } from './pending-edits';
+import { documentXmlNow, flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
 const BPMN_FILTER = { name: 'BPMN', extensions: ['bpmn'] };
@@ -133,13 +133,7 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
 
   /** The document's text and the change count it reflects; none when the canvas gives none. */
   async function takeXml(): Promise<{ xml: string; changes: number } | null> {
-    flushPendingEdits();
-    let xml: string | null;
-    try {
-      xml = await editor().getXml();
-    } catch {
-      return null;
-    }
+    const xml = await documentXmlNow(editor());
     return xml === null ? null : { xml, changes: state().changes };
   }
 

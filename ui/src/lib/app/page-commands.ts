@@ -59,7 +59,7 @@ export const PAGE_COMMANDS: readonly PageCommand[] = [
     onTyping: ({ editor }) => editor.redoTyping(),
     run: ({ editor }) => editor.redo()
   },
-  { id: 'toggleLibrary', keys: [{ key: 'L', shift: true }], run: ({ app }) => app.toggleLibrary() }
+  { id: 'toggleHelp', keys: [{ key: 'L', shift: true }], run: ({ app }) => app.toggleHelp() }
 ];
 
 type KeyPress = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>;

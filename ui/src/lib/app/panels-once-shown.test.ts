@@ -8,7 +8,7 @@ describe('the panels shown so far', () => {
     { shown: ['types'], expected: ['types'] },
     { shown: ['types', null], expected: ['types'] },
     { shown: ['types', 'outline', null, 'types'], expected: ['types', 'outline'] },
-    { shown: ['properties', 'library', 'diagram-library'], expected: ['properties', 'library', 'diagram-library'] }
+    { shown: ['properties', 'help', 'diagram-library'], expected: ['properties', 'help', 'diagram-library'] }
   ])('after $shown: $expected', ({ shown, expected }) => {
     const panels = panelsOnceShown();
     let now: ReadonlySet<string> = panels.with(null);

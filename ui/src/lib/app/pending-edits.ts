@@ -26,3 +26,16 @@ export function flushPendingEdits(): void {
   for (const complete of [...openEditors]) complete();
   for (const flush of [...pending]) flush();
 }
+
+/**
+ * The document's text with every open and waiting edit in it: the edits are completed first, then
+ * the canvas gives its text. Null when the canvas gives none or fails to.
+ */
+export async function documentXmlNow(canvas: { getXml(): Promise<string | null> }): Promise<string | null> {
+  flushPendingEdits();
+  try {
+    return await canvas.getXml();
+  } catch {
+    return null;
+  }
+}

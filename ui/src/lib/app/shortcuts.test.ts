@@ -20,7 +20,7 @@ describe('which press does what', () => {
     [press('-'), 'zoomOut'],
     [press('0'), 'fitViewport'],
     [press('\\'), 'togglePanel'],
-    [press('L', { ctrl: true, shift: true }), 'toggleLibrary'],
+    [press('L', { ctrl: true, shift: true }), 'toggleHelp'],
     [press('L'), null],
     [press('l', { ctrl: true, shift: true }), null],
     [press('s'), 'save'],

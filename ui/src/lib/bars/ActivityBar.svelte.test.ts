@@ -15,7 +15,7 @@ test('six buttons in a landmark; each calls its own callback; the flags mark the
     ontoggleTypes: callback('types'),
     ontoggleDiagramLibrary: callback('diagram-library'),
     ontoggleOutline: callback('outline'),
-    ontoggleLibrary: callback('library'),
+    ontoggleHelp: callback('help'),
     onshowguide: callback('guide')
   });
   const nav = bar.querySelector('nav')!;
@@ -26,7 +26,7 @@ test('six buttons in a landmark; each calls its own callback; the flags mark the
   );
   expect(buttons.map((b) => b.classList.contains('active'))).toEqual([false, false, false, true, false, false]);
   buttons.forEach((b) => click(b));
-  expect(calls).toEqual(['panel', 'types', 'diagram-library', 'outline', 'library', 'guide']);
+  expect(calls).toEqual(['panel', 'types', 'diagram-library', 'outline', 'help', 'guide']);
 });
 
 test('with the app store behind it: another button switches the panel, the active one closes it, and it is stored', () => {

@@ -2,7 +2,7 @@
 // built-in types, and an editor whose toolkit services record what they were asked.
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, vi } from 'vitest';
-import type { CanvasEditor } from '$lib/canvas/canvas-editor';
+import { detachedEditor, type CanvasEditor } from '$lib/canvas/canvas-editor';
 import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { createTypeRegistry, type TypeRegistry } from '$lib/types/type-registry';
@@ -62,6 +62,7 @@ export function recordingEditor(): RecordingEditor {
     xml: '<xml/>',
     thresholds: [0, 0, 0, 0],
     cleanup: () => listeners.splice(0).forEach((listener) => listener()),
+    ...detachedEditor,
     importXml: async () => ({ imported: true, migrated: false }),
     canShow: async () => true,
     getXml: async () => {
@@ -69,41 +70,34 @@ export function recordingEditor(): RecordingEditor {
       if (editor.xml instanceof Error) throw editor.xml;
       return editor.xml;
     },
-    undo() {},
-    redo() {},
-    undoTyping: () => false,
-    redoTyping: () => false,
-    zoomIn() {},
-    zoomOut() {},
-    fitViewport() {},
-    handledKey: () => false,
-    ...diagramCalls((name) => editor.getService(name)),
-    getService(name: string) {
-      const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
-      const services: Record<string, any> = {
-        handTool: tool('activateHand'),
-        lassoTool: tool('activateSelection'),
-        spaceTool: tool('activateSelection'),
-        globalConnect: tool('start'),
-        elementFactory: {
-          createShape: (attrs: any) => {
-            calls.push(`createShape ${JSON.stringify(attrs)}`);
-            return { businessObject: { set: (key: string, value: string) => calls.push(`set ${key}=${value}`) } };
-          }
-        },
-        create: { start: (event: Event) => calls.push(`create.start ${event.type}`) },
-        autoScroll: {
-          _opts: { get scrollThresholdOut() { return editor.thresholds; } },
-          setOptions: ({ scrollThresholdOut }: any) => (editor.thresholds = scrollThresholdOut)
-        },
-        eventBus: {
-          once: (event: string, listener: () => void) => (event === 'drag.cleanup' ? listeners.push(listener) : 0),
-          off: (_: string, listener: () => void) => listeners.splice(listeners.indexOf(listener) >>> 0, 1)
-        }
-      };
-      return services[name];
-    }
+    ...diagramCalls((name) => toolkitService(name))
   };
+  // The few toolkit services the bars' calls reach, recording what they are asked.
+  function toolkitService(name: string) {
+    const tool = (method: string) => ({ [method]: (event: Event) => calls.push(`${name}.${method} ${event.type}`) });
+    const services: Record<string, any> = {
+      handTool: tool('activateHand'),
+      lassoTool: tool('activateSelection'),
+      spaceTool: tool('activateSelection'),
+      globalConnect: tool('start'),
+      elementFactory: {
+        createShape: (attrs: any) => {
+          calls.push(`createShape ${JSON.stringify(attrs)}`);
+          return { businessObject: { set: (key: string, value: string) => calls.push(`set ${key}=${value}`) } };
+        }
+      },
+      create: { start: (event: Event) => calls.push(`create.start ${event.type}`) },
+      autoScroll: {
+        _opts: { get scrollThresholdOut() { return editor.thresholds; } },
+        setOptions: ({ scrollThresholdOut }: any) => (editor.thresholds = scrollThresholdOut)
+      },
+      eventBus: {
+        once: (event: string, listener: () => void) => (event === 'drag.cleanup' ? listeners.push(listener) : 0),
+        off: (_: string, listener: () => void) => listeners.splice(listeners.indexOf(listener) >>> 0, 1)
+      }
+    };
+    return services[name];
+  }
   return editor;
 }
 

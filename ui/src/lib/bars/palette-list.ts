@@ -1,21 +1,20 @@
 // The palette bar's data: its tools, the icon-font glyph of each type, and the palette list with
 // the operations that arrange it. Every operation returns the whole new list for `setPaletteIds`.
+import type { CanvasTool } from '$lib/canvas/canvas-tools';
 import type { TypeDefinition } from '$lib/types/type-definition';
 
 export interface PaletteTool {
   kind: 'tool';
-  id: string;
+  id: CanvasTool;
   title: string;
   iconClass: string;
-  service: string;
-  method: string;
 }
 
 export const PALETTE_TOOLS: readonly PaletteTool[] = [
-  { kind: 'tool', id: 'hand-tool', title: 'Hand tool', iconClass: 'bpmn-icon-hand-tool', service: 'handTool', method: 'activateHand' },
-  { kind: 'tool', id: 'lasso-tool', title: 'Lasso tool', iconClass: 'bpmn-icon-lasso-tool', service: 'lassoTool', method: 'activateSelection' },
-  { kind: 'tool', id: 'space-tool', title: 'Space tool', iconClass: 'bpmn-icon-space-tool', service: 'spaceTool', method: 'activateSelection' },
-  { kind: 'tool', id: 'connect-tool', title: 'Global connect tool', iconClass: 'bpmn-icon-connection-multi', service: 'globalConnect', method: 'start' }
+  { kind: 'tool', id: 'hand-tool', title: 'Hand tool', iconClass: 'bpmn-icon-hand-tool' },
+  { kind: 'tool', id: 'lasso-tool', title: 'Lasso tool', iconClass: 'bpmn-icon-lasso-tool' },
+  { kind: 'tool', id: 'space-tool', title: 'Space tool', iconClass: 'bpmn-icon-space-tool' },
+  { kind: 'tool', id: 'connect-tool', title: 'Global connect tool', iconClass: 'bpmn-icon-connection-multi' }
 ];
 
 type Glyphs = { byEvent?: Record<string, string>; otherwise: string };

@@ -2,15 +2,18 @@
 // functions, the selection it feeds and the document it reports changes to. The page hands in
 // the real ones; tests hand in fakes.
 
+import type { EntryDiagram } from '$lib/document/task-type-entries';
 import type { TypeLookups } from '$lib/types/type-registry';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 type Model = any;
 
+export type { EntryDiagram };
+
 export interface TaskTypeEntryFunctions {
-  syncTaskTypeEntries(root: Model, moddle: Model, modeling: Model, elementRegistry: Model, lookups: TypeLookups, rootElement: Model): boolean;
-  addTaskTypeEntry(root: Model, moddle: Model, modeling: Model, elementRegistry: Model, stepType: string, lookups: TypeLookups, rootElement: Model): boolean;
-  removeTaskTypeEntry(root: Model, moddle: Model, modeling: Model, elementRegistry: Model, stepType: string, rootElement: Model): boolean;
+  syncTaskTypeEntries(diagram: EntryDiagram): boolean;
+  addTaskTypeEntry(diagram: EntryDiagram, stepType: string): boolean;
+  removeTaskTypeEntry(diagram: EntryDiagram, stepType: string): boolean;
 }
 
 export interface SelectionSink {

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
 import type { CanvasBindings } from './canvas-bindings';
 import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
-import { detachedEditor, type MountedCanvasEditor } from './canvas-editor';
+import { detachedEditor, detachedInspectableEditor, pageHandleOf, type MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -12,9 +12,9 @@ function fakeBindings({ syncResult = false, upkeepResult = false } = {}) {
     moddleExtensions: { qel: qelTestPackage },
     lookups: lookupsOver([plainTaskType]),
     entries: {
-      syncTaskTypeEntries: (root) => (calls.push(`sync ${root.id}`), syncResult),
-      addTaskTypeEntry: (root, _m, _mo, _r, stepType) => (calls.push(`add ${root.id} "${stepType}"`), upkeepResult),
-      removeTaskTypeEntry: (root, _m, _mo, _r, stepType) => (calls.push(`remove ${root.id} "${stepType}"`), upkeepResult)
+      syncTaskTypeEntries: ({ rootElement }) => (calls.push(`sync ${rootElement.businessObject.id}`), syncResult),
+      addTaskTypeEntry: ({ rootElement }, stepType) => (calls.push(`add ${rootElement.businessObject.id} "${stepType}"`), upkeepResult),
+      removeTaskTypeEntry: ({ rootElement }, stepType) => (calls.push(`remove ${rootElement.businessObject.id} "${stepType}"`), upkeepResult)
     },
     selection: {
       setElement: (element) => calls.push(`element ${element?.id}`),
@@ -46,9 +46,18 @@ describe('before the canvas exists', () => {
   test('nothing is imported, there is no XML and the rest does nothing', async () => {
     expect(await detachedEditor.importXml(twoTasks)).toEqual({ imported: false, migrated: false });
     expect(await detachedEditor.getXml()).toBeNull();
-    expect(detachedEditor.getService('canvas')).toBeUndefined();
+    expect(detachedInspectableEditor.getService('canvas')).toBeUndefined();
     for (const op of ['undo', 'redo', 'zoomIn', 'zoomOut', 'fitViewport'] as const) expect(() => detachedEditor[op]()).not.toThrow();
   });
+});
+
+test("the page's handle calls into the same canvas but offers neither its services nor its end", async () => {
+  const { editor } = mount();
+  const handle = pageHandleOf(editor);
+  expect(['getService', 'destroy'].filter((name) => name in handle)).toEqual([]);
+  expect((await handle.importXml(twoTasks)).imported).toBe(true);
+  expect(handle.elements().some((element) => element.id === 'A')).toBe(true);
+  expect(await handle.getXml()).toBe(await editor.getXml());
 });
 
 describe('importing', () => {

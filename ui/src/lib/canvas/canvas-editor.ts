@@ -1,5 +1,5 @@
 import { stepTypeOf } from '$lib/document/step-type';
-import type { CanvasBindings } from './canvas-bindings';
+import type { CanvasBindings, EntryDiagram } from './canvas-bindings';
 import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { chooseDiagram } from './drawable-check';
@@ -20,8 +20,9 @@ export interface ImportResult {
 }
 
 /**
- * The canvas's one handle: `EditorCanvas` hands it to the page, which passes it to the panels,
- * bars and forms as their `editor` property. They reach the diagram through its typed calls.
+ * The canvas's handle for the page: `EditorCanvas` hands it to the page, which passes it to the
+ * panels, bars and forms as their `editor` property. They reach the diagram through its typed
+ * calls; the toolkit's services are not theirs to reach.
  */
 export interface CanvasEditor extends DiagramCalls {
   importXml(xml: string): Promise<ImportResult>;
@@ -37,12 +38,16 @@ export interface CanvasEditor extends DiagramCalls {
   zoomIn(): void;
   zoomOut(): void;
   fitViewport(): void;
-  getService<T = any>(name: string): T;
   /** Whether the canvas's own key bindings already acted on this press. */
   handledKey(event: KeyboardEvent): boolean;
 }
 
-export interface MountedCanvasEditor extends CanvasEditor {
+/** The handle with the toolkit's services as well: for tests and automation, never for a panel. */
+export interface InspectableCanvasEditor extends CanvasEditor {
+  getService<T = any>(name: string): T;
+}
+
+export interface MountedCanvasEditor extends InspectableCanvasEditor {
   destroy(): void;
 }
 
@@ -62,10 +67,18 @@ export const detachedEditor: CanvasEditor = {
   zoomIn() {},
   zoomOut() {},
   fitViewport() {},
-  getService: () => undefined as any,
   handledKey: () => false,
   ...diagramCalls(() => undefined)
 };
+
+/** The detached editor as automation sees it: no service either. */
+export const detachedInspectableEditor: InspectableCanvasEditor = { ...detachedEditor, getService: () => undefined as any };
+
+/** The mounted canvas's handle for the page: its calls without the services and without `destroy`. */
+export function pageHandleOf(mounted: MountedCanvasEditor): CanvasEditor {
+  const { getService: _services, destroy: _destroy, ...handle } = mounted;
+  return handle;
+}
 
 export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindings): MountedCanvasEditor {
   const { lookups, entries, selection, document: documentState } = bindings;
@@ -80,17 +93,21 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   const rootElement = (): any => canvas.getRootElement();
   const documentRoot = (): any => documentRootOf(canvas.getRootElements(), rootElement());
 
-  function syncEntries(): boolean {
+  /** The diagram the task-type entries are kept in, read when the work runs. */
+  function entryDiagram(): EntryDiagram | undefined {
     const root = documentRoot();
-    if (!root?.businessObject) return false;
-    return entries.syncTaskTypeEntries(root.businessObject, get('moddle'), get('modeling'), get('elementRegistry'), lookups, root);
+    if (!root?.businessObject) return undefined;
+    return { rootElement: root, moddle: get('moddle'), modeling: get('modeling'), elementRegistry: get('elementRegistry'), lookups };
+  }
+
+  function syncEntries(): boolean {
+    const diagram = entryDiagram();
+    return diagram ? entries.syncTaskTypeEntries(diagram) : false;
   }
 
   const upkeep = createEntryUpkeep({
     entries,
-    lookups,
-    rootElement: documentRoot,
-    service: get,
+    diagram: entryDiagram,
     onChange: () => documentState.markDirty(),
     // A command during a drag would cancel it: the create interaction gives up on any change.
     isPaused: () => get('directEditing').isActive() || get('dragging').context() != null

@@ -4,7 +4,7 @@ import ContextPadTrimmer from './context-pad-trimmer';
 import { definitionsNameModule } from './definitions-name';
 import ImportFit from './import-fit';
 import LabelTyping from './label-typing';
-import PaletteEmptier from './palette-emptier';
+import NoToolkitPalette from './no-toolkit-palette';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskLookRefresh from './task-look-refresh';
 import TaskRenderer from './task-renderer';
@@ -17,9 +17,10 @@ import type { TypeLookups } from '$lib/types/type-registry';
 export function canvasModule(lookups: TypeLookups) {
   return {
     __depends__: [definitionsNameModule],
-    __init__: ['commandRollback', 'customPalette', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'connectionPadPlace'],
+    __init__: ['commandRollback', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'connectionPadPlace'],
     commandRollback: ['type', CommandRollback],
-    customPalette: ['type', PaletteEmptier],
+    // Under the toolkit's own name, in place of its provider.
+    paletteProvider: ['type', NoToolkitPalette],
     customRenderer: ['type', TaskRenderer],
     customContextPad: ['type', ContextPadTrimmer],
     connectionPadPlace: ['type', ConnectionPadPlace],

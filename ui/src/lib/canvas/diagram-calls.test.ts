@@ -19,7 +19,7 @@ describe('without a canvas or its services, reads give nothing and actions do no
     expect(calls.rootElements()).toEqual([]);
     expect(calls.shows(element)).toBe(false);
     expect(() => calls.reveal(element)).not.toThrow();
-    expect(() => calls.startTool({ service: 'handTool', method: 'activateHand' }, press())).not.toThrow();
+    expect(() => calls.startTool('hand-tool', press())).not.toThrow();
     expect(() => calls.followDocument(() => {})()).not.toThrow();
   });
 

@@ -2,6 +2,7 @@
 // canvas (or without the service a call needs) a read gives nothing and an action does nothing.
 // They are the one place outside the canvas's own modules that names the toolkit's services.
 import type { DiagramElement, DocumentModeling, Moddle } from '$lib/document/model-types';
+import { startCanvasTool, type CanvasTool } from './canvas-tools';
 import { documentRootOf } from './document-root';
 import { startPlacing, type PlaceableType, type PlaceOptions } from './place-type';
 
@@ -19,11 +20,6 @@ export interface DocumentWriters {
  */
 export type DocumentChange = 'command' | 'import' | 'root';
 
-export interface PaletteToolCall {
-  service: string;
-  method: string;
-}
-
 export interface DiagramCalls {
   /** Every element of the diagram shown, labels and roots included. */
   elements(): DiagramElement[];
@@ -39,7 +35,7 @@ export interface DiagramCalls {
   /** Selects `element` and scrolls it into view. */
   reveal(element: DiagramElement): void;
   /** Starts a tool of the canvas from the press or click `event`. */
-  startTool(tool: PaletteToolCall, event: MouseEvent): void;
+  startTool(tool: CanvasTool, event: MouseEvent): void;
   /**
    * Starts placing `type` from the press `event`, which is prevented; returns whether the
    * toolkit's create interaction took over.
@@ -84,8 +80,8 @@ export function diagramCalls(getService: ServiceLookup): DiagramCalls {
       attempt(() => find('selection').select(element), undefined);
       attempt(() => find('canvas').scrollToElement(element), undefined);
     },
-    startTool({ service, method }, event) {
-      attempt(() => find(service)?.[method]?.(event), undefined);
+    startTool(tool, event) {
+      attempt(() => startCanvasTool(find, tool, event), undefined);
     },
     place: (type, event, options) => startPlacing(find, type, event, options),
     followDocument(listener) {

@@ -12,16 +12,20 @@ function setUp(
 ) {
   const calls: string[] = [];
   let scans = 0;
+  const diagram = {
+    rootElement: root,
+    moddle: {} as any,
+    modeling: {} as any,
+    elementRegistry: { filter: (match: any) => (scans++, onCanvas.filter(match)) },
+    lookups: { getByStepType: () => undefined, getByBpmnTypeAndEvent: () => undefined }
+  };
   const upkeep = createEntryUpkeep({
-    lookups: { getByStepType: () => undefined, getByBpmnTypeAndEvent: () => undefined },
     entries: {
       syncTaskTypeEntries: () => false,
-      addTaskTypeEntry: (_r, _m, _mo, _reg, stepType) => (calls.push(`add "${stepType}"`), changes),
-      removeTaskTypeEntry: (_r, _m, _mo, _reg, stepType) => (calls.push(`remove "${stepType}"`), changes)
+      addTaskTypeEntry: (_diagram, stepType) => (calls.push(`add "${stepType}"`), changes),
+      removeTaskTypeEntry: (_diagram, stepType) => (calls.push(`remove "${stepType}"`), changes)
     },
-    rootElement: () => root,
-    service: (name) =>
-      name === 'elementRegistry' ? { filter: (match: any) => (scans++, onCanvas.filter(match)) } : {},
+    diagram: () => (root.businessObject ? diagram : undefined),
     onChange: () => calls.push('dirty'),
     isPaused: paused
   });

@@ -1,14 +1,11 @@
-import type { TypeLookups } from '$lib/types/type-registry';
-import type { TaskTypeEntryFunctions } from './canvas-bindings';
+import type { EntryDiagram, TaskTypeEntryFunctions } from './canvas-bindings';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
 export interface EntryUpkeepOptions {
   entries: TaskTypeEntryFunctions;
-  lookups: TypeLookups;
-  /** The canvas's root element and the toolkit services, read when the work runs. */
-  rootElement(): any;
-  service(name: 'moddle' | 'modeling' | 'elementRegistry'): any;
+  /** The diagram as it is when the work runs; none while there is no root to hold the entries. */
+  diagram(): EntryDiagram | undefined;
   onChange(): void;
   /** While this holds (the label editor is open), the work waits for `resume`. */
   isPaused(): boolean;
@@ -39,7 +36,7 @@ function stepTypeOf(element: any): string {
  * that the toolkit opens on a new task, so the work waits while that editor is open.
  */
 export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
-  const { entries, lookups } = options;
+  const { entries } = options;
   let queue: Change[] = [];
   let timer: ReturnType<typeof setTimeout> | undefined;
 
@@ -48,16 +45,13 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
     if (options.isPaused()) return;
     const changes = queue;
     queue = [];
-    const root = options.rootElement();
-    if (!root?.businessObject) return;
-    const moddle = options.service('moddle');
-    const modeling = options.service('modeling');
-    const elementRegistry = options.service('elementRegistry');
+    const diagram = options.diagram();
+    if (!diagram) return;
 
     let used: Set<string> | undefined;
     const usedStepTypes = () =>
       (used ??= new Set(
-        elementRegistry.filter((e: any) => e.type === 'bpmn:Task').map((e: any) => stepTypeOf(e))
+        diagram.elementRegistry.filter((e: any) => e.type === 'bpmn:Task').map((e: any) => stepTypeOf(e))
       ));
     const droppedSinceAdded = new Set<string>();
 
@@ -65,11 +59,11 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
       let changed: boolean;
       if (kind === 'add') {
         droppedSinceAdded.delete(stepType);
-        changed = entries.addTaskTypeEntry(root.businessObject, moddle, modeling, elementRegistry, stepType, lookups, root);
+        changed = entries.addTaskTypeEntry(diagram, stepType);
       } else {
         if (usedStepTypes().has(stepType) || droppedSinceAdded.has(stepType)) continue;
         droppedSinceAdded.add(stepType);
-        changed = entries.removeTaskTypeEntry(root.businessObject, moddle, modeling, elementRegistry, stepType, root);
+        changed = entries.removeTaskTypeEntry(diagram, stepType);
       }
       if (changed) options.onChange();
     }
@@ -88,18 +82,8 @@ export function createEntryUpkeep(options: EntryUpkeepOptions): EntryUpkeep {
   return {
     added: (element) => schedule(element, 'add'),
     addedNow(element) {
-      const root = options.rootElement();
-      if (element?.type !== 'bpmn:Task' || !root?.businessObject) return;
-      const added = entries.addTaskTypeEntry(
-        root.businessObject,
-        options.service('moddle'),
-        options.service('modeling'),
-        options.service('elementRegistry'),
-        stepTypeOf(element),
-        lookups,
-        root
-      );
-      if (added) options.onChange();
+      const diagram = element?.type === 'bpmn:Task' ? options.diagram() : undefined;
+      if (diagram && entries.addTaskTypeEntry(diagram, stepTypeOf(element))) options.onChange();
     },
     removed: (element) => schedule(element, 'remove'),
     resume: wake,

@@ -5,7 +5,7 @@ import type { TypeLookups } from '$lib/types/type-registry';
 import { ensureExtensionElements, getOrCreateExtensionElement } from './extension-elements';
 import type { DiagramElement, ModdleElement } from './model-types';
 import { QEL_NAMESPACE_URI, qelModdleExtensions } from './qel-package';
-import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from './task-type-entries';
+import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries, type EntryDiagram } from './task-type-entries';
 
 const bpmn = new BpmnModdle(qelModdleExtensions());
 
@@ -33,7 +33,7 @@ async function diagram(content: string) {
 </bpmn:definitions>`;
   const { rootElement: definitions } = await bpmn.fromXML(xml);
   const process: ModdleElement = definitions.rootElements[0];
-  const root: DiagramElement = { id: process.id, type: 'bpmn:Process', businessObject: process };
+  const root: EntryDiagram['rootElement'] = { id: process.id, type: 'bpmn:Process', businessObject: process };
   let elements: DiagramElement[] = (process.flowElements ?? []).map((bo: ModdleElement) => ({
     id: bo.id,
     type: bo.$type,
@@ -47,6 +47,7 @@ async function diagram(content: string) {
     }
   };
   const registry = { filter: (match: (e: DiagramElement) => boolean) => [root, ...elements].filter(match) };
+  const entryDiagram: EntryDiagram = { rootElement: root, moddle: bpmn, modeling, elementRegistry: registry, lookups };
   const d = {
     definitions,
     process,
@@ -54,15 +55,16 @@ async function diagram(content: string) {
     commands,
     modeling,
     registry,
+    entryDiagram,
     addTask(id: string, stepType?: string, type = 'bpmn:Task') {
       elements.push({ id, type, businessObject: bpmn.create(type, { id, ...(stepType === undefined ? {} : { stepType }) }) });
     },
     removeTask(id: string) {
       elements = elements.filter((e) => e.id !== id);
     },
-    sync: () => syncTaskTypeEntries(process, bpmn, modeling, registry, lookups, root),
-    add: (stepType?: string) => addTaskTypeEntry(process, bpmn, modeling, registry, stepType, lookups, root),
-    remove: (stepType?: string) => removeTaskTypeEntry(process, bpmn, modeling, registry, stepType, root),
+    sync: () => syncTaskTypeEntries(entryDiagram),
+    add: (stepType?: string) => addTaskTypeEntry(entryDiagram, stepType),
+    remove: (stepType?: string) => removeTaskTypeEntry(entryDiagram, stepType),
     meta: (): ModdleElement | undefined =>
       process.extensionElements?.values?.find((v: ModdleElement) => v.$type === 'qel:WorkflowMeta'),
     entries: () => (d.meta()?.taskTypeEntries ?? []).map((e: ModdleElement) => [e.stepType, e.description]),
@@ -123,7 +125,7 @@ describe('syncTaskTypeEntries', () => {
 
   test('without a plain task type the description is empty', async () => {
     const d = await diagram('<bpmn:task id="A" qel:stepType="other" />');
-    syncTaskTypeEntries(d.process, bpmn, d.modeling, d.registry, lookupsOf([]), d.root);
+    syncTaskTypeEntries({ ...d.entryDiagram, lookups: lookupsOf([]) });
     expect(d.entries()).toEqual([['other', '']]);
   });
 });

@@ -2,14 +2,25 @@
 // `qel:WorkflowMeta`) in line with the step types of its tasks. A change is made in place and
 // then recorded as one command: the same extension-elements object passed to updateProperties.
 import type { TypeLookups } from '$lib/types/type-registry';
-import { ensureExtensionElements } from './extension-elements';
 import type { DiagramElement, DocumentModeling, ElementRegistry, Moddle, ModdleElement, Modeling } from './model-types';
 import { WORKFLOW_META_DEFAULTS } from './new-document';
 import { stepTypeOf } from './step-type';
+import { ensureWorkflowMeta, workflowMetaOf } from './workflow-meta';
 
-const WORKFLOW_META = 'qel:WorkflowMeta';
 const TASK_TYPE_ENTRY = 'qel:TaskTypeEntry';
 const TASK = 'bpmn:Task';
+
+/**
+ * The diagram whose entries are kept: the root that holds its metadata, the toolkit's services
+ * that read and change it, and the types that give an entry its description.
+ */
+export interface EntryDiagram {
+  rootElement: DiagramElement & { businessObject: ModdleElement };
+  moddle: Moddle;
+  modeling: Modeling;
+  elementRegistry: ElementRegistry;
+  lookups: TypeLookups;
+}
 
 function tasksOf(elementRegistry: ElementRegistry): DiagramElement[] {
   return elementRegistry.filter((element) => element.type === TASK);
@@ -25,15 +36,8 @@ function stepTypeDescription(stepType: string, lookups: TypeLookups): string {
 }
 
 /** The first WorkflowMeta with an entry list, both created when missing (no command). */
-function workflowMetaOf(rootObject: ModdleElement, moddle: Moddle): ModdleElement {
-  const extensionElements = ensureExtensionElements(rootObject, moddle);
-  const values = extensionElements.values as ModdleElement[];
-  let meta = values.find((value) => value.$type === WORKFLOW_META);
-  if (!meta) {
-    meta = moddle.create(WORKFLOW_META, { ...WORKFLOW_META_DEFAULTS });
-    meta.$parent = extensionElements;
-    values.push(meta);
-  }
+function metaWithEntries(rootObject: ModdleElement, moddle: Moddle): ModdleElement {
+  const meta = ensureWorkflowMeta(rootObject, moddle, { ...WORKFLOW_META_DEFAULTS });
   if (!meta.taskTypeEntries) meta.taskTypeEntries = [];
   return meta;
 }
@@ -61,16 +65,10 @@ function recordChange(modeling: Modeling, rootElement: DiagramElement, rootObjec
 }
 
 /** Brings the whole entry list in line with the diagram's tasks; true when it added or dropped an entry. */
-export function syncTaskTypeEntries(
-  rootObject: ModdleElement,
-  moddle: Moddle,
-  modeling: Modeling,
-  elementRegistry: ElementRegistry,
-  lookups: TypeLookups,
-  rootElement: DiagramElement
-): boolean {
+export function syncTaskTypeEntries({ rootElement, moddle, modeling, elementRegistry, lookups }: EntryDiagram): boolean {
+  const rootObject = rootElement.businessObject;
   const used = usedStepTypes(elementRegistry);
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
   let changed = false;
   for (const stepType of used) {
@@ -86,17 +84,10 @@ export function syncTaskTypeEntries(
 }
 
 /** Adds the entry of one step type when the list lacks it; true when it added one. */
-export function addTaskTypeEntry(
-  rootObject: ModdleElement,
-  moddle: Moddle,
-  modeling: Modeling,
-  _elementRegistry: ElementRegistry,
-  stepType: string | null | undefined,
-  lookups: TypeLookups,
-  rootElement: DiagramElement
-): boolean {
+export function addTaskTypeEntry({ rootElement, moddle, modeling, lookups }: EntryDiagram, stepType: string | null | undefined): boolean {
+  const rootObject = rootElement.businessObject;
   const wanted = stepType ?? '';
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   if ((meta.taskTypeEntries as ModdleElement[]).some((entry) => stepTypeOf(entry) === wanted)) return false;
   appendEntry(meta, moddle, wanted, lookups);
   recordChange(modeling, rootElement, rootObject);
@@ -104,19 +95,11 @@ export function addTaskTypeEntry(
 }
 
 /** Drops the entries of one step type once no task uses it; true when it dropped one. Creates nothing. */
-export function removeTaskTypeEntry(
-  rootObject: ModdleElement,
-  _moddle: Moddle,
-  modeling: Modeling,
-  elementRegistry: ElementRegistry,
-  stepType: string | null | undefined,
-  rootElement: DiagramElement
-): boolean {
+export function removeTaskTypeEntry({ rootElement, modeling, elementRegistry }: EntryDiagram, stepType: string | null | undefined): boolean {
+  const rootObject = rootElement.businessObject;
   const gone = stepType ?? '';
   if (tasksOf(elementRegistry).some((task) => stepTypeOf(task.businessObject) === gone)) return false;
-  const values = rootObject.extensionElements?.values as ModdleElement[] | undefined;
-  const meta = values?.find((value) => value.$type === WORKFLOW_META);
-  const entries = meta?.taskTypeEntries as ModdleElement[] | undefined;
+  const entries = workflowMetaOf(rootObject)?.taskTypeEntries as ModdleElement[] | undefined;
   if (!entries) return false;
   if (!dropEntries(entries, (entryStepType) => entryStepType === gone)) return false;
   recordChange(modeling, rootElement, rootObject);
@@ -132,7 +115,7 @@ export function setTaskTypeDescription(
   stepType: string,
   description: string
 ): void {
-  const meta = workflowMetaOf(rootObject, moddle);
+  const meta = metaWithEntries(rootObject, moddle);
   const entries = meta.taskTypeEntries as ModdleElement[];
   const entry = entries.find((candidate) => stepTypeOf(candidate) === stepType);
   // One command that its undo takes back: the entry's old text, or the list without the new entry.
@@ -146,10 +129,8 @@ export function setTaskTypeDescription(
 
 /** The descriptions of the root's task-type entries by step type ("" for none); empty without a WorkflowMeta. */
 export function taskTypeDescriptions(rootObject: ModdleElement | null | undefined): Map<string, string> {
-  const values = rootObject?.extensionElements?.values as ModdleElement[] | undefined;
-  const meta = values?.find((value) => value.$type === WORKFLOW_META);
   const descriptions = new Map<string, string>();
-  for (const entry of (meta?.taskTypeEntries as ModdleElement[] | undefined) ?? []) {
+  for (const entry of (workflowMetaOf(rootObject)?.taskTypeEntries as ModdleElement[] | undefined) ?? []) {
     const stepType = stepTypeOf(entry);
     if (!descriptions.has(stepType)) descriptions.set(stepType, typeof entry.description === 'string' ? entry.description : '');
   }

@@ -1,8 +1,8 @@
 // The diagram's own name, version and description: the process's name (mirrored onto the
 // definitions element) and its first `qel:WorkflowMeta`.
-import { getOrCreateExtensionElement } from '$lib/document/extension-elements';
-import type { DiagramElement, ModdleElement } from '$lib/document/model-types';
+import type { DiagramElement } from '$lib/document/model-types';
 import type { DocumentWriters } from '$lib/canvas/diagram-calls';
+import { ensureWorkflowMeta, workflowMetaOf } from '$lib/document/workflow-meta';
 
 export interface WorkflowValues {
   name: string;
@@ -12,17 +12,11 @@ export interface WorkflowValues {
 
 export type WorkflowKey = keyof WorkflowValues;
 
-const META = 'qel:WorkflowMeta';
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
-
-function firstMeta(process: ModdleElement | undefined): ModdleElement | undefined {
-  const values = process?.extensionElements?.values;
-  return Array.isArray(values) ? values.find((value: ModdleElement) => value?.$type === META) : undefined;
-}
 
 export function readWorkflowValues(element: DiagramElement | null): WorkflowValues {
   const process = element?.businessObject;
-  const meta = firstMeta(process);
+  const meta = workflowMetaOf(process);
   return {
     name: text(process?.name),
     version: text(meta?.version) || '1.0',
@@ -45,11 +39,7 @@ export function writeWorkflowValues(
   const process = element.businessObject;
   if (!process) return;
   if (edits.name !== undefined) modeling.updateProperties(element, { name: edits.name });
-  const meta = firstMeta(process) ??
-    getOrCreateExtensionElement(process, META, moddle, {
-      description: shown.description,
-      version: shown.version
-    });
+  const meta = ensureWorkflowMeta(process, moddle, { description: shown.description, version: shown.version });
   for (const key of ['description', 'version'] as const) {
     if (edits[key] !== undefined) modeling.updateModdleProperties(element, meta, { [key]: edits[key] });
   }

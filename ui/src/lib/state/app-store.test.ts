@@ -35,7 +35,7 @@ describe('appStore', () => {
 
   test.each([
     ['togglePanel', 'properties'],
-    ['toggleLibrary', 'library'],
+    ['toggleHelp', 'help'],
     ['toggleTypes', 'types'],
     ['toggleDiagramLibrary', 'diagram-library'],
     ['toggleOutline', 'outline']
@@ -53,7 +53,10 @@ describe('appStore', () => {
 
   test.each([
     [{ panelVisible: true, libraryVisible: true }, 'properties'],
-    [{ libraryVisible: true }, 'library'],
+    [{ libraryVisible: true }, 'help'],
+    [{ activePanel: 'library' }, 'help'],
+    [{ activePanel: 'diagram-library' }, 'diagram-library'],
+    [{ activePanel: 'help' }, 'help'],
     [{ panelVisible: false, libraryVisible: false }, null],
     [{ activePanel: 'outline', panelVisible: true }, 'outline'],
     [{ activePanel: 'unknown-panel' }, 'unknown-panel']

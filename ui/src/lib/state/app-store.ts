@@ -13,8 +13,11 @@ export interface RecentFile {
   openedAt: number;
 }
 
-/** "properties", "types", "diagram-library", "outline" or "library" (the Help panel). */
+/** "properties", "types", "diagram-library" (the Library), "outline" or "help". */
 export type PanelName = string;
+
+// The Help panel was stored as "library" before it had its own name; what older versions stored opens it still.
+const OLDER_PANEL_NAMES: Readonly<Record<string, PanelName>> = { library: 'help' };
 
 export interface AppState {
   recentFiles: RecentFile[];
@@ -26,7 +29,7 @@ export interface AppStore extends Readable<AppState> {
   addRecentFile(path: string): void;
   setActivePanel(panel: PanelName | null): void;
   togglePanel(): void;
-  toggleLibrary(): void;
+  toggleHelp(): void;
   toggleTypes(): void;
   toggleDiagramLibrary(): void;
   toggleOutline(): void;
@@ -54,10 +57,10 @@ export function readAppState(json: unknown): StoredReading<AppState> {
   let complete = true;
 
   const { activePanel, recentFiles, zoom } = json;
-  if (typeof activePanel === 'string') state.activePanel = activePanel;
+  if (typeof activePanel === 'string') state.activePanel = Object.hasOwn(OLDER_PANEL_NAMES, activePanel) ? OLDER_PANEL_NAMES[activePanel] : activePanel;
   else if (activePanel !== undefined && activePanel !== null) complete = false;
   if (state.activePanel === null && json.panelVisible === true) state.activePanel = 'properties';
-  if (state.activePanel === null && json.libraryVisible === true) state.activePanel = 'library';
+  if (state.activePanel === null && json.libraryVisible === true) state.activePanel = 'help';
 
   if (Array.isArray(recentFiles)) {
     state.recentFiles = recentFiles.filter(isRecentFile);
@@ -101,7 +104,7 @@ export function createAppStore(storage: KeyValueStorage | null, now: () => numbe
       })),
     setActivePanel: (activePanel) => change((s) => ({ ...s, activePanel })),
     togglePanel: () => toggle('properties'),
-    toggleLibrary: () => toggle('library'),
+    toggleHelp: () => toggle('help'),
     toggleTypes: () => toggle('types'),
     toggleDiagramLibrary: () => toggle('diagram-library'),
     toggleOutline: () => toggle('outline'),

@@ -1,10 +1,8 @@
 // The id this storage sends with every signing request; loaded with the first request.
 import { pageStorage, type KeyValueStorage } from '$lib/storage/stored-json';
+import { isUuid } from './uuid-text.js';
 
 export const CLIENT_ID_KEY = 'qel-client-id';
-
-/** What the signing service takes as a client id. */
-const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 
 export function createClientIdSource(storage: () => KeyValueStorage | null = pageStorage, uuid: () => string = () => crypto.randomUUID()) {
   let id: string | undefined;
@@ -15,7 +13,7 @@ export function createClientIdSource(storage: () => KeyValueStorage | null = pag
       if (!store) throw new Error('no local storage');
       const stored = store.getItem(CLIENT_ID_KEY);
       // A stored id the service would refuse is replaced, or no type could ever be signed.
-      if (stored && UUID.test(stored)) return (id = stored);
+      if (isUuid(stored)) return (id = stored);
       const made = uuid();
       store.setItem(CLIENT_ID_KEY, made);
       return (id = made);

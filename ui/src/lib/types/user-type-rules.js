@@ -1,6 +1,7 @@
 // What a user-made type may hold. The type editor validates with these rules, the forms use them
 // to decide which keys they may write, and the signing service signs only what passes them.
 // Plain ESM, like canonical-json.js, so that the page and the service load this very file.
+import { isUuid } from './uuid-text.js';
 
 export const NAME_LIMIT = 80;
 export const ICON_LIMIT = 2;
@@ -40,13 +41,26 @@ const ROW_TEXTS = ['placeholder', 'hint'];
 const ROW_NUMBERS = ['min', 'max', 'step', 'rows'];
 const ROW_MEMBERS = new Set(['key', 'label', 'type', ...ROW_TEXTS, 'options', ...ROW_NUMBERS]);
 
-const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 const VERSION = /^\d+\.\d+(\.[0-9A-Za-z.-]+)?$/;
 const COLOUR = /^#[0-9a-fA-F]{6}$/;
 const STEP_TYPE = /^[a-z0-9-]+$/;
 const KEY_CHARACTERS = /^[A-Za-z0-9_]+$/;
 // C0 and C1 controls, and the Unicode line and paragraph separators.
 const CONTROL = /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/;
+
+/**
+ * The version an edit of a user-made type gets: 1.0.0 → 1.0.1, 1.0.9 → 1.0.10, 1.0.7-beta → 1.0.8;
+ * anything else stays as it is.
+ * @param {string} version
+ * @returns {string}
+ */
+export function bumpPatchVersion(version) {
+  const parts = version.split('.');
+  if (parts.length !== 3) return version;
+  const patch = /^\d+/.exec(parts[2]);
+  if (!patch) return version;
+  return `${parts[0]}.${parts[1]}.${BigInt(patch[0]) + 1n}`;
+}
 
 // The properties that the document format gives an element and that a form must never write:
 // its id, references, child elements, lists and values that are not text (which a text field
@@ -271,7 +285,7 @@ export function definitionProblems(definition, builtinIds) {
     if (!DEFINITION_MEMBERS.includes(member)) problems.push(`The member "${member}" is not allowed in a user-made type.`);
   }
   const { id, version, name, description, category, icon, colors, bpmnType, stepType, form, license } = definition;
-  if (!isText(id) || !UUID.test(id)) problems.push('The id must be a UUID.');
+  if (!isUuid(id)) problems.push('The id must be a UUID.');
   else if (builtinIds.has(id.toLowerCase())) problems.push('The id belongs to a built-in type.');
   if (!isText(version) || !VERSION.test(version) || version.length > 40) problems.push('The version is not a version number.');
   const named = nameProblem(name);

@@ -6,7 +6,19 @@ import { requestProblems } from '../../../../tools/signing-service/definition-ch
 import catalogue from './builtin-catalogue.json';
 import { canonicalJson } from './canonical-json.js';
 import type { FormField, TypeDefinition } from './type-definition';
-import { BPMN_TYPE_CHOICES, ELEMENT_PROPERTIES, TEXT_PROPERTIES, editorProblem, fieldKeyProblem, slugOf } from './user-type-rules.js';
+import { BPMN_TYPE_CHOICES, ELEMENT_PROPERTIES, TEXT_PROPERTIES, bumpPatchVersion, editorProblem, fieldKeyProblem, slugOf } from './user-type-rules.js';
+
+describe('bumpPatchVersion', () => {
+  it.each([
+    ['1.0.0', '1.0.1'],
+    ['1.0.9', '1.0.10'],
+    ['1.0.7-beta', '1.0.8'],
+    ['2.3', '2.3'],
+    ['1.0.x', '1.0.x'],
+    ['1.2.3.4', '1.2.3.4'],
+    ['', '']
+  ])('%s → %s', (version, bumped) => expect(bumpPatchVersion(version)).toBe(bumped));
+});
 
 describe('field keys', () => {
   it.each([

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { backupKey } from '$lib/storage/stored-json';
 import { MemoryStorage } from '../../../tests/fixtures/memory-storage';
-import { bumpPatchVersion, createUserTypeStore, USER_TYPES_KEY, UserTypeStorageError } from './user-type-storage';
+import { createUserTypeStore, USER_TYPES_KEY, UserTypeStorageError } from './user-type-storage';
 import type { TypeDefinition } from './type-definition';
 
 const memory = (initial?: string) => {
@@ -11,18 +11,6 @@ const memory = (initial?: string) => {
 };
 const type = (id: string, name = id) => ({ id, name }) as unknown as TypeDefinition;
 const log = () => ({ error: vi.fn(), warn: vi.fn() });
-
-describe('bumpPatchVersion', () => {
-  it.each([
-    ['1.0.0', '1.0.1'],
-    ['1.0.9', '1.0.10'],
-    ['1.0.7-beta', '1.0.8'],
-    ['2.3', '2.3'],
-    ['1.0.x', '1.0.x'],
-    ['1.2.3.4', '1.2.3.4'],
-    ['', '']
-  ])('%s → %s', (version, bumped) => expect(bumpPatchVersion(version)).toBe(bumped));
-});
 
 describe('user type store', () => {
   it('adds at the end, replacing the same id; updates in place; removes', () => {

@@ -74,12 +74,3 @@ export function createUserTypeStore(
 }
 
 export const userTypeStore = createUserTypeStore();
-
-/** 1.0.0 → 1.0.1, 1.0.9 → 1.0.10, 1.0.7-beta → 1.0.8; anything else stays as it is. */
-export function bumpPatchVersion(version: string): string {
-  const parts = version.split('.');
-  if (parts.length !== 3) return version;
-  const patch = /^\d+/.exec(parts[2]);
-  if (!patch) return version;
-  return `${parts[0]}.${parts[1]}.${BigInt(patch[0]) + 1n}`;
-}

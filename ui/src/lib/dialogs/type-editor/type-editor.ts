@@ -2,10 +2,9 @@
 // hold is decided in the rules it shares with the signing service.
 import type { FormField, TypeDefinition } from '$lib/types/type-definition';
 import { rejectionMessage } from '$lib/types/type-registry';
-import { bumpPatchVersion } from '$lib/types/user-type-storage';
 import { SigningError, type UnsignedDefinition } from '$lib/types/signing-client';
 import { saveUserType, type UserTypeSaving } from '$lib/types/user-types';
-import { editorProblem, effectiveStepType } from '$lib/types/user-type-rules.js';
+import { bumpPatchVersion, editorProblem, effectiveStepType } from '$lib/types/user-type-rules.js';
 
 export interface EditorValues {
   name: string;

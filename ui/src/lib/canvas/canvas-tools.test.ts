@@ -1,13 +1,16 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { mountContainer } from '../../../tests/canvas/canvas-fixture';
 import { freshPageParts, openCanvasEditor } from '../../../tests/canvas/editor-fixture';
-import { PALETTE_TOOLS } from '$lib/bars/palette-list';
 import { newDocumentXml } from '$lib/document/new-document';
 import type { MountedCanvasEditor } from './canvas-editor';
+import { CANVAS_TOOLS } from './canvas-tools';
 
 let editor: MountedCanvasEditor;
+let container: HTMLElement;
 
 beforeEach(async () => {
-  editor = openCanvasEditor(freshPageParts());
+  container = mountContainer();
+  editor = openCanvasEditor(freshPageParts(), container);
   await editor.importXml(newDocumentXml('Untitled Workflow'));
 });
 afterEach(() => {
@@ -15,9 +18,14 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-test.each(PALETTE_TOOLS.map((tool) => [tool.id, tool] as const))('the %s starts on the emptied palette and stays active', (_, tool) => {
+test.each(CANVAS_TOOLS)("the %s starts without the toolkit's palette and stays active", (tool) => {
   const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-  editor.getService(tool.service)[tool.method](new MouseEvent('click', { clientX: 10, clientY: 10 }));
+  editor.startTool(tool, new MouseEvent('click', { clientX: 10, clientY: 10 }));
   expect(editor.getService('dragging').context()).toBeTruthy();
   expect(errors).not.toHaveBeenCalled();
+});
+
+test("the toolkit's palette is never built, and the canvas makes no room for it", () => {
+  expect(container.querySelector('.djs-palette')).toBeNull();
+  expect(container.querySelector('.djs-palette-shown')).toBeNull();
 });
