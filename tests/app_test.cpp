@@ -161,7 +161,7 @@ TEST(App, AWindowCommandActsOnlyOnTheCallingWindow) {
 }
 
 TEST(App, TheRunEventCallbackSeesEveryCloseRequestAlsoAHeldOne) {
-  TestApp t = make_test_app();
+  TestApp t = make_test_app({}, nullptr, {});  // running makes "main"
   std::vector<std::string> seen;
   t.call("plugin:event|listen",
          {{"event", "window:close-requested"}, {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"handler", 1}})
@@ -219,7 +219,7 @@ TEST(App, QuitAsksEveryWindowToCloseSoThatAListeningPageKeepsItsWindow) {
   t.app->quit_requested();
   EXPECT_EQ(t.runtime->close_requests, (std::vector<std::string>{"main", "window-w1", "window-w2"}));
   EXPECT_EQ(t.runtime->destroyed, (std::vector<std::string>{"main", "window-w2"}));
-  EXPECT_EQ(t.runtime->windows, std::set<std::string>{"window-w1"});
+  EXPECT_EQ(t.runtime->window_labels(), std::vector<std::string>{"window-w1"});
 }
 
 TEST(App, AHeldCloseIsWatchedUntilThePageMakesACall) {

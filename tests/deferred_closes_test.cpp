@@ -16,7 +16,7 @@ struct Windows {
 
   Windows() {
     runtime.set_host(host);
-    runtime.windows = {"main", "window-w1"};
+    for (const char* label : {"main", "window-w1"}) runtime.add_window(label);
   }
   // Shows a dialog modal to the window; answers it through the returned index.
   std::size_t show(const std::string& window) {
@@ -88,7 +88,7 @@ TEST(RuntimeDeferredCloses, AWindowThatGoesTakesItsKeptRequestAndDialogCountAlon
   const std::size_t dialog = w.show("main");
   w.runtime.request_close("main");
   w.runtime.destroy_window("main");
-  w.runtime.windows.insert("main");  // made again under the same label
+  w.runtime.add_window("main");  // made again under the same label
   w.end(dialog);
   w.pass_timers();
   EXPECT_TRUE(w.runtime.close_requests.empty());

@@ -16,7 +16,7 @@ TestApp make_test_app(std::vector<Facility> facilities, CommandDispatcher dispat
     runtime = fake.get();
     return fake;
   });
-  for (const std::string& label : windows) runtime->windows.insert(label);
+  for (const std::string& label : windows) runtime->add_window(label);
   return TestApp{built.take(), runtime};
 }
 

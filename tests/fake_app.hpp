@@ -14,8 +14,6 @@ namespace qel::testing {
 
 class FakeRuntime final : public Runtime {
  public:
-  RuntimeHost* host = nullptr;
-  std::set<std::string> windows;
   std::vector<std::string> page_scripts;
   std::vector<std::pair<std::string, std::string>> scripts_run;  // window, script
   std::map<std::string, std::string> titles;
@@ -35,85 +33,23 @@ class FakeRuntime final : public Runtime {
   std::vector<std::function<void()>> timers;  // run_after's tasks, run by hand
   std::vector<std::chrono::milliseconds> timer_delays;  // theirs, in the same order
   std::vector<std::pair<std::string, std::function<void(bool)>>> probes;  // window, answer
+  std::function<void()> in_loop;  // what happens while run_loop runs
+  int loop_ends = 0;              // times the loop was asked to end
   const std::thread::id main_thread = std::this_thread::get_id();
 
-  void set_host(RuntimeHost& h) override { host = &h; }
+  // A window that is there without having been created, reported or recorded.
+  void add_window(const std::string& label) { keep_window(label, std::make_unique<Window>(label)); }
+
   void add_page_script(std::string source) override { page_scripts.push_back(std::move(source)); }
-  Status create_window(const WindowConfig& w) override {
-    if (on_create) on_create(w);
-    if (fail_create_window) return Error{*fail_create_window};
-    windows.insert(w.label);
-    created.push_back(w);
-    return ok_status();
-  }
-  bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
-  std::vector<std::string> window_labels() const override { return {windows.begin(), windows.end()}; }
-  Status set_position(const std::string& label, Position physical) override {
-    if (!has_window(label)) return Error{"no window"};
-    moves.emplace_back(label, physical);
-    return ok_status();
-  }
-  Status focus_window(const std::string& label) override {
-    if (!has_window(label)) return Error{"no window"};
-    focused.push_back(label);
-    return ok_status();
-  }
   Status install_menu_bar(const MenuBar& bar) override {
     if (fail_menu_bar) return Error{*fail_menu_bar};
     menu_bar = bar;
-    return ok_status();
-  }
-  Result<WindowGeometry> window_geometry(const std::string& label) override {
-    if (!has_window(label)) return Error{"no window"};
-    return geometry[label];
-  }
-  Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) override {
-    if (!has_window(label)) return Error{"no window"};
-    WindowGeometry& g = geometry[label];
-    if (change.position) {
-      g.x = change.position->x;
-      g.y = change.position->y;
-    }
-    if (change.size) {
-      g.width = change.size->width;
-      g.height = change.size->height;
-    }
-    g.maximized = change.maximized;
-    g.fullscreen = change.fullscreen;
-    g.visible = change.visible;
-    g.decorated = change.decorated;
     return ok_status();
   }
   std::vector<ScreenArea> screen_areas() override { return {{0, 0, 1600, 1000}}; }
   void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
     timers.push_back(std::move(task));
     timer_delays.push_back(delay);
-  }
-  Status set_title(const std::string& label, const std::string& title) override {
-    if (!has_window(label)) return Error{"no window"};
-    titles[label] = title;
-    return ok_status();
-  }
-  std::string window_title(const std::string& label) const override {
-    auto it = titles.find(label);
-    return it == titles.end() ? "" : it->second;
-  }
-  Result<Position> outer_position(const std::string& label) override {
-    if (!has_window(label)) return Error{"no window"};
-    return Position{100, 50};
-  }
-  Status destroy_window(const std::string& label) override {
-    if (!windows.erase(label)) return Error{"no window"};
-    destroyed.push_back(label);
-    forget_window(label);
-    host->run_event(RunEvent{RunEvent::Kind::destroyed, label});
-    return ok_status();
-  }
-  void probe_page(const std::string& label, std::function<void(bool)> done) override {
-    probes.emplace_back(label, std::move(done));
-  }
-  void evaluate_script(const std::string& label, const std::string& script) override {
-    scripts_run.emplace_back(label, script);
   }
   void open_external(const std::string& url, std::function<void(Status)> done) override {
     opened.push_back(url);
@@ -131,18 +67,69 @@ class FakeRuntime final : public Runtime {
     posted_.clear();
   }
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread; }
-  void run_loop() override {}
 
  protected:
-  Status request_close_impl(const std::string& label) override {
-    close_requests.push_back(label);
-    if (!host->close_requested(label)) return destroy_window(label);
-    return ok_status();
+  struct Window final : NativeWindow {
+    explicit Window(std::string label) : label(std::move(label)) {}
+    const std::string label;
+  };
+  static const std::string& label(const NativeWindow& window) { return static_cast<const Window&>(window).label; }
+
+  Result<std::unique_ptr<NativeWindow>> make_window_impl(const WindowConfig& w) override {
+    if (on_create) on_create(w);
+    if (fail_create_window) return Error{*fail_create_window};
+    created.push_back(w);
+    return Result<std::unique_ptr<NativeWindow>>(std::make_unique<Window>(w.label));
   }
-  void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) override {
+  void show_window_impl(NativeWindow&, const WindowConfig&) override {}
+  void set_title_impl(NativeWindow& window, const std::string& title) override { titles[label(window)] = title; }
+  Position outer_position_impl(NativeWindow&) override { return Position{100, 50}; }
+  void set_position_impl(NativeWindow& window, Position physical) override { moves.emplace_back(label(window), physical); }
+  void focus_window_impl(NativeWindow& window) override { focused.push_back(label(window)); }
+  std::string window_title_impl(const NativeWindow& window) const override {
+    auto it = titles.find(label(window));
+    return it == titles.end() ? "" : it->second;
+  }
+  void destroy_window_impl(NativeWindow& window) override {
+    const std::string gone = label(window);
+    destroyed.push_back(gone);
+    window_gone(gone);
+  }
+  void request_close_impl(NativeWindow& window) override {
+    const std::string asked = label(window);
+    close_requests.push_back(asked);
+    if (!host_->close_requested(asked)) destroy_window(asked);
+  }
+  WindowGeometry window_geometry_impl(NativeWindow& window) override { return geometry[label(window)]; }
+  void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) override {
+    WindowGeometry& g = geometry[label(window)];
+    if (change.position) {
+      g.x = change.position->x;
+      g.y = change.position->y;
+    }
+    if (change.size) {
+      g.width = change.size->width;
+      g.height = change.size->height;
+    }
+    g.maximized = change.maximized;
+    g.fullscreen = change.fullscreen;
+    g.visible = change.visible;
+    g.decorated = change.decorated;
+  }
+  void evaluate_script_impl(NativeWindow& window, const std::string& script) override {
+    scripts_run.emplace_back(label(window), script);
+  }
+  void probe_page_impl(NativeWindow& window, std::function<void(bool)> done) override {
+    probes.emplace_back(label(window), std::move(done));
+  }
+  void show_dialog_impl(NativeWindow*, DialogRequest request, std::function<void(DialogAnswer)> done) override {
     dialogs.push_back(std::move(request));
     dialog_answers.push_back(std::move(done));
   }
+  void run_loop_impl() override {
+    if (in_loop) in_loop();
+  }
+  void end_loop_impl() override { ++loop_ends; }
 
  public:
 

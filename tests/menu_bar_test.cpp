@@ -16,7 +16,7 @@ using namespace qel::testing;
 namespace {
 
 TestApp shell_app() {
-  TestApp t = make_test_app({}, nullptr, {"main", "window-w0000000000000000"});
+  TestApp t = make_test_app({}, nullptr, {"window-w0000000000000000"});  // running makes "main"
   create_records(*t.app);
   t.app->run(&handle_run_event);  // the fake loop ends at once; the callback stays installed
   return t;

@@ -16,7 +16,8 @@ namespace {
 const std::string kW1 = "window-w0000000000000000";
 const std::string kW2 = "window-w0000000000000001";
 
-TestApp shell_app(std::vector<std::string> windows = {"main", kW1, kW2}) {
+// Running makes the configured "main" beside these.
+TestApp shell_app(std::vector<std::string> windows = {kW1, kW2}) {
   TestApp t = make_test_app({}, nullptr, windows);
   create_records(*t.app);
   t.app->run(&handle_run_event);  // the fake loop ends at once; the callback stays installed
@@ -168,7 +169,7 @@ TEST(MenuEvents, FallBackToMainAndAreDroppedWhenNeitherWindowExists) {
 }
 
 TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
-  TestApp t = shell_app({"main", kW1});
+  TestApp t = shell_app({kW1});
   ASSERT_TRUE(build_menu(*t.app));
   t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
   t.app->menu_item_selected("view-fit");  // LastFocused is "main", whose page does not listen

@@ -1,6 +1,8 @@
 #pragma once
-// A runtime host that holds every close request for its page and ignores the rest, for
-// testing what the runtime itself does with windows.
+// A runtime host that holds every close request for its page, hands the run events to
+// `on_event` and ignores the rest, for testing what the runtime itself does with windows.
+
+#include <functional>
 
 #include "platform/core/runtime.hpp"
 
@@ -8,7 +10,10 @@ namespace qel::testing {
 
 struct RuntimeHostStub final : RuntimeHost {
   bool hold_closes = false;
-  void run_event(const RunEvent&) override {}
+  std::function<void(const RunEvent&)> on_event;
+  void run_event(const RunEvent& event) override {
+    if (on_event) on_event(event);
+  }
   bool close_requested(const std::string&) override { return hold_closes; }
   void receive(CommandCall, ReadSome) override {}
   void invoke(CommandCall) override {}

@@ -17,7 +17,7 @@ struct Watched {
 
   Watched() {
     runtime.set_host(host);
-    runtime.windows = {"main", "window-w1"};
+    for (const char* label : {"main", "window-w1"}) runtime.add_window(label);
     runtime.titles["main"] = "Order.qel";
     closes.emplace(runtime);
   }
@@ -143,7 +143,7 @@ TEST(UnansweredCloses, AWindowThatGoesIsNoLongerWatchedNorClosedByTheQuestion) {
   w.closes->stop("main");
   w.answer_question(0);
   EXPECT_EQ(w.runtime.destroyed, (std::vector<std::string>{"window-w1", "main"}));
-  w.runtime.windows.insert("main");
+  w.runtime.add_window("main");
   w.closes->requested("main");
   EXPECT_EQ(w.runtime.timers.size(), 4u);
 }

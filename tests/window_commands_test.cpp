@@ -185,7 +185,7 @@ struct Folder {
 TEST(FileWindows, OpeningAFileThatAWindowShowsBringsThatWindowForwardAndBuildsNothing) {
   Folder folder;
   TestApp t = shell_app();
-  t.runtime->windows.insert("window-wa");
+  t.runtime->add_window("window-wa");
   t.app->state<WindowFiles>()->put("window-wa", folder.at("plan.qel"));
   for (const std::string& path :
        {folder.at("plan.qel"), folder.at("link.qel"), folder.at("sub/../plan.qel"), folder.dir.string() + "//plan.qel"}) {
@@ -242,8 +242,8 @@ TEST(FileWindows, OnlyWindowsThatExistAndFilesThatResolveCount) {
 TEST(FileWindows, AClaimIsRefusedWhileAnotherWindowShowsTheFileAndAWindowIsNeverAnotherWindowToItself) {
   Folder folder;
   TestApp t = shell_app();
-  t.runtime->windows.insert("window-wa");
-  t.runtime->windows.insert("window-wb");
+  t.runtime->add_window("window-wa");
+  t.runtime->add_window("window-wb");
   t.app->state<WindowFiles>()->put("window-wa", folder.at("plan.qel"));
   t.app->state<PendingFiles>()->put("window-wb", folder.at("other.qel"));
 
@@ -288,8 +288,8 @@ TEST(FileWindows, AClaimIsRefusedWhileAnotherWindowShowsTheFileAndAWindowIsNever
 TEST(FileWindows, AClaimedFileIsShownByItsClaimerUntilItShowsItOrLetsGo) {
   Folder folder;
   TestApp t = shell_app();
-  t.runtime->windows.insert("window-wa");
-  t.runtime->windows.insert("window-wb");
+  t.runtime->add_window("window-wa");
+  t.runtime->add_window("window-wb");
   const std::string shared = folder.at("shared.qel");
   auto claim = [&](const char* window, const std::string& path) {
     return describe(t.call("claim_window_file", {{"path", path}}, window)->wait());

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class WindowStateKeeperTest : public testing::Test {
+class WindowStateKeeperTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
@@ -25,7 +25,7 @@ class WindowStateKeeperTest : public testing::Test {
     file_ = dir_ / "studio.qel.qel-studio" / kWindowStateFileName;
   }
   void TearDown() override {
-    runtime_.report = nullptr;
+    runtime_.reports.on_event = nullptr;
     keeper_.reset();
     for (GtkWindow* w : windows_) gtk_widget_destroy(GTK_WIDGET(w));
     pump();
@@ -33,7 +33,7 @@ class WindowStateKeeperTest : public testing::Test {
   }
   WindowStateKeeper& keep(const fs::path& file) {
     keeper_.emplace(runtime_, file);
-    runtime_.report = [this](const RunEvent& event) { keeper_->on_event(event); };
+    runtime_.reports.on_event = [this](const RunEvent& event) { keeper_->on_event(event); };
     return *keeper_;
   }
   GtkWindow* shown_window(const std::string& label) {

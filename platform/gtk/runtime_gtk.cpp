@@ -142,35 +142,35 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
                                       "is-controlled-by-automation", allow_automation_, nullptr));
 }
 
+GtkRuntime::Window& GtkRuntime::parts(NativeWindow& window) { return static_cast<Window&>(window); }
+
+const GtkRuntime::Window& GtkRuntime::parts(const NativeWindow& window) { return static_cast<const Window&>(window); }
+
 const GtkRuntime::Window* GtkRuntime::find(const std::string& label) const {
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : &it->second;
+  return static_cast<const Window*>(native_window(label));
 }
 
 GtkRuntime::Window* GtkRuntime::find(const std::string& label) {
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : &it->second;
+  return static_cast<Window*>(native_window(label));
 }
 
 std::string GtkRuntime::label_of(WebKitWebView* view) const {
-  for (const auto& [label, window] : windows_)
-    if (window.view == view) return label;
-  return {};
+  return label_where([view](const NativeWindow& w) { return parts(w).view == view; });
 }
 
-Status GtkRuntime::create_window(const WindowConfig& config) {
-  if (windows_.count(config.label)) return Error{"a window labelled \"" + config.label + "\" already exists"};
-
-  GtkWindow* window = new_toplevel(config, app_.icon);
-  WebKitWebView* view = new_web_view(config.label);
-  GtkBox* layout = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+Result<std::unique_ptr<Runtime::NativeWindow>> GtkRuntime::make_window_impl(const WindowConfig& config) {
+  auto entry = std::make_unique<Window>();
+  GtkWindow* window = entry->window = new_toplevel(config, app_.icon);
+  WebKitWebView* view = entry->view = new_web_view(config.label);
+  GtkBox* layout = entry->layout = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_box_pack_end(layout, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
-  auto shortcuts = adopt(gtk_accel_group_new());
-  gtk_window_add_accel_group(window, shortcuts.get());
-  Window& entry = windows_[config.label] = Window{window, view, layout, std::move(shortcuts), adopt(g_cancellable_new()),
-                                                  config.min_width, config.min_height};
-  attach_menu_bar(entry);
+  entry->shortcuts = adopt(gtk_accel_group_new());
+  gtk_window_add_accel_group(window, entry->shortcuts.get());
+  entry->probes = adopt(g_cancellable_new());
+  entry->min_width = config.min_width;
+  entry->min_height = config.min_height;
+  attach_menu_bar(*entry);
 
   auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
     g_signal_connect_data(instance, signal, callback, new Callbacks::WindowRef{this, config.label},
@@ -187,20 +187,16 @@ Status GtkRuntime::create_window(const WindowConfig& config) {
     host_->run_event(RunEvent{RunEvent::Kind::geometry_changed, label});
   });
   trim_context_menu(view);
-
-  webkit_web_view_load_uri(view, app_address(config.url).c_str());
-  if (config.maximized) gtk_window_maximize(window);
-  if (config.fullscreen) gtk_window_fullscreen(window);
-  if (config.visible) gtk_widget_show_all(GTK_WIDGET(window));
-  if (config.focus && config.visible) gtk_window_present(window);
-  host_->run_event(RunEvent{RunEvent::Kind::created, config.label});
-  return ok_status();
+  return Result<std::unique_ptr<NativeWindow>>(std::move(entry));
 }
 
-std::vector<std::string> GtkRuntime::window_labels() const {
-  std::vector<std::string> labels;
-  for (const auto& [label, window] : windows_) labels.push_back(label);
-  return labels;
+void GtkRuntime::show_window_impl(NativeWindow& made, const WindowConfig& config) {
+  const Window& w = parts(made);
+  webkit_web_view_load_uri(w.view, app_address(config.url).c_str());
+  if (config.maximized) gtk_window_maximize(w.window);
+  if (config.fullscreen) gtk_window_fullscreen(w.window);
+  if (config.visible) gtk_widget_show_all(GTK_WIDGET(w.window));
+  if (config.focus && config.visible) gtk_window_present(w.window);
 }
 
 // The web view keeps the window's configured inner size: the window grows by the bar.
@@ -246,93 +242,65 @@ void GtkRuntime::after_keys_typed(WebKitWebView* view, std::function<void()> act
   });
 }
 
-Status GtkRuntime::set_title(const std::string& label, const std::string& title) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  gtk_window_set_title(w->window, title.c_str());
-  return ok_status();
+void GtkRuntime::set_title_impl(NativeWindow& window, const std::string& title) {
+  gtk_window_set_title(parts(window).window, title.c_str());
 }
 
-Result<Position> GtkRuntime::outer_position(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
+Position GtkRuntime::outer_position_impl(NativeWindow& window) {
+  GtkWindow* w = parts(window).window;
   int x = 0, y = 0;
-  gtk_window_get_position(w->window, &x, &y);
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->window));
+  gtk_window_get_position(w, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
   return Position{x * scale, y * scale};
 }
 
-Status GtkRuntime::destroy_window(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  gtk_widget_destroy(GTK_WIDGET(w->window));
-  return ok_status();
-}
+// Its teardown follows from the "destroy" signal.
+void GtkRuntime::destroy_window_impl(NativeWindow& window) { gtk_widget_destroy(GTK_WIDGET(parts(window).window)); }
 
-// GTK drops a close request of a window whose modal dialog is open: Runtime keeps such a
-// request until the dialogs have ended, and makes none for a window that is not there.
-Status GtkRuntime::request_close_impl(const std::string& label) {
-  if (const Window* w = find(label)) gtk_window_close(w->window);
-  return ok_status();
-}
+void GtkRuntime::request_close_impl(NativeWindow& window) { gtk_window_close(parts(window).window); }
 
-std::string GtkRuntime::window_title(const std::string& label) const {
-  const Window* w = find(label);
-  const char* title = w ? gtk_window_get_title(w->window) : nullptr;
+std::string GtkRuntime::window_title_impl(const NativeWindow& window) const {
+  const char* title = gtk_window_get_title(parts(window).window);
   return title ? title : "";
 }
 
-Status GtkRuntime::set_position(const std::string& label, Position physical) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->window));
-  const Position at = keep_on_screen({physical.x / scale, physical.y / scale}, outer_size(w->window), screen_areas());
-  gtk_window_move(w->window, at.x, at.y);
-  return ok_status();
+void GtkRuntime::set_position_impl(NativeWindow& window, Position physical) {
+  GtkWindow* w = parts(window).window;
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
+  const Position at = keep_on_screen({physical.x / scale, physical.y / scale}, outer_size(w), screen_areas());
+  gtk_window_move(w, at.x, at.y);
 }
 
-Status GtkRuntime::focus_window(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  present_window(w->window);
-  return ok_status();
-}
+void GtkRuntime::focus_window_impl(NativeWindow& window) { present_window(parts(window).window); }
 
 Status GtkRuntime::install_menu_bar(const MenuBar& bar) {
   menu_bar_ = bar;
-  for (auto& [label, window] : windows_) attach_menu_bar(window);
+  for (const std::string& label : window_labels()) attach_menu_bar(*find(label));
   return ok_status();
 }
 
-Result<WindowGeometry> GtkRuntime::window_geometry(const std::string& label) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  return read_window_geometry(w->window);
+WindowGeometry GtkRuntime::window_geometry_impl(NativeWindow& window) {
+  return read_window_geometry(parts(window).window);
 }
 
-Status GtkRuntime::set_window_geometry(const std::string& label, const WindowGeometryChange& change) {
-  const Window* w = find(label);
-  if (!w) return Error{"no window \"" + label + "\""};
-  change_window_geometry(w->window, change);
-  return ok_status();
+void GtkRuntime::set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) {
+  change_window_geometry(parts(window).window, change);
 }
 
 std::vector<ScreenArea> GtkRuntime::screen_areas() { return gtk::screen_areas(gdk_display_get_default()); }
 
-void GtkRuntime::evaluate_script(const std::string& label, const std::string& script) {
-  const Window* w = find(label);
-  if (!w) return;
-  webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+void GtkRuntime::evaluate_script_impl(NativeWindow& window, const std::string& script) {
+  webkit_web_view_evaluate_javascript(parts(window).view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
-void GtkRuntime::probe_page(const std::string& label, std::function<void(bool responds)> done) {
-  if (const Window* w = find(label)) gtk::probe_page(w->view, w->probes.get(), std::move(done));
+void GtkRuntime::probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) {
+  const Window& w = parts(window);
+  gtk::probe_page(w.view, w.probes.get(), std::move(done));
 }
 
-void GtkRuntime::show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) {
-  const Window* w = find(request.window);
-  dialogs_->show(w ? w->window : nullptr, std::move(request), std::move(done));
+void GtkRuntime::show_dialog_impl(NativeWindow* parent, DialogRequest request, std::function<void(DialogAnswer)> done) {
+  dialogs_->show(parent ? parts(*parent).window : nullptr, std::move(request), std::move(done));
 }
 
 void GtkRuntime::open_external(const std::string& url, std::function<void(Status)> done) {
@@ -362,18 +330,12 @@ void GtkRuntime::receive_call(WebKitURISchemeRequest* request) {
 
 void GtkRuntime::forget(const std::string& label) {
   if (const Window* w = find(label)) g_cancellable_cancel(w->probes.get());
-  windows_.erase(label);
-  forget_window(label);
-  host_->run_event(RunEvent{RunEvent::Kind::destroyed, label});
-  if (windows_.empty() && running_) gtk_main_quit();
+  window_gone(label);
 }
 
-void GtkRuntime::run_loop() {
-  if (windows_.empty()) return;
-  running_ = true;
-  gtk_main();
-  running_ = false;
-}
+void GtkRuntime::run_loop_impl() { gtk_main(); }
+
+void GtkRuntime::end_loop_impl() { gtk_main_quit(); }
 
 std::unique_ptr<Runtime> make_gtk_runtime(const AppContext& context, const GtkRuntimeOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;

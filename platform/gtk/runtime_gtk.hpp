@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,24 +31,9 @@ class GtkRuntime final : public Runtime {
  public:
   GtkRuntime(const AppContext& context, const GtkRuntimeOptions& options, std::unique_ptr<DialogPresenter> dialogs);
 
-  void set_host(RuntimeHost& host) override { host_ = &host; }
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
-
-  Status create_window(const WindowConfig& window) override;
-  bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
-  std::vector<std::string> window_labels() const override;
-  Status set_title(const std::string& label, const std::string& title) override;
-  Result<Position> outer_position(const std::string& label) override;
-  Status set_position(const std::string& label, Position physical) override;
-  Status focus_window(const std::string& label) override;
-  std::string window_title(const std::string& label) const override;
-  Status destroy_window(const std::string& label) override;
   Status install_menu_bar(const MenuBar& bar) override;
-  Result<WindowGeometry> window_geometry(const std::string& label) override;
-  Status set_window_geometry(const std::string& label, const WindowGeometryChange& change) override;
   std::vector<ScreenArea> screen_areas() override;
-  void evaluate_script(const std::string& label, const std::string& script) override;
-  void probe_page(const std::string& label, std::function<void(bool responds)> done) override;
 
   void open_external(const std::string& url, std::function<void(Status)> done) override;
 
@@ -60,17 +44,29 @@ class GtkRuntime final : public Runtime {
   void close_main_queue() override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
-  void run_loop() override;
-
  protected:
-  Status request_close_impl(const std::string& label) override;
-  void show_dialog_impl(DialogRequest request, std::function<void(DialogAnswer)> done) override;
+  Result<std::unique_ptr<NativeWindow>> make_window_impl(const WindowConfig& config) override;
+  void show_window_impl(NativeWindow& window, const WindowConfig& config) override;
+  void set_title_impl(NativeWindow& window, const std::string& title) override;
+  Position outer_position_impl(NativeWindow& window) override;
+  void set_position_impl(NativeWindow& window, Position physical) override;
+  void focus_window_impl(NativeWindow& window) override;
+  std::string window_title_impl(const NativeWindow& window) const override;
+  void destroy_window_impl(NativeWindow& window) override;
+  void request_close_impl(NativeWindow& window) override;
+  WindowGeometry window_geometry_impl(NativeWindow& window) override;
+  void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) override;
+  void evaluate_script_impl(NativeWindow& window, const std::string& script) override;
+  void probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) override;
+  void show_dialog_impl(NativeWindow* parent, DialogRequest request, std::function<void(DialogAnswer)> done) override;
+  void run_loop_impl() override;
+  void end_loop_impl() override;
 
  private:
-  struct Window {
-    GtkWindow* window;  // owned by GTK until destroyed
-    WebKitWebView* view;
-    GtkBox* layout;  // the menu bar above the web view
+  struct Window final : NativeWindow {
+    GtkWindow* window = nullptr;  // owned by GTK until destroyed
+    WebKitWebView* view = nullptr;
+    GtkBox* layout = nullptr;  // the menu bar above the web view
     GObjectPtr<GtkAccelGroup> shortcuts;
     GObjectPtr<GCancellable> probes;  // cancelled as the window goes
     double min_width = 0;
@@ -79,6 +75,10 @@ class GtkRuntime final : public Runtime {
     KeysAhead keys_ahead;  // menu shortcuts held behind the keys typed before them
   };
   struct Callbacks;
+
+  // The GTK parts of a window, as Runtime keeps them for it.
+  static Window& parts(NativeWindow& window);
+  static const Window& parts(const NativeWindow& window);
 
   WebKitWebView* new_web_view(const std::string& label);
   const Window* find(const std::string& label) const;
@@ -96,11 +96,8 @@ class GtkRuntime final : public Runtime {
   IpcChannel ipc_;
   std::unique_ptr<DialogPresenter> dialogs_;
   const bool mount_probe_;
-  RuntimeHost* host_ = nullptr;
   std::vector<std::string> page_scripts_;
-  std::map<std::string, Window> windows_;
   std::optional<MenuBar> menu_bar_;
-  bool running_ = false;
 
   MainQueue main_queue_;
 };

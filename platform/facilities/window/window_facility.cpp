@@ -37,7 +37,7 @@ void outer_position(App& app, CommandCall& call) {
 void destroy(App& app, CommandCall& call) {
   auto label = own_window(call);
   if (!label) return call.reply.error(label.error());
-  if (!app.runtime().has_window(label.value())) return call.reply.error("no window \"" + label.value() + "\"");
+  if (!app.runtime().has_window(label.value())) return call.reply.error(missing_window(label.value()).message);
   // The reply goes out before the window and its web view are gone.
   call.reply.json(nullptr);
   app.runtime().destroy_window(label.value());
