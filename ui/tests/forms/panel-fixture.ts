@@ -64,7 +64,7 @@ export function panelOnCanvas<P extends PanelProps>(component: Component<P>, { r
     /** Mounts the panel (again, if shown) over the loaded document. */
     show(props: Partial<P> = {}): Rendered {
       panel?.unmount();
-      panel = render(component, { visible: true, editor: page.editor, ...props } as P);
+      panel = render(component, { visible: true, editor: page.editor, ...props } as unknown as P);
       return panel;
     },
     async open(xml: string): Promise<Rendered> {
