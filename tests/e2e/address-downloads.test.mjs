@@ -5,10 +5,11 @@ import { createServer } from 'node:http';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as netServer } from 'node:net';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted } from './page-document.mjs';
+import { clickOn } from './pointer-input.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const SHOTS = join(ROOT, 'build', 'e2e-screens');
@@ -46,18 +47,7 @@ function startEndlessServer() {
       stream.closed = true;
     });
   });
-  return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        base: `http://127.0.0.1:${server.address().port}`,
-        streams,
-        stop: () => {
-          server.closeAllConnections();
-          return new Promise((r) => server.close(r));
-        }
-      })
-    )
-  );
+  return serveLocally(server, { streams });
 }
 
 /** Python's own file server on a port of its choosing: no cross-origin headers, a log line per request. */
@@ -94,14 +84,6 @@ const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '15', tex
 const dialogShown = (browser) => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
 const idleMessage = (browser) =>
   browser.execute(() => (document.querySelector('#url-input')?.disabled ? null : (document.querySelector('.error-msg')?.textContent ?? null)));
-
-async function clickOn(browser, selector) {
-  const { x, y } = await browser.execute((s) => {
-    const box = document.querySelector(s).getBoundingClientRect();
-    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-  }, selector);
-  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().perform();
-}
 
 /** File › Open by URL… through the native menu bar, with the keyboard, then the address typed and Enter. */
 async function openByUrl(browser, address) {

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';
 
 const START = 'a1b2c3d4-0001-0001-0001-000000000001';
@@ -105,11 +105,8 @@ async function connect(browser, from, to) {
 test('place from both bars, connect, save, and copy the diagram and a prompt', async () => {
   const home = makeHome();
   const file = join(home.dir, 'documents', 'placed.qel');
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   try {
-    await pageStarted(browser);
     await focusWindow('main');
 
     await dragTo(browser, `.entry[data-type-id="${START}"] .type`, await canvasPoint(browser, 0.25, 0.5));

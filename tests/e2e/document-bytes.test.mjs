@@ -5,12 +5,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, shoot, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted, status } from './page-document.mjs';
+import { startScripted, startWithDocument } from './open-by-keys.mjs';
+import { status } from './page-document.mjs';
 
 const NAMES = { Check: 'Prüfung für Größe – 1€ 日本語', Flow: 'weiter → 次' };
 
@@ -45,30 +45,11 @@ const names = (browser) =>
     return { Check: registry.get('Check')?.businessObject.name, Flow: registry.get('Flow')?.businessObject.name };
   });
 
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
-
-/** Starts the program with the dialog script and opens the file, which shows `shown`, with Ctrl+O. */
-async function openWithKeys(home, file, { shown = 'Check', answers = [] } = {}) {
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  await pageStarted(app.browser);
-  script.answer({ dialog: 'open', path: file }, ...answers);
-  await focusWindow('main');
-  pressKeys('ctrl+o');
-  await waitFor(() => app.browser.execute((id) => !!window.qelAutomation.editor.getService('elementRegistry').get(id), shown), {
-    what: 'the document'
-  });
-  return { app, script };
-}
-
 test('a UTF-8 file with a stray byte in a comment opens as written, says what was replaced, and saves its names byte for byte', async () => {
   const home = makeHome();
   const file = join(home.dir, 'documents', 'stray-byte.bpmn');
   writeFileSync(file, withStrayByte(diagram('<!-- exported 2024 STRAY by hand -->', NAMES)));
-  const { app, script } = await openWithKeys(home, file, { answers: [{ dialog: 'message' }] });
+  const { app, script } = await startWithDocument(home, file, { shown: 'Check', then: [{ dialog: 'message' }] });
   const { browser } = app;
   try {
     assert.deepEqual(await names(browser), NAMES);
@@ -101,11 +82,8 @@ test('a UTF-8 document with a stray byte opened by its address reads as written 
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const home = makeHome();
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   try {
-    await pageStarted(browser);
     script.answer({ dialog: 'message' });
     // File › Open by URL… in the native menu bar, with the keyboard.
     await focusWindow('main');
@@ -132,7 +110,7 @@ test('a name with a line break typed in the label editor with Shift+Enter is sav
   const home = makeHome();
   const file = join(home.dir, 'documents', 'line-break.qel');
   writeFileSync(file, diagram('', { Check: 'Check', Flow: 'go' }));
-  let { app } = await openWithKeys(home, file);
+  let { app } = await startWithDocument(home, file, { shown: 'Check' });
   try {
     const { browser } = app;
     // A double-click on the task opens its label editor.
@@ -165,7 +143,7 @@ test('a name with a line break typed in the label editor with Shift+Enter is sav
     );
     await app.stop();
 
-    ({ app } = await openWithKeys(home, file));
+    ({ app } = await startWithDocument(home, file, { shown: 'Check' }));
     assert.equal((await names(app.browser)).Check, 'Gateway\n(Split Flow)');
   } finally {
     await app.stop();
@@ -177,7 +155,7 @@ test('a task on a collaboration whose participant has no shape, moved with the a
   const home = makeHome();
   const file = join(home.dir, 'documents', 'pool-without-shape.bpmn');
   writeFileSync(file, readFileSync(join(ROOT, 'ui/tests/fixtures/foreign/participant-without-shape.bpmn')));
-  let { app, script } = await openWithKeys(home, file, { shown: 'Task_1' });
+  let { app, script } = await startWithDocument(home, file, { shown: 'Task_1' });
   try {
     const { browser } = app;
     const point = await browser.execute(() => {
@@ -207,7 +185,7 @@ test('a task on a collaboration whose participant has no shape, moved with the a
     assert.match(saved, new RegExp(`bpmnElement="Task_1">\\s*<dc:Bounds x="${movedX}" y="${movedY}"`));
     await app.stop();
 
-    ({ app } = await openWithKeys(home, file, { shown: 'Task_1' }));
+    ({ app } = await startWithDocument(home, file, { shown: 'Task_1' }));
     const reopened = await app.browser.execute(() => {
       const registry = window.qelAutomation.editor.getService('elementRegistry');
       const task = registry.get('Task_1');

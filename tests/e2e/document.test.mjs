@@ -4,20 +4,14 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, geometry, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
-
-async function startWith(home, script) {
-  const app = await startApp(home, { args: [script.argument] });
-  await pageStarted(app.browser);
-  return app;
-}
 
 /** The diagram's flow elements as "type name", sorted, and its sequence flows as "from->to". */
 function diagram(browser) {
@@ -80,9 +74,7 @@ test('draw, Save As, reopen, and the close question with each of its answers', a
   const home = makeHome();
   const file = join(home.dir, 'documents', 'flow.qel');
   try {
-    let script = dialogScript(home);
-    let app = await startWith(home, script);
-    let { browser } = app;
+    let { app, browser, script } = await startScripted(home);
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
     await titled('QEL Studio 0.5.3');
 
@@ -111,12 +103,8 @@ test('draw, Save As, reopen, and the close question with each of its answers', a
     await app.stop();
 
     // Start again, open the file: the same diagram.
-    script = dialogScript(home);
-    app = await startWith(home, script);
-    browser = app.browser;
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    ({ app, browser, script } = await startScripted(home));
+    await openByKeys(script, file);
     await titled('QEL Studio 0.5.3 \u2014 flow.qel');
     assert.deepEqual(await diagram(browser), drawn);
     assert.deepEqual(await status(browser), { path: file, indicator: 'Saved' });
@@ -142,12 +130,8 @@ test('draw, Save As, reopen, and the close question with each of its answers', a
     await app.stop();
 
     // Again, with "Save": the file gets the edit, then the window goes.
-    script = dialogScript(home);
-    app = await startWith(home, script);
-    browser = app.browser;
-    script.answer({ dialog: 'open', path: file }, { dialog: 'ask', button: 0 });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    ({ app, browser, script } = await startScripted(home));
+    await openByKeys(script, file, { then: [{ dialog: 'ask', button: 0 }] });
     await titled('QEL Studio 0.5.3 \u2014 flow.qel');
     await browser.execute(() => {
       const editor = window.qelAutomation.editor;
@@ -169,9 +153,7 @@ test('opening a second file from a window with a document opens a new window tha
   const first = join(home.dir, 'documents', 'first.qel');
   const second = join(home.dir, 'documents', 'second.bpmn');
   try {
-    const script = dialogScript(home);
-    const app = await startWith(home, script);
-    const { browser } = app;
+    const { app, browser, script } = await startScripted(home);
     const withTask = (name) =>
       browser.execute((taskName) => {
         const editor = window.qelAutomation.editor;
@@ -218,15 +200,11 @@ test('a DOCTYPE with entities opens without expanding or fetching them; a file t
   const entities = join(home.dir, 'documents', 'entities.qel');
   const notBpmn = join(home.dir, 'documents', 'notes.qel');
   try {
-    const script = dialogScript(home);
-    const app = await startWith(home, script);
-    const { browser } = app;
+    const { app, browser, script } = await startScripted(home);
     const template = await browser.execute(() => window.qelAutomation.editor.getXml());
 
     writeFileSync(notBpmn, '<?xml version="1.0"?>\n<notes><note>not a diagram</note></notes>\n');
-    script.answer({ dialog: 'open', path: notBpmn }, { dialog: 'message' });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, notBpmn, { then: [{ dialog: 'message' }] });
     await waitFor(() => script.shown().length === 2, { what: 'the open dialog and the message that the file holds no diagram' });
     assert.equal(script.shown()[1].title, 'Open Failed');
     await sleep(500);
@@ -243,9 +221,7 @@ test('a DOCTYPE with entities opens without expanding or fetching them; a file t
       )
       .replace('name="Untitled Workflow"', 'name="&lots;&remote;"');
     writeFileSync(entities, document);
-    script.answer({ dialog: 'open', path: entities });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, entities);
     await titled('QEL Studio 0.5.3 \u2014 entities.qel');
     const name = await browser.execute(
       () => window.qelAutomation.editor.getService('canvas').getRootElement().businessObject.name ?? ''
@@ -263,9 +239,7 @@ test('a DOCTYPE with entities opens without expanding or fetching them; a file t
 test('one key press acts once: Ctrl+Z with the canvas focused undoes one command', async () => {
   const home = makeHome();
   try {
-    const script = dialogScript(home);
-    const app = await startWith(home, script);
-    const { browser } = app;
+    const { app, browser, script } = await startScripted(home);
     await browser.execute(() => {
       const editor = window.qelAutomation.editor;
       const root = editor.getService('canvas').getRootElement();
@@ -292,9 +266,7 @@ test('one key press acts once: Ctrl+Z with the canvas focused undoes one command
 test('an update announced to all windows asks to relaunch; "Later" leaves it', async () => {
   const home = makeHome();
   try {
-    const script = dialogScript(home);
-    const app = await startWith(home, script);
-    const { browser } = app;
+    const { app, browser, script } = await startScripted(home);
     script.answer({ dialog: 'ask', button: 1 });
     assert.equal((await call(browser, 'test_emit', { event: 'update:ready', payload: '0.6.0', to: null })).status, 200);
     await waitFor(() => script.shown().length === 1, { what: 'the relaunch question' });

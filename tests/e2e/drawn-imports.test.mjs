@@ -3,11 +3,11 @@
 // definitions. Small documents of our own that carry the same defects.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
-import { focusWindow, pressKeys, switchToWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { makeHome, shoot, waitFor, windowNames } from './harness.mjs';
+import { switchToWindow } from './app-windows.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -92,11 +92,6 @@ const drawing = (browser) =>
     };
   });
 
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
-
 test('files the diagram toolkit draws open and draw: a label without a height, an overview diagram of the definitions', async () => {
   const home = makeHome();
   const docs = join(home.dir, 'documents');
@@ -104,16 +99,11 @@ test('files the diagram toolkit draws open and draw: a label without a height, a
   const claims = join(docs, 'claims.bpmn');
   writeFileSync(orders, LABEL_WITHOUT_HEIGHT);
   writeFileSync(claims, OVERVIEW_DIAGRAM);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   try {
-    await pageStarted(browser);
 
     // Into the free window.
-    script.answer({ dialog: 'open', path: orders });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, orders);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 orders.bpmn'), { what: 'orders.bpmn in the window' });
     const ordersDrawn = await drawing(browser);
     const ids = ['Start', ...STEPS.map((_, i) => `T${i}`), 'End', ...['Start', ...STEPS].map((_, i) => `F${i}`)];
@@ -122,9 +112,7 @@ test('files the diagram toolkit draws open and draw: a label without a height, a
     await shoot(browser, 'drawn-label-without-height.png');
 
     // Into a new window, which loads it at its start.
-    script.answer({ dialog: 'open', path: claims });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, claims);
     await switchToWindow(browser, SECOND);
     await pageStarted(browser);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 claims.bpmn'), { what: 'claims.bpmn in a new window' });

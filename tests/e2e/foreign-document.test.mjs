@@ -4,10 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, ROOT, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, ROOT, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted, status } from './page-document.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
+import { status } from './page-document.mjs';
 
 const FIXTURES = join(ROOT, 'ui/tests/fixtures/foreign');
 
@@ -38,13 +38,8 @@ for (const name of ['id-with-blank', 'event-definitions', 'process-no-participan
     copyFileSync(join(FIXTURES, `${name}.bpmn`), file);
     const original = readFileSync(file, 'utf8');
     try {
-      const script = dialogScript(home);
-      const app = await startApp(home, { args: [script.argument] });
-      const { browser } = app;
-      await pageStarted(browser);
-      script.answer({ dialog: 'open', path: file });
-      await focusWindow('main');
-      pressKeys('ctrl+o');
+      const { app, browser, script } = await startScripted(home);
+      await openByKeys(script, file);
       await titled(`QEL Studio 0.5.3 \u2014 ${name}.bpmn`);
       const drawn = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').getAll().length);
       assert.ok(drawn > 1, 'the diagram is drawn');

@@ -5,8 +5,9 @@ import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';
+import { clickOn } from './pointer-input.mjs';
 
 // Screenshots of the guide's steps, for a person to look at.
 const SHOTS = join(ROOT, 'build', 'e2e-screens');
@@ -16,23 +17,12 @@ const DRAWN_MS = 3800;
 const guideStep = (browser) =>
   browser.execute(() => document.querySelector('[aria-label="Getting started guide"] .step-label')?.textContent ?? null);
 
-async function clickOn(browser, selector) {
-  const { x, y } = await browser.execute((s) => {
-    const box = document.querySelector(s).getBoundingClientRect();
-    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-  }, selector);
-  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().perform();
-}
-
 test('the guide shows at a first start, walks its five steps with the keys, lets Ctrl+S through, and stays closed next time', async () => {
   const home = makeHome();
   mkdirSync(SHOTS, { recursive: true });
   const file = join(home.dir, 'documents', 'guided.qel');
   try {
-    const script = dialogScript(home);
-    let app = await startApp(home, { args: [script.argument], guide: true });
-    let { browser } = app;
-    await pageStarted(browser);
+    let { app, browser, script } = await startScripted(home, { guide: true });
     assert.equal(await guideStep(browser), 'Step 1 of 5');
 
     // A window made while the flag is still missing shows its own guide.

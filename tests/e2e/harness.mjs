@@ -22,6 +22,23 @@ export function freePort() {
   });
 }
 
+// Serves the HTTP `server` on a free port of 127.0.0.1: its base address, the `more` given, and
+// a stop that ends the open connections as well.
+export function serveLocally(server, more = {}) {
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        base: `http://127.0.0.1:${server.address().port}`,
+        ...more,
+        stop: () => {
+          server.closeAllConnections();
+          return new Promise((r) => server.close(r));
+        }
+      })
+    )
+  );
+}
+
 async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
@@ -181,6 +198,12 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
     driver.stderr.destroy();
     throw new Error(`${e.message}\n${driverLog}`);
   }
+}
+
+// A screenshot for a person to look at, in build/e2e-shots.
+export async function shoot(browser, name) {
+  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
+  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
 }
 
 // Names and geometry of the program's top-level X windows, through xdotool.

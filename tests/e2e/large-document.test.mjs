@@ -4,10 +4,11 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
-import { makeHome, startApp, waitFor } from './harness.mjs';
-import { pageStarted } from './page-document.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { focusWindow, pressKeys } from './app-windows.mjs';
+import { makeHome, waitFor } from './harness.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
+
+
+
 
 const TASKS = 1000;
 
@@ -25,14 +26,9 @@ test('a document of 1,000 tasks opens fitted into the window, its labels laid ou
   const home = makeHome();
   const file = join(home.dir, 'documents', 'large.bpmn');
   writeFileSync(file, generatedDiagramXml(TASKS));
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
+  const { app, browser, script } = await startScripted(home);
   try {
-    const { browser } = app;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(
       () =>
         browser.execute(

@@ -6,10 +6,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
 import { dialogWindow, focusWindow, focusX, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
-import { dialogScript, UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SHOTS = join(ROOT, 'build', 'e2e-screenshots');
@@ -59,14 +60,9 @@ test('an ISO-8859-1 file opened with Ctrl+O reads "Prüfung"; Save writes it bac
   const file = join(home.dir, 'documents', 'alt.bpmn');
   const text = oneTaskDiagram('Prüfung der Größe').replace('encoding="UTF-8"', 'encoding="ISO-8859-1"');
   writeFileSync(file, Buffer.from(text, 'latin1'));
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
+  const { app, browser, script } = await startScripted(home);
   try {
-    const { browser } = app;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 alt.bpmn'), { what: 'the file in the window' });
     assert.deepEqual(await taskNames(browser), ['Prüfung der Größe']);
 
@@ -128,14 +124,9 @@ test('a picture over the limit is refused in the field at once; one at the limit
   writeFileSync(file, imageDiagram());
   writeFileSync(huge, Buffer.alloc(200 * MiB, 7));
   writeFileSync(atLimit, Buffer.alloc(16 * MiB, 9));
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
+  const { app, browser, script } = await startScripted(home);
   try {
-    const { browser } = app;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 pictures.qel'), { what: 'the document' });
     await focusWindow('main');
     pressKeys('ctrl+backslash');
@@ -197,14 +188,9 @@ test('Save into a folder that is gone shows the message box and the document sta
   mkdirSync(folder);
   const file = join(folder, 'plan.qel');
   writeFileSync(file, oneTaskDiagram('Plan'));
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
+  const { app, browser, script } = await startScripted(home);
   try {
-    const { browser } = app;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'the document' });
     await changeDocument(browser);
     rmSync(folder, { recursive: true });
@@ -260,18 +246,7 @@ function startServer() {
       response.write('<');
     }
   });
-  return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        base: `http://127.0.0.1:${server.address().port}`,
-        requests,
-        stop: () => {
-          server.closeAllConnections();
-          return new Promise((r) => server.close(r));
-        }
-      })
-    )
-  );
+  return serveLocally(server, { requests });
 }
 
 test('Open by URL: Escape ends a download, answers over the limit are refused, a page the canvas refuses keeps the dialog', { timeout: 150000 }, async () => {

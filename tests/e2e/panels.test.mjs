@@ -3,8 +3,9 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, pressKeys } from './app-windows.mjs';
+import { pressKeys } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
+import { openByKeys } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';
 
 const SCREENSHOTS = join(ROOT, 'build/e2e-screenshots');
@@ -134,9 +135,7 @@ test('the outline selects and reveals elements, and the help panel documents the
       what: 'the empty outline of the new document'
     });
 
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(async () => (await outlineRows(browser)).length > 0, { what: 'the rows of the opened document' });
     assert.deepEqual(
       (await outlineRows(browser)).map((r) => [r.text, r.indent]),

@@ -1,12 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, shoot, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted } from './page-document.mjs';
+import { openByKeys, documentShows, startScripted } from './open-by-keys.mjs';
+
+
 
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 
@@ -44,10 +45,6 @@ const panelText = (browser, selector) =>
   browser.execute((s) => document.querySelector(`.properties-panel ${s}`)?.textContent ?? null, selector);
 const headerIs = (browser, name) =>
   waitFor(async () => (await panelText(browser, '.panel-type-name')) === name, { what: `the panel header "${name}"` });
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
 async function saved(file, what, check) {
   await waitFor(() => check(readFileSync(file, 'utf8')), { what }).catch((error) => {
     throw new Error(`${error.message}; the file holds:\n${readFileSync(file, 'utf8')}`);
@@ -105,17 +102,10 @@ test('the properties panel edits a task, switches its type, sets an image and re
   const picture = join(home.dir, 'documents', 'Logo.PNG');
   writeFileSync(file, planXml);
   copyFileSync(join(ROOT, 'icons/32x32.png'), picture);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   try {
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
-    await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Context_1')), {
-      what: 'the document'
-    });
+    await openByKeys(script, file);
+    await documentShows(browser, 'Context_1');
 
     // The panel comes with Ctrl+\ and shows the diagram while nothing is selected.
     pressKeys('ctrl+backslash');

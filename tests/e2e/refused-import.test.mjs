@@ -3,9 +3,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, switchToWindow, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { changeDocument, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -53,10 +53,8 @@ const shownXml = (browser) => browser.execute(() => window.qelAutomation.editor.
 /** Ctrl+O in window `label`, the dialog answered with `path`; waits for the refusal in `page`. */
 async function openRefused(browser, script, label, path, page = label) {
   // The refusal is said in a message box, which the script dismisses.
-  script.answer({ dialog: 'open', path }, { dialog: 'message' });
   const said = script.shown().length + 2;
-  await focusWindow(label);
-  pressKeys('ctrl+o');
+  await openByKeys(script, path, { label, then: [{ dialog: 'message' }] });
   await waitFor(() => script.shown().length === said, { what: `the message about ${path}` });
   assert.match(script.shown().at(-1).message, /could not be opened\.\n\nIt holds no diagram that can be shown\./);
   if (page !== label) {
@@ -75,10 +73,7 @@ test('a file without a diagram is refused: a fresh window and a window with a sa
   const fresh = join(docs, 'fresh.qel');
   writeFileSync(engineFile, WITHOUT_DIAGRAM);
   try {
-    const script = dialogScript(home);
-    const app = await startApp(home, { args: [script.argument] });
-    const { browser } = app;
-    await pageStarted(browser);
+    const { app, browser, script } = await startScripted(home);
     await countRefusals(browser);
     const template = await shownXml(browser);
 
@@ -138,10 +133,7 @@ test('a pool whose height is "NaN" is refused and the window keeps answering', a
   const file = join(home.dir, 'documents', 'pool.bpmn');
   writeFileSync(file, NAN_POOL);
   try {
-    const script = dialogScript(home);
-    const app = await startApp(home, { args: [script.argument] });
-    const { browser } = app;
-    await pageStarted(browser);
+    const { app, browser, script } = await startScripted(home);
     await countRefusals(browser);
     const template = await shownXml(browser);
     await openRefused(browser, script, 'main', file);

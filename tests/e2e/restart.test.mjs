@@ -5,6 +5,7 @@ import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
+import { startScripted } from './open-by-keys.mjs';
 import { changeDocument, pageStarted } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -70,12 +71,9 @@ const argumentsOf = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(
 
 test('restart with nothing unsaved closes every window without a question and starts the program anew', { timeout: 90000 }, async () => {
   const home = makeHome();
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
+  const { app, browser, script } = await startScripted(home);
   let restarted = [];
   try {
-    const { browser } = app;
-    await pageStarted(browser);
     assert.deepEqual(await call(browser, 'open_new_window', { x: 120, y: 120 }), { status: 200, body: null });
     await switchToWindow(browser, SECOND);
     await pageStarted(browser);

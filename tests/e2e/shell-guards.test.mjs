@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, geometry, moveAndResize, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -96,23 +96,16 @@ test('a file is shown by one window at most: opening it again brings that window
   writeFileSync(file, oneTaskDiagram('Plan'));
   mkdirSync(join(home.dir, 'documents', 'sub'));
   symlinkSync(file, join(home.dir, 'documents', 'link.qel'));
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   try {
-    await pageStarted(browser);
     const titled = 'QEL Studio 0.5.3 \u2014 plan.qel';
 
     // Ctrl+O in the free main window: the file opens there.
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => windowNames().includes(titled), { what: 'main to show the file' });
 
     // Ctrl+O again from that window, with the same file: no second window.
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => script.shown().length === 2, { what: 'the second open dialog' });
     await sleep(1500);
     assert.equal(xWindow(SECOND), null, 'no second window');
@@ -155,9 +148,7 @@ test('Save As onto a file that another window shows writes nothing and says so; 
   const other = join(home.dir, 'documents', 'other.qel');
   const original = oneTaskDiagram('Plan');
   writeFileSync(file, original);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
+  const { app, browser, script } = await startScripted(home);
   const messages = () => script.shown().filter((d) => d.dialog === 'message');
   const refusal = {
     dialog: 'message',
@@ -167,10 +158,7 @@ test('Save As onto a file that another window shows writes nothing and says so; 
     level: 'error'
   };
   try {
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, file);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'main to show the file' });
 
     // A second window with unsaved changes picks the file in Save As.

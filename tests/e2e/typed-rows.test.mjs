@@ -4,12 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, shoot, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted } from './page-document.mjs';
+import { startWithDocument } from './open-by-keys.mjs';
+
+
 
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 
@@ -86,11 +87,6 @@ async function inFile(file, what, check) {
   });
 }
 
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
-
 const clipboard = () => {
   try {
     return execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8' });
@@ -103,14 +99,7 @@ const clipboard = () => {
 async function openToolDocument(home) {
   const file = join(home.dir, 'documents', 'rows.qel');
   writeFileSync(file, TOOL_XML);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
-  await pageStarted(browser);
-  script.answer({ dialog: 'open', path: file });
-  await focusWindow('main');
-  pressKeys('ctrl+o');
-  await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Fetch')), { what: 'the document' });
+  const { app, browser, script } = await startWithDocument(home, file, { shown: 'Fetch' });
   pressKeys('ctrl+backslash');
   return { app, browser, file, script };
 }

@@ -3,12 +3,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, shoot, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted } from './page-document.mjs';
+import { startWithDocument } from './open-by-keys.mjs';
+
+
 
 const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 
@@ -71,23 +72,10 @@ async function saved(file, what, check) {
     throw new Error(`${error.message}; the file holds:\n${readFileSync(file, 'utf8')}`);
   });
 }
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
-
 async function openFlowDocument(home) {
   const file = join(home.dir, 'documents', 'typed.qel');
   writeFileSync(file, FLOW_XML);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  await pageStarted(app.browser);
-  script.answer({ dialog: 'open', path: file });
-  await focusWindow('main');
-  pressKeys('ctrl+o');
-  await waitFor(() => app.browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Flow')), {
-    what: 'the document'
-  });
+  const { app } = await startWithDocument(home, file, { shown: 'Flow' });
   return { app, file };
 }
 

@@ -4,11 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, shoot, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
+import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';
 import { loadSigningKey } from '../../tools/type-signing.mjs';
 import { createSigningService } from '../../tools/signing-service/signing-service.mjs';
@@ -118,11 +118,8 @@ test('a type made in the editor is signed, placed, kept over a restart, edited a
   const service = await startService();
   const home = makeHome();
   const file = join(home.dir, 'documents', 'typed.qel');
-  let script = dialogScript(home);
-  let app = await startApp(home, { args: [script.argument] });
+  let { app, browser, script } = await startScripted(home);
   try {
-    let browser = app.browser;
-    await pageStarted(browser);
     await openTypesPanel(browser);
     await clickButton(browser, '+ Create type');
     await typeInto(browser, '.type-editor input[placeholder="My Custom Type"]', 'Web Scraper');
@@ -152,13 +149,8 @@ test('a type made in the editor is signed, placed, kept over a restart, edited a
     });
     await app.stop();
 
-    script = dialogScript(home);
-    app = await startApp(home, { args: [script.argument] });
-    browser = app.browser;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    ({ app, browser, script } = await startScripted(home));
+    await openByKeys(script, file);
     await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the reopened task' });
     assert.equal((await tasks(browser))[0].stepType, 'web-scraper');
     await openTypesPanel(browser);
@@ -215,11 +207,6 @@ async function typeKeysInto(browser, selector, text, n = 0) {
   await waitFor(() => browser.execute((s, n, t) => document.querySelectorAll(s)[n].value.endsWith(t), selector, n, text), { what: `"${text}" typed` });
 }
 
-async function shoot(browser, name) {
-  mkdirSync(join(ROOT, 'build/e2e-shots'), { recursive: true });
-  await browser.saveScreenshot(join(ROOT, 'build/e2e-shots', name));
-}
-
 const errorShown = (browser) => browser.execute(() => document.querySelector('.type-editor .error-box .message')?.textContent ?? null);
 
 test('a field key that is not an XML name, or that names a property of the element, is refused in the dialog', { timeout: 180_000 }, async () => {
@@ -264,8 +251,7 @@ test('a type with two fields keyed "notes" is placed, edited through Properties,
   const service = await startService();
   const home = makeHome();
   const file = join(home.dir, 'documents', 'notes.qel');
-  let script = dialogScript(home);
-  let app = await startApp(home, { args: [script.argument] });
+  let { app, browser, script } = await startScripted(home);
   const notesBox = (label) => `.properties-panel [id="${label}"]`;
   const shown = (browser) => browser.execute(() => ['Notes', 'More notes'].map((l) => document.querySelector(`.properties-panel [id="${l}"]`)?.value ?? null));
   const openProperties = async (browser) => {
@@ -273,8 +259,6 @@ test('a type with two fields keyed "notes" is placed, edited through Properties,
     await waitFor(() => browser.execute(() => document.querySelector('.properties-panel') !== null), { what: 'the Properties panel' });
   };
   try {
-    let browser = app.browser;
-    await pageStarted(browser);
     await openTypesPanel(browser);
     await clickButton(browser, '+ Create type');
     await typeKeysInto(browser, '.type-editor input[placeholder="My Custom Type"]', 'Two Notes');
@@ -314,13 +298,8 @@ test('a type with two fields keyed "notes" is placed, edited through Properties,
     assert.match(xml, /qel:stepType="two-notes"/);
     await app.stop();
 
-    script = dialogScript(home);
-    app = await startApp(home, { args: [script.argument] });
-    browser = app.browser;
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    ({ app, browser, script } = await startScripted(home));
+    await openByKeys(script, file);
     await waitFor(async () => (await tasks(browser)).length === 1, { what: 'the reopened task' });
     await openProperties(browser);
     await clickOn(browser, `.djs-element[data-element-id="${id}"]`);

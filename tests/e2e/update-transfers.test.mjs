@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
+import { openByKeys } from './open-by-keys.mjs';
 import { oneTaskDiagram, pageStarted } from './page-document.mjs';
 import { base64, makeCertificates, run, startReleaseServer } from './release-feed.mjs';
 
@@ -97,9 +98,7 @@ test('Save, Open and a new window answer while the start-up check and three pick
     assert.match(readFileSync(saved, 'utf8'), /<bpmn:definitions/);
 
     writeFileSync(opened, oneTaskDiagram('Second task'));
-    script.answer({ dialog: 'open', path: opened });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
+    await openByKeys(script, opened);
     await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 second.bpmn'), {
       timeout: 5000,
       what: 'the new window with the opened file'

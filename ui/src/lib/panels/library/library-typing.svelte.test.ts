@@ -2,52 +2,33 @@
 // refresh that follows it: every character is kept in the box and reaches the document. Inside a
 // collapsed sub-process the boxes show and edit the entries of the process, which holds the
 // document's metadata.
-import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { flushPendingEdits } from '$lib/app/pending-edits';
 import { runCommand, type CommandContext } from '$lib/app/page-commands';
-import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { pageCanvasBindings } from '$lib/canvas/page-bindings';
 import { taskTypeDescriptions } from '$lib/document/task-type-entries';
-import { selectionStore } from '$lib/state/selection-store';
-import { builtinTypes } from '$lib/types/builtin-types';
-import { typeRegistry } from '$lib/types/type-registry';
-import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
-import { diagram, QEL_NS, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
+import { diagram, QEL_NS, typeInto } from '../../../../tests/forms/modeler-fixture';
+import { panelOnCanvas } from '../../../../tests/forms/panel-fixture';
 import LibraryPanel from './LibraryPanel.svelte';
 
-beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
-vi.setConfig({ testTimeout: 30_000 });
-beforeAll(() => typeRegistry.registerAll(builtinTypes), WARM_UP_TIMEOUT);
-
-let editor: MountedCanvasEditor | undefined;
-let panel: ReturnType<typeof render> | undefined;
-afterEach(() => {
-  flushPendingEdits();
-  panel?.unmount();
-  vi.useRealTimers();
-  editor?.destroy();
-  editor = undefined;
-  selectionStore.clear();
-});
+const page = panelOnCanvas(LibraryPanel);
 
 const body = '<bpmn:task id="C" name="Facts" qel:stepType="context"/><bpmn:task id="P" name="Ask" qel:stepType="prompt"/>';
 const xml = diagram(body, ['C', 'P']);
 
 async function showLibrary() {
-  editor = openCanvasEditor(pageCanvasBindings);
-  await editor.importXml(xml);
+  await page.load(xml);
   // The entry upkeep of the import runs on a timer of its own.
   await new Promise((r) => setTimeout(r, 10));
-  panel = render(LibraryPanel, { visible: true, editor });
+  page.show();
   vi.useFakeTimers();
 }
 
 const stored = (stepType: string) =>
-  taskTypeDescriptions(editor!.getService('canvas').getRootElement().businessObject).get(stepType);
+  taskTypeDescriptions(page.editor.getService('canvas').getRootElement().businessObject).get(stepType);
 /** The description box of the entry named `name`. */
 function box(name: string): HTMLTextAreaElement {
-  const entry = panel!.queryAll('.entry').find((e) => e.querySelector('.name')!.textContent === name);
+  const entry = page.panel.queryAll('.entry').find((e) => e.querySelector('.name')!.textContent === name);
   if (!entry) throw new Error(`no entry ${name}`);
   return entry.querySelector('textarea')!;
 }
@@ -84,15 +65,15 @@ describe('typing a Library description', () => {
     ['after the write', 400]
   ])('an undo %s takes back the typed description, not the earlier move', async (_case, ms) => {
     await showLibrary();
-    const modeling = editor!.getService('modeling');
-    modeling.moveElements([editor!.getService('elementRegistry').get('P')], { x: 30, y: 0 });
+    const modeling = page.editor.getService('modeling');
+    modeling.moveElements([page.editor.getService('elementRegistry').get('P')], { x: 30, y: 0 });
     const before = stored('context');
     typeInto(box('Context'), 'Typed');
     pause(ms);
-    runCommand('undo', { editor: editor! } as unknown as CommandContext);
+    runCommand('undo', { editor: page.editor } as unknown as CommandContext);
     pause(100);
     expect([stored('context'), box('Context').value]).toEqual([before, before]);
-    expect(editor!.getService('elementRegistry').get('P').x).toBe(280);
+    expect(page.editor.getService('elementRegistry').get('P').x).toBe(280);
   });
 
   test('typing in a second entry within the pause keeps both texts', async () => {
@@ -115,7 +96,7 @@ describe('typing a Library description', () => {
     const before = stored('context');
     typeInto(box('Context'), 'typed in the first');
     vi.useRealTimers();
-    await editor!.importXml(xml);
+    await page.editor.importXml(xml);
     await new Promise((r) => setTimeout(r, 10));
     flushSync();
     expect(box('Context').value).toBe(before);
@@ -155,12 +136,11 @@ const settle = async () => {
 
 /** Opens the document, drills into the sub-process and shows the Library. */
 async function libraryInSubProcess() {
-  editor = openCanvasEditor(pageCanvasBindings);
-  await editor.importXml(SUB_PROCESS_XML);
+  const editor = await page.load(SUB_PROCESS_XML);
   const canvas = editor.getService('canvas');
   canvas.setRootElement(editor.getService('elementRegistry').get('Sub_plane'));
   expect(canvas.getRootElement().businessObject.$type).toBe('bpmn:SubProcess');
-  panel = render(LibraryPanel, { visible: true, editor });
+  const panel = page.show();
   await settle();
   return panel;
 }
@@ -178,27 +158,27 @@ describe('the Library inside a collapsed sub-process', () => {
     typeInto(box('Prompt'), 'Asked inside');
     flushPendingEdits();
     await settle();
-    const xml = (await editor!.getXml())!;
+    const xml = (await page.editor.getXml())!;
     const inner = xml.slice(xml.indexOf('<bpmn:subProcess'), xml.indexOf('</bpmn:subProcess>'));
     expect(inner).not.toContain('workflowMeta');
     expect(metas(xml)).toHaveLength(1);
     expect(metas(xml)[0].match(/stepType="prompt"/g)).toHaveLength(1);
     expect(metas(xml)[0]).toContain('description="Asked inside"');
 
-    const canvas = editor!.getService('canvas');
-    canvas.setRootElement(editor!.getService('elementRegistry').get('Process_1'));
+    const canvas = page.editor.getService('canvas');
+    canvas.setRootElement(page.editor.getService('elementRegistry').get('Process_1'));
     await settle();
     expect(box('Prompt').value).toBe('Asked inside');
   });
 
   test('a save and a new step type placed inside add no metadata to the sub-process', async () => {
     await libraryInSubProcess();
-    const canvas = editor!.getService('canvas');
-    const shape = editor!.getService('elementFactory').createShape({ type: 'bpmn:Task' });
+    const canvas = page.editor.getService('canvas');
+    const shape = page.editor.getService('elementFactory').createShape({ type: 'bpmn:Task' });
     shape.businessObject.stepType = 'rule';
-    editor!.getService('modeling').createShape(shape, { x: 400, y: 300 }, canvas.getRootElement());
+    page.editor.getService('modeling').createShape(shape, { x: 400, y: 300 }, canvas.getRootElement());
     await settle();
-    const xml = (await editor!.getXml())!;
+    const xml = (await page.editor.getXml())!;
     const inner = xml.slice(xml.indexOf('<bpmn:subProcess'), xml.indexOf('</bpmn:subProcess>'));
     expect(inner).not.toContain('workflowMeta');
     expect(metas(xml)).toHaveLength(1);

@@ -1,60 +1,26 @@
-import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
-import { flushPendingEdits } from '$lib/app/pending-edits';
 import { selectionStore } from '$lib/state/selection-store';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { typeRegistry } from '$lib/types/type-registry';
-import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { pageCanvasBindings } from '$lib/canvas/page-bindings';
-import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
-import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
+import { diagram, typeInto } from '../../../../tests/forms/modeler-fixture';
+import { panelOnCanvas } from '../../../../tests/forms/panel-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
-beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
-// Each test makes a real modeler, which takes seconds on a busy machine.
-vi.setConfig({ testTimeout: 30_000 });
-
-beforeAll(async () => {
-  await typeRegistry.registerAll(builtinTypes);
-}, WARM_UP_TIMEOUT);
-
 /** The page's own canvas, fed into the page's stores, as the panel meets it. */
-let m: (MountedCanvasEditor & { modeler: any; element(id: string): any; bo(id: string): any }) | undefined;
-let panel: ReturnType<typeof render> | undefined;
-afterEach(() => {
-  flushPendingEdits();
-  panel?.unmount();
-  vi.useRealTimers();
-  m?.destroy();
-  m = undefined;
-  selectionStore.clear();
-  for (const type of builtinTypes) typeRegistry.enable(type.id);
+const page = panelOnCanvas(PropertiesPanel, {
+  reset: () => {
+    for (const type of builtinTypes) typeRegistry.enable(type.id);
+  }
 });
 
 const body =
   '<bpmn:task id="C" name="Facts" qel:stepType="context" content="c"/><bpmn:task id="T" name="Plain"/>' +
   '<bpmn:sequenceFlow id="F" name="go" sourceRef="C" targetRef="T"/>';
 
-async function openPanel() {
-  const editor = openCanvasEditor(pageCanvasBindings);
-  const get = editor.getService;
-  m = Object.assign(editor, {
-    modeler: { get },
-    element: (id: string) => get('elementRegistry').get(id),
-    bo: (id: string) => get('elementRegistry').get(id).businessObject
-  });
-  await editor.importXml(diagram(body, ['C', 'T'], [['F', 'C', 'T']]));
-  selectionStore.setElement(get('canvas').getRootElement());
-  panel = render(PropertiesPanel, { visible: true, editor });
-  return panel;
-}
-
-function select(id: string) {
-  m!.getService('selection').select(m!.element(id));
-  flushSync();
-}
-
-const box = (label: string) => panel!.query<HTMLInputElement>(`.panel-body [id="${label}"]`)!;
+const openPanel = () => page.open(diagram(body, ['C', 'T'], [['F', 'C', 'T']]));
+const select = page.select;
+const box = page.box;
 const press = (target: Element) => {
   target.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
   flushSync();
@@ -63,57 +29,56 @@ const press = (target: Element) => {
 describe('the properties panel', () => {
   test('shows the diagram form when nothing is selected, and nothing when hidden', async () => {
     await openPanel();
-    expect(panel!.query('.panel-title')!.textContent).toBe('Properties');
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Diagram');
+    expect(page.panel.query('.panel-title')!.textContent).toBe('Properties');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Diagram');
     expect(box('Name').value).toBe('Old');
-    expect(panel!.query('.type-switcher-btn')).toBeNull();
-    panel!.unmount();
-    panel = render(PropertiesPanel, { visible: false, editor: m! });
-    expect(panel.target.innerHTML.replace(/<!--.*?-->/g, '')).toBe('');
+    expect(page.panel.query('.type-switcher-btn')).toBeNull();
+    page.show({ visible: false });
+    expect(page.panel.target.innerHTML.replace(/<!--.*?-->/g, '')).toBe('');
   });
 
   test('a Context task shows its form and the switcher with Context highlighted', async () => {
     await openPanel();
     select('C');
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Context');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Context');
     expect(box('Name').value).toBe('Facts');
-    const button = panel!.query('.type-switcher-btn')!;
+    const button = page.panel.query('.type-switcher-btn')!;
     expect(button.title).toBe('Change type');
     button.click();
     flushSync();
     expect(button.classList.contains('active')).toBe(true);
-    expect(panel!.queryAll('.switcher-cat').map((c) => c.textContent)).toEqual(['AI', 'Business', 'Product', 'Software', 'Workflow']);
-    expect(panel!.queryAll('.switcher-item.active .switcher-name').map((i) => i.textContent)).toEqual(['Context']);
+    expect(page.panel.queryAll('.switcher-cat').map((c) => c.textContent)).toEqual(['AI', 'Business', 'Product', 'Software', 'Workflow']);
+    expect(page.panel.queryAll('.switcher-item.active .switcher-name').map((i) => i.textContent)).toEqual(['Context']);
   });
 
   test('a press inside the popover keeps it open; a press outside closes it', async () => {
     await openPanel();
     select('C');
-    panel!.query('.type-switcher-btn')!.click();
+    page.panel.query('.type-switcher-btn')!.click();
     flushSync();
-    press(panel!.query('.type-switcher-popover')!);
-    press(panel!.query('.switcher-cat')!);
-    expect(panel!.query('.type-switcher-popover')).not.toBeNull();
+    press(page.panel.query('.type-switcher-popover')!);
+    press(page.panel.query('.switcher-cat')!);
+    expect(page.panel.query('.type-switcher-popover')).not.toBeNull();
     press(document.body);
-    expect(panel!.query('.type-switcher-popover')).toBeNull();
+    expect(page.panel.query('.type-switcher-popover')).toBeNull();
   });
 
   test('picking a type switches the task as one command, closes the popover and shows the new form', async () => {
     await openPanel();
     select('C');
-    panel!.query('.type-switcher-btn')!.click();
+    page.panel.query('.type-switcher-btn')!.click();
     flushSync();
-    const task = panel!.queryAll('.switcher-item').find((i) => i.textContent!.includes('Task'))!;
+    const task = page.panel.queryAll('.switcher-item').find((i) => i.textContent!.includes('Task'))!;
     task.click();
     flushSync();
-    expect(panel!.query('.type-switcher-popover')).toBeNull();
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Task');
-    expect(panel!.query('[id="Content"]')).toBeNull();
-    expect(m!.bo('C').content).toBeUndefined();
-    m!.undo();
+    expect(page.panel.query('.type-switcher-popover')).toBeNull();
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Task');
+    expect(page.panel.query('[id="Content"]')).toBeNull();
+    expect(page.editor.bo('C').content).toBeUndefined();
+    page.editor.undo();
     flushSync();
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Context');
-    expect(m!.bo('C').content).toBe('c');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Context');
+    expect(page.editor.bo('C').content).toBe('c');
   });
 
   test('text typed just before a switch is written first, then the switch removes what the new type lacks', async () => {
@@ -122,12 +87,12 @@ describe('the properties panel', () => {
     vi.useFakeTimers();
     typeInto(box('Name'), 'Typed');
     typeInto(box('Content'), 'gone soon');
-    panel!.query('.type-switcher-btn')!.click();
+    page.panel.query('.type-switcher-btn')!.click();
     flushSync();
-    panel!.queryAll('.switcher-item').find((i) => i.textContent!.includes('Task'))!.click();
+    page.panel.queryAll('.switcher-item').find((i) => i.textContent!.includes('Task'))!.click();
     vi.advanceTimersByTime(1000);
-    expect(m!.bo('C').name).toBe('Typed');
-    expect(m!.bo('C').content).toBeUndefined();
+    expect(page.editor.bo('C').name).toBe('Typed');
+    expect(page.editor.bo('C').content).toBeUndefined();
   });
 
   test('a disabled type is read-only and follows the registry without a new form; its switcher stays', async () => {
@@ -137,32 +102,32 @@ describe('the properties panel', () => {
     const nameBox = box('Name');
     typeRegistry.disable(context.id);
     flushSync();
-    expect(panel!.query('.readonly-notice')!.textContent).toBe('Type disabled — read only');
+    expect(page.panel.query('.readonly-notice')!.textContent).toBe('Type disabled — read only');
     expect(box('Name')).toBe(nameBox);
     expect(nameBox.readOnly).toBe(true);
-    panel!.query('.type-switcher-btn')!.click();
+    page.panel.query('.type-switcher-btn')!.click();
     flushSync();
-    expect(panel!.queryAll('.switcher-name').map((i) => i.textContent)).not.toContain('Context');
+    expect(page.panel.queryAll('.switcher-name').map((i) => i.textContent)).not.toContain('Context');
     typeRegistry.enable(context.id);
     flushSync();
-    expect(panel!.query('.readonly-notice')).toBeNull();
+    expect(page.panel.query('.readonly-notice')).toBeNull();
     expect(nameBox.readOnly).toBe(false);
   });
 
   test('a cleared connection name is removed from that flow, even after another element was selected', async () => {
     await openPanel();
     select('F');
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Connection');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Connection');
     expect(box('Name').value).toBe('go');
     expect(box('Name').placeholder).toBe('Connection name');
     vi.useFakeTimers();
     typeInto(box('Name'), '');
     vi.advanceTimersByTime(100);
     select('T');
-    expect(m!.bo('F').name).toBe('go');
+    expect(page.editor.bo('F').name).toBe('go');
     vi.advanceTimersByTime(300);
-    expect(m!.bo('F').name).toBeUndefined();
-    expect(m!.bo('T').name).toBe('Plain');
+    expect(page.editor.bo('F').name).toBeUndefined();
+    expect(page.editor.bo('T').name).toBe('Plain');
     expect(box('Name').value).toBe('Plain');
   });
 
@@ -170,10 +135,10 @@ describe('the properties panel', () => {
     ['a label', 'F_label', 'Select the connected element to edit its properties.', ''],
   ])('%s shows a notice', async (_, id, text, hint) => {
     await openPanel();
-    const label = m!.getService('elementRegistry').filter((e: any) => e.type === 'label')[0];
+    const label = page.editor.getService('elementRegistry').filter((e: any) => e.type === 'label')[0];
     expect(label, id).toBeDefined();
     selectionStore.setElement(label);
     flushSync();
-    expect(panel!.query('.panel-empty')!.textContent!.trim()).toBe(text + hint);
+    expect(page.panel.query('.panel-empty')!.textContent!.trim()).toBe(text + hint);
   });
 });

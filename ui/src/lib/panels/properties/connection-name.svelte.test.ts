@@ -1,50 +1,27 @@
 // The connection form's name box follows its flow: a rename on the canvas, an undo and a
 // selection show at once; what the user types, and only that, is written.
-import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
-import { flushPendingEdits } from '$lib/app/pending-edits';
-import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { pageCanvasBindings } from '$lib/canvas/page-bindings';
-import { selectionStore } from '$lib/state/selection-store';
-import { builtinTypes } from '$lib/types/builtin-types';
-import { typeRegistry } from '$lib/types/type-registry';
-import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
-import { diagram, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
+import { diagram, typeInto } from '../../../../tests/forms/modeler-fixture';
+import { panelOnCanvas } from '../../../../tests/forms/panel-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
-beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
-vi.setConfig({ testTimeout: 30_000 });
-beforeAll(() => typeRegistry.registerAll(builtinTypes), WARM_UP_TIMEOUT);
-
-let editor: MountedCanvasEditor | undefined;
-let panel: ReturnType<typeof render> | undefined;
-afterEach(() => {
-  flushPendingEdits();
-  panel?.unmount();
-  vi.useRealTimers();
-  editor?.destroy();
-  editor = undefined;
-  selectionStore.clear();
-});
+const page = panelOnCanvas(PropertiesPanel);
 
 const body =
   '<bpmn:task id="A" name="One"/><bpmn:task id="B" name="Two"/><bpmn:sequenceFlow id="F" name="go" sourceRef="A" targetRef="B"/>';
 
 async function showFlow() {
-  editor = openCanvasEditor(pageCanvasBindings);
-  await editor.importXml(diagram(body, ['A', 'B'], [['F', 'A', 'B']]));
-  panel = render(PropertiesPanel, { visible: true, editor });
+  await page.load(diagram(body, ['A', 'B'], [['F', 'A', 'B']]));
+  page.show();
   select('F');
   vi.useFakeTimers();
 }
-const get = (name: string) => editor!.getService(name);
+const get = (name: string) => page.editor.getService(name);
 const element = (id: string) => get('elementRegistry').get(id);
 const flowName = () => element('F').businessObject.name;
-function select(id: string) {
-  get('selection').select(element(id));
-  flushSync();
-}
-const nameBox = () => panel!.query<HTMLInputElement>('.panel-body [id="Name"]')!;
+const select = page.select;
+const nameBox = () => page.box('Name');
 /** A key press at the end of the box's text. */
 const typeKey = (key: string) => typeInto(nameBox(), nameBox().value + key);
 const run = (change: () => void) => {

@@ -1,21 +1,15 @@
 // Forms of user-made types in the Properties panel: two fields may share a key, and a stored type
 // whose keys name the element's own properties never writes them.
-import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { flushSync } from 'svelte';
-import { flushPendingEdits } from '$lib/app/pending-edits';
-import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
-import { pageCanvasBindings } from '$lib/canvas/page-bindings';
-import { selectionStore } from '$lib/state/selection-store';
-import { builtinTypes } from '$lib/types/builtin-types';
 import type { FormField, TypeDefinition } from '$lib/types/type-definition';
 import { typeRegistry } from '$lib/types/type-registry';
 import { loadSigningKey, signTypeDefinition } from '../../../../../tools/type-signing.mjs';
-import { openCanvasEditor } from '../../../../tests/canvas/editor-fixture';
-import { diagram, openModeler, render, typeInto, warmUpModeler, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
+import { diagram, openModeler, typeInto, WARM_UP_TIMEOUT } from '../../../../tests/forms/modeler-fixture';
+import { panelOnCanvas } from '../../../../tests/forms/panel-fixture';
 import PropertiesPanel from './PropertiesPanel.svelte';
 
-beforeAll(warmUpModeler, WARM_UP_TIMEOUT);
-vi.setConfig({ testTimeout: 30_000 });
+const page = panelOnCanvas(PropertiesPanel);
 
 /** A user-made type as the store holds it, signed with the build's key. */
 function userType(id: string, stepType: string, form: FormField[]): TypeDefinition {
@@ -53,21 +47,9 @@ const olderKeys = userType('6f1c2a8e-3b4d-4e5f-8a9b-000000000002', 'older-keys',
 ]);
 
 beforeAll(async () => {
-  await typeRegistry.registerAll(builtinTypes);
   await typeRegistry.registerUserType(twoNotes);
   await typeRegistry.registerUserType(olderKeys);
 }, WARM_UP_TIMEOUT);
-
-let m: (MountedCanvasEditor & { element(id: string): any; bo(id: string): any }) | undefined;
-let panel: ReturnType<typeof render> | undefined;
-afterEach(() => {
-  flushPendingEdits();
-  panel?.unmount();
-  vi.useRealTimers();
-  m?.destroy();
-  m = undefined;
-  selectionStore.clear();
-});
 
 const body =
   '<bpmn:startEvent id="S"><bpmn:outgoing>F1</bpmn:outgoing></bpmn:startEvent>' +
@@ -76,23 +58,9 @@ const body =
   '<bpmn:task id="C" name="Facts" qel:stepType="context" content="c"><bpmn:incoming>F2</bpmn:incoming></bpmn:task>' +
   '<bpmn:sequenceFlow id="F1" sourceRef="S" targetRef="K"/><bpmn:sequenceFlow id="F2" sourceRef="K" targetRef="C"/>';
 
-async function openPanel(xml = diagram(body, ['S', 'D', 'K', 'C'], [['F1', 'S', 'K'], ['F2', 'K', 'C']])) {
-  const editor = openCanvasEditor(pageCanvasBindings);
-  const get = editor.getService;
-  m = Object.assign(editor, {
-    element: (id: string) => get('elementRegistry').get(id),
-    bo: (id: string) => get('elementRegistry').get(id).businessObject
-  });
-  await editor.importXml(xml);
-  selectionStore.setElement(get('canvas').getRootElement());
-  panel = render(PropertiesPanel, { visible: true, editor });
-}
-
-function select(id: string) {
-  m!.getService('selection').select(m!.element(id));
-  flushSync();
-}
-const box = (label: string) => panel!.query<HTMLInputElement | HTMLTextAreaElement>(`.panel-body [id="${label}"]`)!;
+const openPanel = (xml = diagram(body, ['S', 'D', 'K', 'C'], [['F1', 'S', 'K'], ['F2', 'K', 'C']])) => page.open(xml);
+const select = page.select;
+const box = (label: string) => page.box<HTMLInputElement | HTMLTextAreaElement>(label);
 const pause = () => {
   vi.advanceTimersByTime(300);
   flushSync();
@@ -103,21 +71,21 @@ describe('two fields with one key', () => {
     await openPanel();
     select('C');
     select('D');
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('two-notes');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('two-notes');
     expect([box('Notes').value, box('More notes').value]).toEqual(['stored', 'stored']);
     vi.useFakeTimers();
     typeInto(box('Notes'), 'first');
     expect(box('More notes').value).toBe('first');
     pause();
-    expect(m!.bo('D').notes).toBe('first');
+    expect(page.editor.bo('D').notes).toBe('first');
     typeInto(box('More notes'), 'second');
     expect(box('Notes').value).toBe('second');
     pause();
-    expect(m!.bo('D').notes).toBe('second');
+    expect(page.editor.bo('D').notes).toBe('second');
     select('C');
-    expect(panel!.query('.panel-type-name')!.textContent).toBe('Context');
+    expect(page.panel.query('.panel-type-name')!.textContent).toBe('Context');
     expect(box('Content').value).toBe('c');
-    expect(panel!.query('[id="More notes"]')).toBeNull();
+    expect(page.panel.query('[id="More notes"]')).toBeNull();
   });
 });
 
@@ -132,7 +100,7 @@ describe('a stored type with keys no form may write', () => {
     // Input events reach a read-only box only through script; the form must still not write.
     for (const label of [...locked, 'Notes']) typeInto(box(label), `typed ${label}`);
     pause();
-    const task = m!.bo('K');
+    const task = page.editor.bo('K');
     expect(task.id).toBe('K');
     expect(task.stepType).toBe('older-keys');
     expect(task.notes).toBe('typed Notes');
@@ -142,13 +110,13 @@ describe('a stored type with keys no form may write', () => {
     expect(task.documentation[0].text).toBe('kept');
 
     // Switching to the plain task removes the keys the new form lacks, but never these.
-    panel!.query<HTMLButtonElement>('.type-switcher-btn')!.click();
+    page.panel.query<HTMLButtonElement>('.type-switcher-btn')!.click();
     flushSync();
-    panel!.queryAll('.switcher-item').find((i) => i.textContent!.trim().endsWith('Task'))!.click();
+    page.panel.queryAll('.switcher-item').find((i) => i.textContent!.trim().endsWith('Task'))!.click();
     flushSync();
-    expect(m!.bo('K').incoming.map((f: any) => f.id)).toEqual(['F1']);
+    expect(page.editor.bo('K').incoming.map((f: any) => f.id)).toEqual(['F1']);
 
-    const { xml } = await m!.getService('bpmnjs').saveXML({ format: false });
+    const { xml } = await page.editor.getService('bpmnjs').saveXML({ format: false });
     expect(xml).not.toMatch(/undefined|1st=/);
     const reopened = await openModeler(xml);
     try {
