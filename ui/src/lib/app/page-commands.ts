@@ -38,6 +38,11 @@ export interface PageCommand {
    * Otherwise what is being typed is completed first, and the command acts on the document with it.
    */
   onTyping?(context: CommandContext): boolean;
+  /**
+   * Left to a text box whose text is not the document's (a dialog's, a search's): the press is
+   * that box's own, as its typing's undo and redo are.
+   */
+  ownedByTextBoxes?: boolean;
 }
 
 /** In the order the menu events are listened to; no two key tests match the same press. */
@@ -52,10 +57,17 @@ export const PAGE_COMMANDS: readonly PageCommand[] = [
   { id: 'fitViewport', menuEvent: 'menu:fit', keys: [{ key: '0' }], run: ({ editor }) => editor.fitViewport() },
   { id: 'togglePanel', menuEvent: 'menu:toggle-panel', keys: [{ key: '\\' }], run: ({ app }) => app.togglePanel() },
   { id: 'checkForUpdates', menuEvent: 'menu:check-for-updates', run: ({ updates }) => updates.checkFromMenu() },
-  { id: 'undo', keys: [{ key: 'z', shift: false }], onTyping: ({ editor }) => editor.undoTyping(), run: ({ editor }) => editor.undo() },
+  {
+    id: 'undo',
+    keys: [{ key: 'z', shift: false }],
+    ownedByTextBoxes: true,
+    onTyping: ({ editor }) => editor.undoTyping(),
+    run: ({ editor }) => editor.undo()
+  },
   {
     id: 'redo',
     keys: [{ key: 'Z' }, { key: 'z', shift: true }, { key: 'y', shift: false }],
+    ownedByTextBoxes: true,
     onTyping: ({ editor }) => editor.redoTyping(),
     run: ({ editor }) => editor.redo()
   },

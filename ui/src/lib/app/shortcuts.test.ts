@@ -70,4 +70,25 @@ describe('the handler on the window', () => {
     expect(act.mock.calls).toEqual([['undo']]);
     remove();
   });
+
+  // A dialog's or a search's box keeps its own undo and redo; the document's boxes do not.
+  test.each([
+    ['a box of a dialog', '<div role="dialog"><input id="box"></div>', false],
+    ['a text area of a dialog', '<div role="dialog"><textarea id="box"></textarea></div>', false],
+    ['a search box', '<input id="box" type="search">', false],
+    ['a field of a side panel', '<div class="properties-panel"><input id="box"></div>', true],
+    ['a button of a dialog', '<div role="dialog"><button id="box">Go</button></div>', true]
+  ])('undo and redo from %s reach the document: %s', (_, html, reach) => {
+    const act = vi.fn();
+    const remove = installShortcuts(window, act, () => false);
+    document.body.innerHTML = html;
+    const box = document.getElementById('box')!;
+    const presses = [dispatch('z', { ctrlKey: true }, box), dispatch('Z', { ctrlKey: true, shiftKey: true }, box), dispatch('y', { ctrlKey: true }, box)];
+    const save = dispatch('s', { ctrlKey: true }, box);
+    expect(act.mock.calls).toEqual([...(reach ? [['undo'], ['redo'], ['redo']] : []), ['save']]);
+    expect(presses.map((event) => event.defaultPrevented)).toEqual([reach, reach, reach]);
+    expect(save.defaultPrevented).toBe(true);
+    remove();
+    document.body.innerHTML = '';
+  });
 });

@@ -8,9 +8,21 @@ export function shortcutAction(press: KeyPress): string | null {
 }
 
 /**
+ * Whether `target` is a text box whose text is not the document's: one in a dialog (the type
+ * editor, Open by URL, the builder) or a search box. The document's boxes are the canvas's
+ * label and the side panels' fields.
+ */
+export function isOwnTextBox(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  const typedInto = target.matches('input, textarea') || target.isContentEditable;
+  return typedInto && target.closest('[role="dialog"], input[type="search"]') !== null;
+}
+
+/**
  * Answers the shortcuts on the window, whatever has the focus. A press that the canvas has
  * already handled itself (its own undo, redo and zoom keys while it has the focus) is left to
- * it, so that one press acts once.
+ * it, so that one press acts once; so is an undo or redo in a text box of its own, which takes
+ * back that box's typing rather than a change to the document behind it.
  */
 export function installShortcuts(
   target: Window,
@@ -18,10 +30,10 @@ export function installShortcuts(
   handledByCanvas: (event: KeyboardEvent) => boolean
 ): () => void {
   const onKeyDown = (event: KeyboardEvent) => {
-    const action = shortcutAction(event);
-    if (!action || handledByCanvas(event)) return;
+    const command = commandForKey(event);
+    if (!command || handledByCanvas(event) || (command.ownedByTextBoxes && isOwnTextBox(event.target))) return;
     event.preventDefault();
-    act(action);
+    act(command.id);
   };
   target.addEventListener('keydown', onKeyDown);
   return () => target.removeEventListener('keydown', onKeyDown);

@@ -1,0 +1,99 @@
+// The ways users slip, tried with real keys and pointer input in the real program: each case
+// does what a hurried hand does and checks that the document keeps the user's work.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { waitFor } from './harness.mjs';
+import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
+import { clickOn, clickToFocus, closeSession, openSession, typeText } from './typing-matrix.mjs';
+
+const otherX = (browser) => browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
+const valueOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.value ?? null, selector);
+
+/** File › Open by URL… through the native menu bar, with the keyboard. */
+async function openByUrlFromMenu() {
+  await focusWindow('main');
+  pressKeys('F10');
+  await sleep(300);
+  pressKeys('Right');
+  await sleep(200);
+  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
+}
+
+// Boxes whose text is not part of the document: their undo and redo keys are their own.
+const OWN_BOXES = [
+  {
+    name: 'the Name box of the type editor',
+    box: '.type-editor input[placeholder="My Custom Type"]',
+    async open({ browser }) {
+      await clickOn(browser, '.activity-bar [aria-label="Types"]');
+      await clickOn(browser, 'button=+ Create type');
+    }
+  },
+  {
+    name: 'the address box of Open by URL',
+    box: '#url-input',
+    open: () => openByUrlFromMenu()
+  },
+  {
+    name: 'the search box of the Types panel',
+    box: '.types-panel input[type="search"]',
+    open: ({ browser }) => clickOn(browser, '.activity-bar [aria-label="Types"]')
+  }
+];
+
+// Ctrl+Z in such a box must not take back the move made on the canvas before it; Ctrl+Shift+Z
+// must not bring back a move that was undone before it.
+const KEYS = [
+  { key: 'ctrl+z', undoneBefore: false },
+  { key: 'ctrl+shift+z', undoneBefore: true }
+];
+
+for (const { name, box, open } of OWN_BOXES) {
+  for (const { key, undoneBefore } of KEYS) {
+    test(`${key} typed in ${name} leaves the document's history alone`, async () => {
+      const session = await openSession();
+      const { browser } = session;
+      try {
+        if (undoneBefore) {
+          await clickOn(browser, '.editor-container', 0.5, 0.9);
+          await focusWindow('main');
+          pressKeys('ctrl+z');
+          await waitFor(async () => (await otherX(browser)) === 450, { what: 'the move undone' });
+        }
+        const expected = await otherX(browser);
+        await open(session);
+        await clickToFocus(browser, box);
+        await focusWindow('main');
+        typeText('Scraper');
+        await waitFor(async () => (await valueOf(browser, box)) === 'Scraper', { what: 'the typing in the box' });
+        pressKeys(key);
+        await sleep(500);
+        assert.equal(await otherX(browser), expected, 'the key changed the document behind the box');
+      } finally {
+        await closeSession(session);
+      }
+    });
+  }
+}
+
+// A panel key pressed while the type editor is open switches the side panel behind the dialog;
+// the type being made stays in the dialog.
+for (const key of ['ctrl+backslash', 'ctrl+shift+l']) {
+  test(`${key} while a type is being made in the type editor keeps the dialog and what was typed`, async () => {
+    const session = await openSession({ move: false });
+    const { browser } = session;
+    const name = OWN_BOXES[0].box;
+    try {
+      await OWN_BOXES[0].open(session);
+      await clickToFocus(browser, name);
+      await focusWindow('main');
+      typeText('Scraper');
+      await waitFor(async () => (await valueOf(browser, name)) === 'Scraper', { what: 'the typing in the box' });
+      pressKeys(key);
+      await sleep(500);
+      assert.equal(await valueOf(browser, name), 'Scraper', 'the type editor lost what was typed');
+    } finally {
+      await closeSession(session);
+    }
+  });
+}
