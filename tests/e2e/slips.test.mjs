@@ -4,7 +4,17 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { clickOn, clickToFocus, closeSession, openSession, typeText } from './typing-matrix.mjs';
+import {
+  TWO_TASKS_XML,
+  boxHolds,
+  clickOn,
+  clickToFocus,
+  closeSession,
+  openSession,
+  shapeOf,
+  typeText,
+  typingMatrix
+} from './typing-matrix.mjs';
 
 const otherX = (browser) => browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
 const valueOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.value ?? null, selector);
@@ -97,3 +107,22 @@ for (const key of ['ctrl+backslash', 'ctrl+shift+l']) {
     }
   });
 }
+
+// A number typed into a Properties number box reaches the document as the text boxes' typing does.
+const STORY_XML = TWO_TASKS_XML.replace('<bpmn:task id="Draft" name="Draft" />', '<bpmn:task id="Draft" name="Draft" qel:stepType="story" />');
+const draftTag = (xml) => xml.match(/<bpmn:task id="Draft"[^>]*>/)?.[0] ?? '';
+const storyPoints = {
+  name: "a Story's Story Points in the Properties panel",
+  xml: STORY_XML,
+  text: '13',
+  async start({ browser }) {
+    pressKeys('ctrl+backslash');
+    await clickOn(browser, shapeOf('Draft'));
+    await clickToFocus(browser, '.properties-panel [id="Story Points"]');
+    await focusWindow('main');
+  },
+  landed: ({ browser }) => boxHolds(browser, '.properties-panel [id="Story Points"]', '13'),
+  typed: (xml) => /\bstoryPoints="13"/.test(draftTag(xml)),
+  untyped: (xml) => draftTag(xml) !== '' && !/\bstoryPoints=/.test(draftTag(xml))
+};
+typingMatrix([storyPoints]);
