@@ -29,8 +29,8 @@ async function openByUrlFromMenu() {
   for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
 }
 
-// Boxes whose text is not part of the document: their undo and redo keys are their own.
-const OWN_BOXES = [
+// Text boxes of modal dialogs, which cover the document: their undo and redo keys are their own.
+const DIALOG_BOXES = [
   {
     name: 'the Name box of the type editor',
     box: '.type-editor input[placeholder="My Custom Type"]',
@@ -43,22 +43,17 @@ const OWN_BOXES = [
     name: 'the address box of Open by URL',
     box: '#url-input',
     open: () => openByUrlFromMenu()
-  },
-  {
-    name: 'the search box of the Types panel',
-    box: '.types-panel input[type="search"]',
-    open: ({ browser }) => clickOn(browser, '.activity-bar [aria-label="Types"]')
   }
 ];
 
-// Ctrl+Z in such a box must not take back the move made on the canvas before it; Ctrl+Shift+Z
-// must not bring back a move that was undone before it.
+// Ctrl+Z in such a box must not take back, unseen, the move made on the canvas before it (the
+// next change would drop it for good); Ctrl+Shift+Z must not bring back a move undone before it.
 const KEYS = [
   { key: 'ctrl+z', undoneBefore: false },
   { key: 'ctrl+shift+z', undoneBefore: true }
 ];
 
-for (const { name, box, open } of OWN_BOXES) {
+for (const { name, box, open } of DIALOG_BOXES) {
   for (const { key, undoneBefore } of KEYS) {
     test(`${key} typed in ${name} leaves the document's history alone`, async () => {
       const session = await openSession();
@@ -92,9 +87,9 @@ for (const key of ['ctrl+backslash', 'ctrl+shift+l']) {
   test(`${key} while a type is being made in the type editor keeps the dialog and what was typed`, async () => {
     const session = await openSession({ move: false });
     const { browser } = session;
-    const name = OWN_BOXES[0].box;
+    const name = DIALOG_BOXES[0].box;
     try {
-      await OWN_BOXES[0].open(session);
+      await DIALOG_BOXES[0].open(session);
       await clickToFocus(browser, name);
       await focusWindow('main');
       typeText('Scraper');

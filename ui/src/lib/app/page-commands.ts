@@ -38,11 +38,8 @@ export interface PageCommand {
    * Otherwise what is being typed is completed first, and the command acts on the document with it.
    */
   onTyping?(context: CommandContext): boolean;
-  /**
-   * Left to a text box whose text is not the document's (a dialog's, a search's): the press is
-   * that box's own, as its typing's undo and redo are.
-   */
-  ownedByTextBoxes?: boolean;
+  /** Left to a text box of a modal dialog, whose own key it is there (see `isDialogTextBox`). */
+  leftToDialogs?: boolean;
 }
 
 /** In the order the menu events are listened to; no two key tests match the same press. */
@@ -60,14 +57,14 @@ export const PAGE_COMMANDS: readonly PageCommand[] = [
   {
     id: 'undo',
     keys: [{ key: 'z', shift: false }],
-    ownedByTextBoxes: true,
+    leftToDialogs: true,
     onTyping: ({ editor }) => editor.undoTyping(),
     run: ({ editor }) => editor.undo()
   },
   {
     id: 'redo',
     keys: [{ key: 'Z' }, { key: 'z', shift: true }, { key: 'y', shift: false }],
-    ownedByTextBoxes: true,
+    leftToDialogs: true,
     onTyping: ({ editor }) => editor.redoTyping(),
     run: ({ editor }) => editor.redo()
   },

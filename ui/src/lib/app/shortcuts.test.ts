@@ -71,13 +71,14 @@ describe('the handler on the window', () => {
     remove();
   });
 
-  // A dialog's or a search's box keeps its own undo and redo; the document's boxes do not.
+  // A modal dialog's text box keeps its undo and redo; a panel's boxes do not.
   test.each([
-    ['a box of a dialog', '<div role="dialog"><input id="box"></div>', false],
-    ['a text area of a dialog', '<div role="dialog"><textarea id="box"></textarea></div>', false],
-    ['a search box', '<input id="box" type="search">', false],
+    ['a box of a modal dialog', '<div role="dialog" aria-modal="true"><input id="box"></div>', false],
+    ['a text area of a modal dialog', '<div role="dialog" aria-modal="true"><div><textarea id="box"></textarea></div></div>', false],
+    ['a search box of a panel', '<input id="box" type="search">', true],
     ['a field of a side panel', '<div class="properties-panel"><input id="box"></div>', true],
-    ['a button of a dialog', '<div role="dialog"><button id="box">Go</button></div>', true]
+    ['a box of a popup', '<div role="dialog"><input id="box"></div>', true],
+    ['a button of a modal dialog', '<div role="dialog" aria-modal="true"><button id="box">Go</button></div>', true]
   ])('undo and redo from %s reach the document: %s', (_, html, reach) => {
     const act = vi.fn();
     const remove = installShortcuts(window, act, () => false);

@@ -8,21 +8,20 @@ export function shortcutAction(press: KeyPress): string | null {
 }
 
 /**
- * Whether `target` is a text box whose text is not the document's: one in a dialog (the type
- * editor, Open by URL, the builder) or a search box. The document's boxes are the canvas's
- * label and the side panels' fields.
+ * Whether `target` is a text box of a modal dialog (the type editor, Open by URL): the document
+ * lies behind the dialog's backdrop there, so a change to it would go unseen.
  */
-export function isOwnTextBox(target: EventTarget | null): boolean {
+export function isDialogTextBox(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   const typedInto = target.matches('input, textarea') || target.isContentEditable;
-  return typedInto && target.closest('[role="dialog"], input[type="search"]') !== null;
+  return typedInto && target.closest('[aria-modal="true"]') !== null;
 }
 
 /**
  * Answers the shortcuts on the window, whatever has the focus. A press that the canvas has
  * already handled itself (its own undo, redo and zoom keys while it has the focus) is left to
- * it, so that one press acts once; so is an undo or redo in a text box of its own, which takes
- * back that box's typing rather than a change to the document behind it.
+ * it, so that one press acts once; so is an undo or redo in a dialog's text box, which is that
+ * box's own rather than a change to the document behind the dialog.
  */
 export function installShortcuts(
   target: Window,
@@ -31,7 +30,7 @@ export function installShortcuts(
 ): () => void {
   const onKeyDown = (event: KeyboardEvent) => {
     const command = commandForKey(event);
-    if (!command || handledByCanvas(event) || (command.ownedByTextBoxes && isOwnTextBox(event.target))) return;
+    if (!command || handledByCanvas(event) || (command.leftToDialogs && isDialogTextBox(event.target))) return;
     event.preventDefault();
     act(command.id);
   };
