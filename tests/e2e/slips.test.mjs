@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './harness.mjs';
-import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
+import { focusWindow, openByUrlFromMenu, pressKeys, sleep } from './app-windows.mjs';
 import {
   TWO_TASKS_XML,
   boxHolds,
@@ -19,16 +19,6 @@ import {
 const otherX = (browser) => browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
 const valueOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.value ?? null, selector);
 
-/** File › Open by URL… through the native menu bar, with the keyboard. */
-async function openByUrlFromMenu() {
-  await focusWindow('main');
-  pressKeys('F10');
-  await sleep(300);
-  pressKeys('Right');
-  await sleep(200);
-  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
-}
-
 // Text boxes of modal dialogs, which cover the document: their undo and redo keys are their own.
 const DIALOG_BOXES = [
   {
@@ -42,9 +32,21 @@ const DIALOG_BOXES = [
   {
     name: 'the address box of Open by URL',
     box: '#url-input',
-    open: () => openByUrlFromMenu()
+    open: ({ browser }) => openByUrlFromMenu(browser)
   }
 ];
+
+/** Opens the dialog of a dialog box, types "Scraper" into the box, then presses `key`. */
+async function typeThenPress(session, { open, box }, key) {
+  const { browser } = session;
+  await open(session);
+  await clickToFocus(browser, box);
+  await focusWindow('main');
+  typeText('Scraper');
+  await waitFor(async () => (await valueOf(browser, box)) === 'Scraper', { what: 'the typing in the box' });
+  pressKeys(key);
+  await sleep(500);
+}
 
 // Ctrl+Z in such a box must not take back, unseen, the move made on the canvas before it (the
 // next change would drop it for good); Ctrl+Shift+Z must not bring back a move undone before it.
@@ -53,9 +55,9 @@ const KEYS = [
   { key: 'ctrl+shift+z', undoneBefore: true }
 ];
 
-for (const { name, box, open } of DIALOG_BOXES) {
+for (const dialogBox of DIALOG_BOXES) {
   for (const { key, undoneBefore } of KEYS) {
-    test(`${key} typed in ${name} leaves the document's history alone`, async () => {
+    test(`${key} typed in ${dialogBox.name} leaves the document's history alone`, async () => {
       const session = await openSession();
       const { browser } = session;
       try {
@@ -66,13 +68,7 @@ for (const { name, box, open } of DIALOG_BOXES) {
           await waitFor(async () => (await otherX(browser)) === 450, { what: 'the move undone' });
         }
         const expected = await otherX(browser);
-        await open(session);
-        await clickToFocus(browser, box);
-        await focusWindow('main');
-        typeText('Scraper');
-        await waitFor(async () => (await valueOf(browser, box)) === 'Scraper', { what: 'the typing in the box' });
-        pressKeys(key);
-        await sleep(500);
+        await typeThenPress(session, dialogBox, key);
         assert.equal(await otherX(browser), expected, 'the key changed the document behind the box');
       } finally {
         await closeSession(session);
@@ -86,17 +82,10 @@ for (const { name, box, open } of DIALOG_BOXES) {
 for (const key of ['ctrl+backslash', 'ctrl+shift+l']) {
   test(`${key} while a type is being made in the type editor keeps the dialog and what was typed`, async () => {
     const session = await openSession({ move: false });
-    const { browser } = session;
-    const name = DIALOG_BOXES[0].box;
+    const [typeEditor] = DIALOG_BOXES;
     try {
-      await DIALOG_BOXES[0].open(session);
-      await clickToFocus(browser, name);
-      await focusWindow('main');
-      typeText('Scraper');
-      await waitFor(async () => (await valueOf(browser, name)) === 'Scraper', { what: 'the typing in the box' });
-      pressKeys(key);
-      await sleep(500);
-      assert.equal(await valueOf(browser, name), 'Scraper', 'the type editor lost what was typed');
+      await typeThenPress(session, typeEditor, key);
+      assert.equal(await valueOf(session.browser, typeEditor.box), 'Scraper', 'the type editor lost what was typed');
     } finally {
       await closeSession(session);
     }
