@@ -6,7 +6,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as netServer } from 'node:net';
 import { join } from 'node:path';
 import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
-import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { focusWindow, openByUrlFromMenu, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted } from './page-document.mjs';
 import { clickOn } from './pointer-input.mjs';
@@ -87,15 +87,7 @@ const idleMessage = (browser) =>
 
 /** File › Open by URL… through the native menu bar, with the keyboard, then the address typed and Enter. */
 async function openByUrl(browser, address) {
-  if (!(await dialogShown(browser))) {
-    await focusWindow('main');
-    pressKeys('F10');
-    await sleep(300);
-    pressKeys('Right');
-    await sleep(200);
-    for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
-    await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the Open by URL dialog' });
-  }
+  if (!(await dialogShown(browser))) await openByUrlFromMenu(browser);
   await focusWindow('main');
   pressKeys('ctrl+a');
   typeText(address);

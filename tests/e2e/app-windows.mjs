@@ -88,3 +88,15 @@ export function moveAndResize(id, { x, y, width, height }) {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// File › Open by URL… through the native menu bar of the window `label`, with the keyboard;
+// resolves once the dialog's address field has the focus.
+export async function openByUrlFromMenu(browser, label = 'main') {
+  await focusWindow(label);
+  pressKeys('F10');
+  await sleep(300);
+  pressKeys('Right');
+  await sleep(200);
+  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
+  await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the Open by URL dialog' });
+}

@@ -5,7 +5,7 @@ import { createServer } from 'node:http';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
-import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { focusWindow, openByUrlFromMenu, pressKeys, switchToWindow, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
@@ -42,18 +42,6 @@ const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '15', tex
 const dialogShown = (browser) => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
 const errorShown = (browser) => browser.execute(() => document.querySelector('.error-msg')?.textContent ?? null);
 const titled = (title) => waitFor(() => windowNames().includes(title), { what: `the window title "${title}"` });
-
-/** File › Open by URL… through the native menu bar, with the keyboard. */
-async function openByUrlFromMenu(browser, label) {
-  await focusWindow(label);
-  pressKeys('F10');
-  await sleep(300);
-  pressKeys('Right');
-  await sleep(200);
-  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
-  await waitFor(() => dialogShown(browser), { what: 'the Open by URL dialog' });
-  await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the focused field' });
-}
 
 async function fetchAddress(browser, label, address) {
   await openByUrlFromMenu(browser, label);

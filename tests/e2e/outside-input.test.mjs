@@ -7,7 +7,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
-import { dialogWindow, focusWindow, focusX, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { dialogWindow, focusWindow, focusX, openByUrlFromMenu, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
@@ -210,17 +210,6 @@ test('Save into a folder that is gone shows the message box and the document sta
     home.remove();
   }
 });
-
-/** File › Open by URL… through the native menu bar, with the keyboard. */
-async function openByUrlFromMenu(browser) {
-  await focusWindow('main');
-  pressKeys('F10');
-  await sleep(300);
-  pressKeys('Right');
-  await sleep(200);
-  for (const key of ['Down', 'Down', 'Down', 'Return']) pressKeys(key);
-  await waitFor(() => browser.execute(() => document.activeElement?.id === 'url-input'), { what: 'the Open by URL dialog' });
-}
 
 function startServer() {
   const requests = [];

@@ -2,11 +2,12 @@
 // typing (an input), followed at once by what a user does next (a follow-up); each case checks
 // that what was typed reaches the file, the clipboard, or, for an undo, is taken back alone.
 //
-// An input: { name, text, async start(session), typed(xml), untyped(xml), landed? }. `start`
+// An input: { name, text, async start(session), typed(xml), untyped(xml), landed?, xml? }. `start`
 // brings the focus where the text goes; `text` is then typed with xdotool; `typed` tells whether
 // a document holds the whole text, `untyped` whether it holds the document as it was before the
-// typing. `landed`, when given, waits until the page has taken the last key: the native menu's
-// shortcuts overtake keys that a busy page has not taken yet, which a case then does not test.
+// typing; `xml`, when given, is opened in place of TWO_TASKS_XML. `landed`, when given, waits
+// until the page has taken the last key: the native menu's shortcuts overtake keys that a busy
+// page has not taken yet, which a case then does not test.
 // An input may also give `undoneTwice(session, xml)`: whether a document holds what was there
 // before the change that came before the typing; by default the typing and the move are gone.
 // A follow-up: { name, async act(session), async result(session), undoes, undoesTwice }. `act`
@@ -134,14 +135,14 @@ export function shapeX(xml, id) {
 }
 
 /**
- * The program with TWO_TASKS_XML opened from a file, and "Other" moved to the right by a real
+ * The program with `xml` (by default TWO_TASKS_XML) opened from a file, and "Other" moved to the right by a real
  * drag (unless `move` is false): the change made before the typing, which an undo of the typing
  * must leave in place.
  */
-export async function openSession({ move = true } = {}) {
+export async function openSession({ move = true, xml = TWO_TASKS_XML } = {}) {
   const home = makeHome();
   const file = join(home.dir, 'documents', 'plan.qel');
-  writeFileSync(file, TWO_TASKS_XML);
+  writeFileSync(file, xml);
   const script = dialogScript(home);
   const app = await startApp(home, { args: [script.argument] });
   const { browser } = app;
@@ -237,7 +238,7 @@ export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
           ? 'the typing and nothing else is undone'
           : 'the whole text is kept';
       test(`${input.name}, then at once ${followUp.name}: ${outcome}`, async () => {
-        const session = await openSession();
+        const session = await openSession({ xml: input.xml });
         try {
           await input.start(session);
           await followUp.before?.(session);

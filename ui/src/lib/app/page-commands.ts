@@ -38,6 +38,8 @@ export interface PageCommand {
    * Otherwise what is being typed is completed first, and the command acts on the document with it.
    */
   onTyping?(context: CommandContext): boolean;
+  /** Left to a text box of a modal dialog, whose own key it is there (see `isDialogTextBox`). */
+  leftToDialogs?: boolean;
 }
 
 /** In the order the menu events are listened to; no two key tests match the same press. */
@@ -52,10 +54,17 @@ export const PAGE_COMMANDS: readonly PageCommand[] = [
   { id: 'fitViewport', menuEvent: 'menu:fit', keys: [{ key: '0' }], run: ({ editor }) => editor.fitViewport() },
   { id: 'togglePanel', menuEvent: 'menu:toggle-panel', keys: [{ key: '\\' }], run: ({ app }) => app.togglePanel() },
   { id: 'checkForUpdates', menuEvent: 'menu:check-for-updates', run: ({ updates }) => updates.checkFromMenu() },
-  { id: 'undo', keys: [{ key: 'z', shift: false }], onTyping: ({ editor }) => editor.undoTyping(), run: ({ editor }) => editor.undo() },
+  {
+    id: 'undo',
+    keys: [{ key: 'z', shift: false }],
+    leftToDialogs: true,
+    onTyping: ({ editor }) => editor.undoTyping(),
+    run: ({ editor }) => editor.undo()
+  },
   {
     id: 'redo',
     keys: [{ key: 'Z' }, { key: 'z', shift: true }, { key: 'y', shift: false }],
+    leftToDialogs: true,
     onTyping: ({ editor }) => editor.redoTyping(),
     run: ({ editor }) => editor.redo()
   },

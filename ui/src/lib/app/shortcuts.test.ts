@@ -70,4 +70,26 @@ describe('the handler on the window', () => {
     expect(act.mock.calls).toEqual([['undo']]);
     remove();
   });
+
+  // A modal dialog's text box keeps its undo and redo; a panel's boxes do not.
+  test.each([
+    ['a box of a modal dialog', '<div role="dialog" aria-modal="true"><input id="box"></div>', false],
+    ['a text area of a modal dialog', '<div role="dialog" aria-modal="true"><div><textarea id="box"></textarea></div></div>', false],
+    ['a search box of a panel', '<input id="box" type="search">', true],
+    ['a field of a side panel', '<div class="properties-panel"><input id="box"></div>', true],
+    ['a box of a popup', '<div role="dialog"><input id="box"></div>', true],
+    ['a button of a modal dialog', '<div role="dialog" aria-modal="true"><button id="box">Go</button></div>', true]
+  ])('undo and redo from %s reach the document: %s', (_, html, reach) => {
+    const act = vi.fn();
+    const remove = installShortcuts(window, act, () => false);
+    document.body.innerHTML = html;
+    const box = document.getElementById('box')!;
+    const presses = [dispatch('z', { ctrlKey: true }, box), dispatch('Z', { ctrlKey: true, shiftKey: true }, box), dispatch('y', { ctrlKey: true }, box)];
+    const save = dispatch('s', { ctrlKey: true }, box);
+    expect(act.mock.calls).toEqual([...(reach ? [['undo'], ['redo'], ['redo']] : []), ['save']]);
+    expect(presses.map((event) => event.defaultPrevented)).toEqual([reach, reach, reach]);
+    expect(save.defaultPrevented).toBe(true);
+    remove();
+    document.body.innerHTML = '';
+  });
 });

@@ -5,6 +5,7 @@ import CheckedModeler from './checked-modeler';
 import { chooseDiagram } from './drawable-check';
 import { diagramCalls, type DiagramCalls } from './diagram-calls';
 import { documentRootOf } from './document-root';
+import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollback';
 import { createEntryUpkeep } from './entry-upkeep';
 import { recoverFailedCommands } from './failed-command-recovery';
 import { fitUnlessFitted } from './import-fit';
@@ -123,9 +124,13 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   eventBus.on('selection.changed', ({ newSelection }: any) => {
     selection.setElement(newSelection[0] ?? rootElement());
   });
-  eventBus.on('commandStack.changed', () => {
+  eventBus.on('commandStack.changed', ({ trigger }: any) => {
     selection.setStepType(stepTypeOf((get('selection').get()[0] ?? rootElement())?.businessObject));
-    documentState.markDirty();
+    // A failed command taken back step by step leaves the document as it was, changed or not.
+    if (trigger !== ROLLBACK) documentState.markDirty();
+  });
+  eventBus.on(COMMAND_FAILED, ({ clean }: CommandFailure) => {
+    if (!clean) documentState.markDirty();
   });
   eventBus.on('shape.added', ({ element }: any) => upkeep.added(element));
   // A task placed by a command gets its entry inside that command, so that one undo takes back

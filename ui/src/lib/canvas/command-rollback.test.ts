@@ -21,10 +21,12 @@ const DOCUMENT = `<?xml version="1.0" encoding="UTF-8"?>
 
 let editor: MountedCanvasEditor | undefined;
 let told: string[] = [];
+let marked = 0;
 afterEach(() => {
   editor?.destroy();
   editor = undefined;
   told = [];
+  marked = 0;
   vi.restoreAllMocks();
 });
 
@@ -33,10 +35,11 @@ const pause = (ms = 5) => new Promise((resolve) => setTimeout(resolve, ms));
 async function opened(): Promise<MountedCanvasEditor> {
   // The toolkit reports each failure it lets through.
   vi.spyOn(console, 'error').mockImplementation(() => {});
-  editor = openCanvasEditor({ document: { markDirty() {}, commandFailed: (message) => told.push(message) } });
+  editor = openCanvasEditor({ document: { markDirty: () => marked++, commandFailed: (message) => told.push(message) } });
   expect((await editor.importXml(DOCUMENT)).imported).toBe(true);
   // The document is kept as text a moment after it is shown.
   await pause();
+  marked = 0;
   return editor;
 }
 
@@ -147,5 +150,26 @@ describe('a command that throws', () => {
     expect(() => modeling().moveShape(element('A'), { x: 20, y: 0 })).toThrow(BROKEN);
     expect(await editor!.getXml()).toBeNull();
     expect(told).toEqual([failedCommandText(BROKEN, 'lost')]);
+  }, 30_000);
+
+  // A document without unsaved changes keeps them none when the failed command left it as it
+  // was; one that the failed command left otherwise has them.
+  test.each([
+    ['taken back step by step', 'test.failing', 0],
+    ['shown again as it was', 'move', 1]
+  ])('%s, it marks the document changed only when it is not as it was', async (_, command, times) => {
+    await opened();
+    if (command === 'move') {
+      service('eventBus').on('commandStack.shape.move.executed', fail);
+      service('eventBus').on('commandStack.shape.move.reverted', fail);
+      expect(() => modeling().moveShape(element('A'), { x: 20, y: 0 })).toThrow(BROKEN);
+    } else {
+      registerFailingCommand();
+      expect(() => commandStack().execute(command, {})).toThrow(BROKEN);
+    }
+    await content();
+    expect(marked).toBe(times);
+    modeling().updateLabel(element('B'), 'Changed');
+    expect(marked).toBe(times + 1);
   }, 30_000);
 });

@@ -31,6 +31,11 @@ export interface StoredRecordOptions<T> {
    */
   merge?(stored: T, own: T): T;
   watch?: StorageWatch;
+  /**
+   * Whether a change that cannot be stored is kept in memory (the default); a record whose
+   * caller reports such a change as not made drops it, so that no later change stores it.
+   */
+  keepUnstored?: boolean;
   /** Where it says that a change is kept in memory only, with the prefix its messages carry. */
   log?: Pick<Console, 'error'>;
   prefix: string;
@@ -39,7 +44,7 @@ export interface StoredRecordOptions<T> {
 export interface StoredRecord<T> extends Readable<T> {
   /**
    * Applies `change` to the record as stored now, stores the result and publishes it; tells
-   * whether the result was stored (it is kept in memory either way).
+   * whether the result was stored (unless `keepUnstored` is false, it is kept in memory either way).
    */
   update(change: (value: T) => T): boolean;
   /** Stops following other windows. */
@@ -47,7 +52,7 @@ export interface StoredRecord<T> extends Readable<T> {
 }
 
 export function createStoredRecord<T>(options: StoredRecordOptions<T>): StoredRecord<T> {
-  const { storage, key, read, empty, toJson, log = console, prefix, merge = (stored: T) => stored } = options;
+  const { storage, key, read, empty, toJson, log = console, prefix, merge = (stored: T) => stored, keepUnstored = true } = options;
   const readNow = () => readStoredText(storage, key, read);
   let value: T = readNow()?.value ?? empty();
   const store = writable(value);
@@ -69,8 +74,10 @@ export function createStoredRecord<T>(options: StoredRecordOptions<T>): StoredRe
     update(change) {
       const stored = readNow();
       // A text this window could not read in full is what its own value was made from.
-      publish(change(stored?.complete ? merge(stored.value ?? empty(), value) : value));
+      const next = change(stored?.complete ? merge(stored.value ?? empty(), value) : value);
       if (stored && !stored.overwritable) {
+        if (!keepUnstored) return false;
+        publish(next);
         if (!saidKeptInMemory)
           log.error(
             `${prefix} The stored "${key}" could not be read and no copy of it could be kept, so it is left as it is. Changes last while this window is open.`
@@ -78,7 +85,9 @@ export function createStoredRecord<T>(options: StoredRecordOptions<T>): StoredRe
         saidKeptInMemory = true;
         return false;
       }
-      return writeStoredJson(storage, key, toJson(value));
+      const written = writeStoredJson(storage, key, toJson(next));
+      if (written || keepUnstored) publish(next);
+      return written;
     }
   };
 }

@@ -106,6 +106,25 @@ describe('user type store', () => {
     }
   });
 
+  it.each([
+    ['none', undefined, ['later']],
+    ['a readable one', JSON.stringify([{ id: 'kept' }]), ['kept', 'later']],
+    ['an unreadable one', '[{"id":', ['later']]
+  ])('a type the storage refused is in no later save (stored list: %s)', (_, initial, ids) => {
+    const storage = memory(initial);
+    let full = true;
+    const setItem = storage.setItem;
+    storage.setItem = (key: string, value: string) => {
+      if (full && key === USER_TYPES_KEY) throw new Error('QuotaExceededError');
+      setItem(key, value);
+    };
+    const store = createUserTypeStore(() => storage, log());
+    expect(() => store.add(type('refused'))).toThrow(UserTypeStorageError);
+    full = false;
+    store.add(type('later'));
+    expect(JSON.parse(storage.data.get(USER_TYPES_KEY)!).map((d: { id: string }) => d.id)).toEqual(ids);
+  });
+
   it('a storage that refuses the write fails the operation and logs', () => {
     const refusing = { getItem: () => null, setItem: () => { throw new Error('QuotaExceededError'); } };
     const logger = log();

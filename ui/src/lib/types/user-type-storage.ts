@@ -46,6 +46,8 @@ export function createUserTypeStore(
       empty: () => [],
       toJson: (list) => list,
       watch,
+      // A type the user was told is not saved stays out of every later save.
+      keepUnstored: false,
       log,
       prefix: '[UserTypes]'
     }));
