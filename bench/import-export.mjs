@@ -240,10 +240,14 @@ for (const rendering of renderings) {
     console.log(
       `\nGrowth from 1,000 to 5,000 tasks (5.0 is linear): entry sync ${growth('syncMs')} (the toolkit's own pass over its elements ${growth('registryMs')}), upkeep after import ${growth('upkeepMs')}, one change ${growth('changeMs')}.`
     );
-    const against = (size) => program[size].importMs / chromium[size].importMs;
-    const importMet = against(1000) <= 1.0 && against(5000) <= 1.2;
+    // Judged on the time until the diagram is shown as well: work moved past the import's end
+    // still keeps the user waiting.
+    const met = (key) => {
+      const against = (size) => program[size][key] / chromium[size][key];
+      return against(1000) <= 1.0 && against(5000) <= 1.2 ? 'met' : 'not met';
+    };
     console.log(
-      `Targets: import against the toolkit in Chromium at most 1.0 at 1,000 tasks and 1.2 at 5,000: ${importMet ? 'met' : 'not met'}; ` +
+      `Targets: against the toolkit in Chromium at most 1.0 at 1,000 tasks and 1.2 at 5,000: import ${met('importMs')}, shown ${met('shownMs')}; ` +
         `export of 5,000 tasks at most 500 ms: ${program[5000].exportMs <= 500 ? 'met' : 'not met'} ` +
         `(the toolkit's own export takes ${ms(toolkit[5000].exportMs, 1)} ms, in Chromium ${ms(chromium[5000].exportMs, 1)} ms).`
     );

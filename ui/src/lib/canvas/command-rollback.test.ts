@@ -140,6 +140,20 @@ describe('a command that throws', () => {
     expect(told).toEqual([failedCommandText(BROKEN, 'restored-earlier')]);
   }, 30_000);
 
+  test('that cannot be taken back right after the document is shown, before any pause, shows it again', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    editor = openCanvasEditor({ document: { markDirty() {}, commandFailed: (message) => told.push(message) } });
+    expect((await editor.importXml(DOCUMENT)).imported).toBe(true);
+    const before = await content();
+    service('eventBus').on('commandStack.shape.move.executed', fail);
+    service('eventBus').on('commandStack.shape.move.reverted', fail);
+
+    expect(() => modeling().moveShape(element('A'), { x: 20, y: 0 })).toThrow(BROKEN);
+    expect(await content()).toBe(before);
+    expect(told).toEqual([failedCommandText(BROKEN, 'restored')]);
+    expect(element('A').x).toBe(100);
+  }, 30_000);
+
   test('when the document cannot be shown again, nothing is given for saving', async () => {
     await opened();
     service('eventBus').on('commandStack.shape.move.executed', fail);

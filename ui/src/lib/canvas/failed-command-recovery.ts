@@ -1,6 +1,7 @@
 // What the canvas does when a modelling command fails: it tells the user, and when the failed
 // command could not be taken back cleanly, it shows the document again as it was at the last
-// pause in editing, kept as text for that purpose a moment after each change. Until that is
+// pause in editing, kept as text for that purpose a moment after each change (after an import,
+// the text it read, which shows the same document and costs no writing). Until that is
 // done, and for good if it cannot be done, no text is given for saving: a Save never writes a
 // model that a failed command left inconsistent.
 import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollback';
@@ -23,6 +24,8 @@ export interface Recovery {
   whole(): Promise<boolean>;
   cancel(): void;
 }
+
+const LAST = 0;
 
 const reasonOf = (error: unknown) => (error instanceof Error && error.message ? error.message : String(error));
 
@@ -57,8 +60,20 @@ export function recoverFailedCommands({ eventBus, documentText, show, tell, dela
     timer = setTimeout(keep, after);
   }
 
+  // The text an import reads; heard last, so not when a listener gave the import another.
+  let reading: string | null = null;
+  eventBus.on('import.parse.start', LAST, ({ xml }: any) => {
+    reading = typeof xml === 'string' ? xml : null;
+  });
   eventBus.on('import.done', ({ error }: any) => {
-    if (!error) keepSoon(0);
+    const text = reading;
+    reading = null;
+    if (error) return;
+    if (text === null) return keepSoon(0);
+    clearTimeout(timer);
+    timer = undefined;
+    kept = text;
+    current = true;
   });
   eventBus.on('commandStack.changed', ({ trigger }: any) => {
     if (trigger !== ROLLBACK) keepSoon(delay);
