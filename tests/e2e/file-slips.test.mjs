@@ -1,12 +1,14 @@
-// Where files meet the user's slips, in the real program: stored files of the program itself
-// that were left half-written or damaged do not keep it from starting, and the user's own
-// documents open and save as before.
+// Where files meet the user's slips, in the real program: a save onto a place that may not be
+// written says so and keeps the changes, closing still asks, and Save As elsewhere works after;
+// stored files of the program itself that were left half-written or damaged do not keep it from
+// starting, and the user's own documents open and save as before.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, pressKeys } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
@@ -19,6 +21,117 @@ function storedFiles(home) {
   return [...files, join(home.env.XDG_CONFIG_HOME, IDENTIFIER, '.window-state.json')].filter(
     (file) => existsSync(file) && statSync(file).isFile() && statSync(file).size > 0
   );
+}
+
+/** Sets or clears the immutable flag, which stops even the superuser from changing the file. */
+const immutable = (path, on) => execFileSync('chattr', [on ? '+i' : '-i', path], { stdio: 'ignore' });
+function immutableFlagWorks(dir) {
+  const probe = join(dir, 'probe');
+  writeFileSync(probe, '');
+  try {
+    immutable(probe, true);
+    immutable(probe, false);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const UNWRITABLE = [
+  {
+    what: 'Ctrl+S onto a file that may not be written',
+    keys: 'ctrl+s',
+    // The document is the file itself, opened before it was locked.
+    prepare: async ({ app, script, docs, lock }) => {
+      const file = join(docs, 'locked.qel');
+      writeFileSync(file, oneTaskDiagram('Plan'));
+      script.answer({ dialog: 'open', path: file });
+      await focusWindow('main');
+      pressKeys('ctrl+o');
+      await waitFor(async () => (await status(app.browser)).path === file, { what: 'the document' });
+      lock(file);
+      return { target: file, shownPath: file, reason: `failed to write ${file}: Operation not permitted` };
+    },
+    // Closing asks; Save tries the same file again, which is refused again.
+    closeAnswers: [{ dialog: 'ask', button: 0 }, { dialog: 'message' }]
+  },
+  {
+    what: 'Save As into a folder that may not be changed',
+    keys: 'ctrl+shift+s',
+    prepare: async ({ script, docs, lock }) => {
+      const folder = join(docs, 'locked');
+      mkdirSync(folder);
+      lock(folder);
+      const target = join(folder, 'plan.qel');
+      script.answer({ dialog: 'save', path: target });
+      return { target, shownPath: 'Untitled', reason: `failed to create a file beside ${target}: Operation not permitted` };
+    },
+    // Closing asks; Save of the untitled document shows the save dialog, whose cancel keeps the window.
+    closeAnswers: [{ dialog: 'ask', button: 0 }, { dialog: 'save' }]
+  }
+];
+
+for (const slip of UNWRITABLE) {
+  test(`${slip.what}: a clear error, the changes kept, closing asks, and Save As elsewhere works after`, { timeout: 120000 }, async (t) => {
+    const home = makeHome();
+    const docs = join(home.dir, 'documents');
+    if (!immutableFlagWorks(home.dir)) {
+      home.remove();
+      return t.skip('this file system has no immutable flag');
+    }
+    const script = dialogScript(home);
+    const app = await startApp(home, { args: [script.argument] });
+    const { browser } = app;
+    let locked = null;
+    try {
+      await pageStarted(browser);
+      const lock = (path) => immutable((locked = path), true);
+      const { target, shownPath, reason } = await slip.prepare({ app, script, docs, lock });
+      const before = existsSync(target) ? readFileSync(target) : null;
+      await changeDocument(browser);
+      const messages = () => script.shown().filter((d) => d.dialog === 'message');
+      script.answer({ dialog: 'message' });
+      await focusWindow('main');
+      pressKeys(slip.keys);
+      await waitFor(() => messages().length === 1, { what: 'the message that the save failed' });
+      assert.deepEqual(
+        { title: messages()[0].title, level: messages()[0].level, message: messages()[0].message },
+        {
+          title: 'Save Failed',
+          level: 'error',
+          message: `"${basename(target)}" could not be saved.\n\n${reason}\n\nYour changes are kept here. Try Save As… to save them elsewhere.`
+        }
+      );
+      assert.deepEqual(await status(browser), { path: shownPath, indicator: 'Unsaved changes' });
+      assert.deepEqual(existsSync(target) ? readFileSync(target) : null, before, 'the old file is as it was');
+
+      const shownBefore = script.shown().length;
+      script.answer(...slip.closeAnswers);
+      await focusWindow('main');
+      pressKeys('ctrl+w');
+      await waitFor(() => script.shown().length === shownBefore + slip.closeAnswers.length, { what: 'the close question and what follows it' });
+      assert.equal(script.shown()[shownBefore].title, 'Unsaved Changes');
+      await sleep(500);
+      assert.ok(xWindow('main'), 'the window stays');
+      assert.deepEqual(await status(browser), { path: shownPath, indicator: 'Unsaved changes' });
+
+      const elsewhere = join(docs, 'elsewhere.qel');
+      script.answer({ dialog: 'save', path: elsewhere });
+      await focusWindow('main');
+      pressKeys('ctrl+shift+s');
+      await waitFor(async () => (await status(browser)).path === elsewhere, { what: 'Save As elsewhere' });
+      assert.deepEqual(await status(browser), { path: elsewhere, indicator: 'Saved' });
+      assert.match(readFileSync(elsewhere, 'utf8'), /<bpmn:startEvent /);
+      await focusWindow('main');
+      pressKeys('ctrl+w');
+      await waitFor(() => xWindow('main') === null, { what: 'the saved window to close without a question' });
+      assert.equal(script.shown().at(-1).dialog, 'save');
+    } finally {
+      if (locked) immutable(locked, false);
+      await app.stop();
+      home.remove();
+    }
+  });
 }
 
 function random(seed) {
