@@ -1,16 +1,17 @@
 // Where files meet the user's slips, in the real program: a save onto a place that may not be
 // written says so and keeps the changes, closing still asks, and Save As elsewhere works after;
+// closing the last window right after Ctrl+S ends the program only once the file is written;
 // stored files of the program itself that were left half-written or damaged do not keep it from
 // starting, and the user's own documents open and save as before.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, readSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
-import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { changeDocument, describeProcessAtLength, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const IDENTIFIER = 'studio.qel.qel-studio';
 
@@ -128,6 +129,52 @@ for (const slip of UNWRITABLE) {
       assert.equal(script.shown().at(-1).dialog, 'save');
     } finally {
       if (locked) immutable(locked, false);
+      await app.stop();
+      home.remove();
+    }
+  });
+}
+
+const LARGE = 100 * 1024 * 1024;
+
+/** The file's last bytes, as text. */
+function tailOf(file, length = 64) {
+  const fd = openSync(file, 'r');
+  try {
+    const buffer = Buffer.alloc(length);
+    const read = readSync(fd, buffer, 0, length, statSync(file).size - length);
+    return buffer.subarray(0, read).toString('utf8');
+  } finally {
+    closeSync(fd);
+  }
+}
+
+// The last window closed while its Save is still under way: whatever the close question is
+// answered, the program ends only after the file holds the whole document.
+for (const { answer, button } of [{ answer: "Don't Save", button: 1 }, { answer: 'Save', button: 0 }]) {
+  test(`Ctrl+S of a 100 MB document, then at once Ctrl+W answered "${answer}": the file holds all of it once the program ends`, { timeout: 180000 }, async () => {
+    const home = makeHome();
+    const file = join(home.dir, 'documents', 'plan.qel');
+    writeFileSync(file, oneTaskDiagram('Plan'));
+    const script = dialogScript(home);
+    const app = await startApp(home, { args: [script.argument] });
+    const { browser } = app;
+    try {
+      await pageStarted(browser);
+      script.answer({ dialog: 'open', path: file });
+      await focusWindow('main');
+      pressKeys('ctrl+o');
+      await waitFor(async () => (await status(browser)).path === file, { what: 'the document' });
+      await changeDocument(browser);
+      await describeProcessAtLength(browser, 'a', LARGE);
+      script.answer({ dialog: 'ask', button });
+      await focusWindow('main');
+      pressKeys('ctrl+s', 'ctrl+w');
+      await app.ended(120000);
+      assert.ok(statSync(file).size > LARGE, `the file holds ${statSync(file).size} bytes`);
+      assert.match(tailOf(file), /<\/bpmn:definitions>\n?$/);
+      assert.deepEqual(script.shown().slice(1).map((d) => [d.dialog, d.message]), [['ask', '"plan.qel" has unsaved changes.']]);
+    } finally {
       await app.stop();
       home.remove();
     }
