@@ -24,6 +24,14 @@ function storedFiles(home) {
   );
 }
 
+/** Opens the file with Ctrl+O, the open dialog answered by the script. */
+async function openWithKeys(browser, script, file) {
+  script.answer({ dialog: 'open', path: file });
+  await focusWindow('main');
+  pressKeys('ctrl+o');
+  await waitFor(async () => (await status(browser)).path === file, { what: 'the document' });
+}
+
 /** Sets or clears the immutable flag, which stops even the superuser from changing the file. */
 const immutable = (path, on) => execFileSync('chattr', [on ? '+i' : '-i', path], { stdio: 'ignore' });
 function immutableFlagWorks(dir) {
@@ -43,13 +51,10 @@ const UNWRITABLE = [
     what: 'Ctrl+S onto a file that may not be written',
     keys: 'ctrl+s',
     // The document is the file itself, opened before it was locked.
-    prepare: async ({ app, script, docs, lock }) => {
+    prepare: async ({ browser, script, docs, lock }) => {
       const file = join(docs, 'locked.qel');
       writeFileSync(file, oneTaskDiagram('Plan'));
-      script.answer({ dialog: 'open', path: file });
-      await focusWindow('main');
-      pressKeys('ctrl+o');
-      await waitFor(async () => (await status(app.browser)).path === file, { what: 'the document' });
+      await openWithKeys(browser, script, file);
       lock(file);
       return { target: file, shownPath: file, reason: `failed to write ${file}: Operation not permitted` };
     },
@@ -87,7 +92,7 @@ for (const slip of UNWRITABLE) {
     try {
       await pageStarted(browser);
       const lock = (path) => immutable((locked = path), true);
-      const { target, shownPath, reason } = await slip.prepare({ app, script, docs, lock });
+      const { target, shownPath, reason } = await slip.prepare({ browser, script, docs, lock });
       const before = existsSync(target) ? readFileSync(target) : null;
       await changeDocument(browser);
       const messages = () => script.shown().filter((d) => d.dialog === 'message');
@@ -161,10 +166,7 @@ for (const { answer, button } of [{ answer: "Don't Save", button: 1 }, { answer:
     const { browser } = app;
     try {
       await pageStarted(browser);
-      script.answer({ dialog: 'open', path: file });
-      await focusWindow('main');
-      pressKeys('ctrl+o');
-      await waitFor(async () => (await status(browser)).path === file, { what: 'the document' });
+      await openWithKeys(browser, script, file);
       await changeDocument(browser);
       await describeProcessAtLength(browser, 'a', LARGE);
       script.answer({ dialog: 'ask', button });
@@ -200,10 +202,7 @@ const DAMAGES = {
 async function openChangeSave(app, script, file) {
   const { browser } = app;
   await pageStarted(browser);
-  script.answer({ dialog: 'open', path: file });
-  await focusWindow('main');
-  pressKeys('ctrl+o');
-  await waitFor(async () => (await status(browser)).path === file, { what: 'the document' });
+  await openWithKeys(browser, script, file);
   assert.equal(await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Task_1')?.businessObject.name), 'Plan');
   await changeDocument(browser);
   await focusWindow('main');
