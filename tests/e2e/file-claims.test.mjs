@@ -8,25 +8,10 @@ import { join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
-import { changeDocument, pageStarted, status } from './page-document.mjs';
+import { changeDocument, describeProcessAtLength, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const SIZE = 100 * 1024 * 1024;
-
-/** A change, then a description of the process `SIZE` characters of `letter` long. */
-function makeLarge(browser, letter) {
-  return browser.execute(
-    (letter, size) => {
-      const editor = window.qelAutomation.editor;
-      const process = editor.getService('canvas').getRootElement();
-      const text = letter.repeat(size);
-      const documentation = editor.getService('bpmnFactory').create('bpmn:Documentation', { text });
-      editor.getService('modeling').updateProperties(process, { documentation: [documentation] });
-    },
-    letter,
-    SIZE
-  );
-}
 
 /** How many of the file's bytes are `letter`, read in pieces. */
 function countOf(file, letter) {
@@ -54,7 +39,7 @@ async function twoLargeDocuments(browser) {
   for (const [label, letter] of [['main', 'a'], [SECOND, 'b']]) {
     await switchToWindow(browser, label);
     await changeDocument(browser);
-    await makeLarge(browser, letter);
+    await describeProcessAtLength(browser, letter, SIZE);
   }
 }
 

@@ -22,6 +22,21 @@ export function changeDocument(browser) {
   });
 }
 
+/** A change, then a description of the process `size` characters of `letter` long. */
+export function describeProcessAtLength(browser, letter, size) {
+  return browser.execute(
+    (letter, size) => {
+      const editor = window.qelAutomation.editor;
+      const process = editor.getService('canvas').getRootElement();
+      const text = letter.repeat(size);
+      const documentation = editor.getService('bpmnFactory').create('bpmn:Documentation', { text });
+      editor.getService('modeling').updateProperties(process, { documentation: [documentation] });
+    },
+    letter,
+    size
+  );
+}
+
 export function oneTaskDiagram(taskName) {
   return `<?xml version="1.0" encoding="UTF-8"?>
 <bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
