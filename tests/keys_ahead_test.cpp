@@ -57,3 +57,73 @@ TEST(KeysAhead, ANewPageMakesDueWhatWasHeldAndCountsItsMarksAfresh) {
   run(keys.due(1));
   EXPECT_EQ(done.back(), "close");
 }
+
+namespace {
+
+// What the page or the clock does: the page took `mark` marks, the wait of `mark` is over, the
+// page stopped responding.
+struct Event {
+  enum Kind { taken, wait_over, stuck } kind;
+  KeysAhead::Mark mark = 0;
+};
+
+struct WaitCase {
+  const char* name;
+  std::vector<std::pair<std::string, KeysAhead::Wait>> held;
+  std::vector<Event> events;
+  Done done;  // after the events, in order
+};
+
+}  // namespace
+
+TEST(KeysAhead, AShortcutThatEndsTheTypedWorkWaitsForItsMarkWhileThePageResponds) {
+  using W = KeysAhead::Wait;
+  const std::vector<WaitCase> cases{
+      {"a close's wait never ends by itself", {{"close", W::for_the_keys}}, {{Event::wait_over, 1}}, {}},
+      {"a close goes once its mark is taken", {{"close", W::for_the_keys}}, {{Event::wait_over, 1}, {Event::taken, 1}}, {"close"}},
+      {"a close goes once the page stops responding", {{"close", W::for_the_keys}}, {{Event::stuck}}, {"close"}},
+      {"a save before a close still goes after its wait",
+       {{"save", W::bounded}, {"close", W::for_the_keys}},
+       {{Event::wait_over, 1}},
+       {"save"}},
+      {"an undo after a close waits behind it",
+       {{"close", W::for_the_keys}, {"undo", W::bounded}},
+       {{Event::wait_over, 2}},
+       {}},
+      {"an undo after a close goes with it once its mark is taken",
+       {{"close", W::for_the_keys}, {"undo", W::bounded}},
+       {{Event::wait_over, 2}, {Event::taken, 2}},
+       {"close", "undo"}},
+      {"a stuck page lets everything held go, in order",
+       {{"save", W::bounded}, {"close", W::for_the_keys}, {"undo", W::bounded}},
+       {{Event::stuck}, {Event::taken, 3}},
+       {"save", "close", "undo"}},
+      {"marks taken after a stuck page has nothing left",
+       {{"open", W::for_the_keys}},
+       {{Event::stuck}, {Event::taken, 1}, {Event::wait_over, 1}},
+       {"open"}},
+  };
+  for (const WaitCase& c : cases) {
+    done.clear();
+    KeysAhead keys;
+    for (const auto& [what, wait] : c.held) keys.hold(does(what), wait);
+    for (const Event& event : c.events) {
+      if (event.kind == Event::taken) run(keys.due(event.mark));
+      if (event.kind == Event::wait_over) run(keys.wait_over(event.mark));
+      if (event.kind == Event::stuck) run(keys.page_stuck());
+    }
+    EXPECT_EQ(done, c.done) << c.name;
+  }
+}
+
+TEST(KeysAhead, AnItemWaitsForTheKeysOnlyWhenItEndsTheTypedWork) {
+  OwnItem close{"close", "Close", true, "CmdOrCtrl+W"};
+  close.ends_typed_work = true;
+  const MenuBar bar{{Submenu{"File", true, {OwnItem{"save", "Save", true, "CmdOrCtrl+S", "menu:save"}, close}}}};
+  EXPECT_EQ(shortcut_wait(bar, "close"), KeysAhead::Wait::for_the_keys);
+  EXPECT_EQ(shortcut_wait(bar, "save"), KeysAhead::Wait::bounded);
+  EXPECT_EQ(shortcut_wait(bar, "unknown"), KeysAhead::Wait::bounded);
+  EXPECT_EQ(shortcut_wait(PredefinedKind::quit), KeysAhead::Wait::for_the_keys);
+  for (PredefinedKind kind : {PredefinedKind::undo, PredefinedKind::copy, PredefinedKind::hide})
+    EXPECT_EQ(shortcut_wait(kind), KeysAhead::Wait::bounded);
+}

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/keys_ahead.hpp"
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/records.hpp"
 #include "src/lib/run_events.hpp"
@@ -148,4 +149,16 @@ TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {
   EXPECT_EQ(t.runtime->menu_bar->submenus.size(), 4u);
   t.app->menu_item_selected("file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+}
+
+// The shell's items that close or replace the window's document act only after the keys typed
+// before their shortcut; Save and the rest keep their bounded wait.
+TEST(ShellMenuBar, OnlyTheItemsThatEndOrReplaceTheDocumentWaitForTheKeysTypedBeforeThem) {
+  const MenuBar bar = shell_menu_bar();
+  std::set<std::string> waiting;
+  for (const Submenu& sub : bar.submenus)
+    for (const MenuEntry& entry : sub.entries)
+      if (auto* item = std::get_if<OwnItem>(&entry); item && shortcut_wait(bar, item->id) == KeysAhead::Wait::for_the_keys)
+        waiting.insert(item->id);
+  EXPECT_EQ(waiting, (std::set<std::string>{"file-close", "file-open", "file-open-url"}));
 }

@@ -38,6 +38,7 @@ GdkEventPtr shortcut_ahead_of_page(GtkWindow* window, WebKitWebView* view) {
   GdkEventPtr current(gtk_get_current_event());
   if (!current || current->type != GDK_KEY_PRESS) return nullptr;
   if (gtk_window_get_focus(window) != GTK_WIDGET(view) || !gtk_widget_get_realized(GTK_WIDGET(view))) return nullptr;
+  if (!webkit_web_view_get_is_web_process_responsive(view)) return nullptr;
   return current;
 }
 

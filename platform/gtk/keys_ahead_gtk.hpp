@@ -17,7 +17,8 @@ namespace qel::gtk {
 void hear_marks_taken(WebKitUserContentManager* content, std::function<void(KeysAhead::Mark taken)> taken);
 
 // The key press that a menu item is acting on, when the window's keys go to `view`: keys typed
-// before it may still wait for the page. None for a click, or while another widget has the keys.
+// before it may still wait for the page. None for a click, while another widget has the keys, or
+// while the page does not respond (it takes no keys then).
 GdkEventPtr shortcut_ahead_of_page(GtkWindow* window, WebKitWebView* view);
 
 // Sends a mark to `view` behind the keys it holds, made from the shortcut's key press.

@@ -82,6 +82,13 @@ struct GtkRuntime::Callbacks {
     ref->runtime->host_->page_reset(ref->label);
   }
 
+  // A page that stopped taking input takes no marks either.
+  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* ref = static_cast<WindowRef*>(data);
+    if (webkit_web_view_get_is_web_process_responsive(view)) return;
+    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.page_stuck());
+  }
+
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
     if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.restart());
@@ -182,6 +189,7 @@ Result<std::unique_ptr<Runtime::NativeWindow>> GtkRuntime::make_window_impl(cons
   connect(view, "decide-policy", G_CALLBACK(&Callbacks::on_decide_policy));
   connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
   connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
+  connect(view, "notify::is-web-process-responsive", G_CALLBACK(&Callbacks::on_responsive_changed));
   g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
   watch_window_geometry(window, [this, label = config.label] {
     host_->run_event(RunEvent{RunEvent::Kind::geometry_changed, label});
@@ -205,9 +213,11 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   GtkWindow* window = w.window;
   WebKitWebView* view = w.view;
   MenuBarHandlers handlers{
-      [this, view](const std::string& id) { after_keys_typed(view, [this, id] { host_->menu_item_selected(id); }); },
+      [this, view](const std::string& id) {
+        after_keys_typed(view, shortcut_wait(*menu_bar_, id), [this, id] { host_->menu_item_selected(id); });
+      },
       [this, view](PredefinedKind kind) {
-        after_keys_typed(view, [this, label = label_of(view), kind] {
+        after_keys_typed(view, shortcut_wait(kind), [this, label = label_of(view), kind] {
           if (const Window* held = find(label))
             carry_out_predefined(kind, held->window, [this] { host_->quit_requested(); });
         });
@@ -229,17 +239,19 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   }
 }
 
-// A shortcut typed into the page waits, within bounds, for the keys typed before it.
-void GtkRuntime::after_keys_typed(WebKitWebView* view, std::function<void()> action) {
+// A shortcut typed into the page waits for the keys typed before it: within bounds, or, when it
+// ends the typed work, while the page lives and responds.
+void GtkRuntime::after_keys_typed(WebKitWebView* view, KeysAhead::Wait wait, std::function<void()> action) {
   const std::string label = label_of(view);
   Window* w = find(label);
   GdkEventPtr shortcut = w ? shortcut_ahead_of_page(w->window, view) : nullptr;
   if (!shortcut) return action();
-  const KeysAhead::Mark mark = w->keys_ahead.hold(std::move(action));
+  const KeysAhead::Mark mark = w->keys_ahead.hold(std::move(action), wait);
   send_mark(view, *shortcut);
-  run_after(kKeysAheadWait, [this, label, mark] {
-    if (Window* held = find(label)) run_all(held->keys_ahead.due(mark));
-  });
+  if (wait == KeysAhead::Wait::bounded)
+    run_after(kKeysAheadWait, [this, label, mark] {
+      if (Window* held = find(label)) run_all(held->keys_ahead.wait_over(mark));
+    });
 }
 
 void GtkRuntime::set_title_impl(NativeWindow& window, const std::string& title) {

@@ -87,7 +87,7 @@ class GtkRuntime final : public Runtime {
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
-  void after_keys_typed(WebKitWebView* view, std::function<void()> action);
+  void after_keys_typed(WebKitWebView* view, KeysAhead::Wait wait, std::function<void()> action);
 
   const AppContext& app_;
   const bool allow_automation_;
