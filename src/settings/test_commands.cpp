@@ -1,6 +1,7 @@
 #include "src/settings/test_commands.hpp"
 
 #include "platform/core/command_args.hpp"
+#include "src/commands/file_windows.hpp"
 
 namespace qel {
 namespace {
@@ -35,12 +36,20 @@ void test_request_close(App& app, CommandCall& call) {
   call.reply.json(nullptr);
 }
 
+void test_window_of_file(App& app, CommandCall& call) {
+  auto path = text_arg(call, "path");
+  if (!path) return call.reply.error(path.error());
+  auto shown = window_showing(app, path.value());
+  call.reply.json(shown ? nlohmann::json(*shown) : nlohmann::json(nullptr));
+}
+
 }  // namespace
 
 bool dispatch_test_command(App& app, CommandCall& call) {
   if (call.command == "test_emit") return test_emit(app, call), true;
   if (call.command == "test_open_window") return test_open_window(app, call), true;
   if (call.command == "test_request_close") return test_request_close(app, call), true;
+  if (call.command == "test_window_of_file") return test_window_of_file(app, call), true;
   return false;
 }
 

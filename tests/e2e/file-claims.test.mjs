@@ -6,12 +6,13 @@ import assert from 'node:assert/strict';
 import { closeSync, openSync, readSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, waitFor } from './harness.mjs';
-import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { focusWindow, pressKeys, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { changeDocument, describeProcessAtLength, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const SIZE = 100 * 1024 * 1024;
+const SECOND_SIZE = 1024 * 1024;
 
 /** How many of the file's bytes are `letter`, read in pieces. */
 function countOf(file, letter) {
@@ -29,39 +30,55 @@ function countOf(file, letter) {
   return count;
 }
 
-/** Main and a second window, each with a large document of its own letter, unsaved. */
-async function twoLargeDocuments(browser) {
+/**
+ * Main with a 100 MB document and a second window with a 1 MB one, each of its own letter,
+ * unsaved. The second's is small so that its Save As comes while main still writes.
+ */
+async function twoDocuments(browser) {
   await pageStarted(browser);
   await focusWindow('main');
   pressKeys('ctrl+n');
   await switchToWindow(browser, SECOND);
   await pageStarted(browser);
-  for (const [label, letter] of [['main', 'a'], [SECOND, 'b']]) {
+  for (const [label, letter, size] of [['main', 'a', SIZE], [SECOND, 'b', SECOND_SIZE]]) {
     await switchToWindow(browser, label);
     await changeDocument(browser);
-    await describeProcessAtLength(browser, letter, SIZE);
+    await describeProcessAtLength(browser, letter, size);
   }
 }
 
+/** Resolves once main has claimed `path`, asked again and again from the page of the second window, which is idle. */
+function mainClaimed(browser, path) {
+  return browser.executeAsync((path, done) => {
+    const init = { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path }) };
+    const again = () => setTimeout(ask, 5);
+    const ask = () =>
+      fetch('/ipc/test_window_of_file', init)
+        .then((response) => response.json())
+        .then((label) => (label === 'main' ? done(true) : again()), again);
+    ask();
+  }, path);
+}
+
 /**
- * Save As in main, then `keys` in the second window: a second later, or as soon as main's save
- * dialog has been answered when `dialogs` are given (a 100 MB write can end within a second).
+ * Save As of `path` in main, then `keys` in the second window as soon as main has claimed the
+ * file: its write starts at once after the claim, and a 100 MB write can end within a second.
  */
-async function saveAsInMainThen(keys, dialogs = null) {
+async function saveAsInMainThen(browser, path, keys) {
+  await switchToWindow(browser, SECOND);
   await focusWindow('main');
   pressKeys('ctrl+shift+s');
-  if (dialogs) await waitFor(() => dialogs.shown().some((d) => d.dialog === 'save'), { what: 'the save dialog in main', timeout: 60000 });
-  else await sleep(1000);
+  await waitFor(() => mainClaimed(browser, path), { what: 'main to claim the file', timeout: 60000 });
   await focusWindow(SECOND);
   pressKeys(keys);
 }
 
-async function withTwoLargeDocuments(run) {
+async function withTwoDocuments(run) {
   const home = makeHome();
   const script = dialogScript(home);
   const app = await startApp(home, { args: [script.argument] });
   try {
-    await twoLargeDocuments(app.browser);
+    await twoDocuments(app.browser);
     await run({ browser: app.browser, script, shared: join(home.dir, 'documents', 'shared.qel') });
   } finally {
     await app.stop();
@@ -69,13 +86,13 @@ async function withTwoLargeDocuments(run) {
   }
 }
 
-test('Save As of a 100 MB document onto one path from two windows a second apart: the second is refused, the file holds the first', { timeout: 300000 }, () =>
-  withTwoLargeDocuments(async ({ browser, script, shared }) => {
+test('Save As of a 100 MB document onto one path from two windows, the second while the first writes: the second is refused, the file holds the first', { timeout: 300000 }, () =>
+  withTwoDocuments(async ({ browser, script, shared }) => {
     const messages = () => script.shown().filter((d) => d.dialog === 'message');
     script.answer({ dialog: 'save', path: shared }, { dialog: 'save', path: shared }, { dialog: 'message' });
-    await saveAsInMainThen('ctrl+shift+s');
+    await saveAsInMainThen(browser, shared, 'ctrl+shift+s');
 
-    await waitFor(() => messages().length === 1, { what: 'the refusal in the second window', timeout: 120000 });
+    await waitFor(() => messages().length === 1, { what: 'the refusal in the second window', timeout: 120000, interval: 5 });
     await switchToWindow(browser, 'main');
     // The first window's write was still under way when the second was refused.
     const firstWhenRefused = await status(browser);
@@ -101,12 +118,17 @@ test('Save As of a 100 MB document onto one path from two windows a second apart
   }));
 
 test('Open of the path that another window is saving as: that window comes to the front, nothing is read', { timeout: 300000 }, () =>
-  withTwoLargeDocuments(async ({ browser, script, shared }) => {
+  withTwoDocuments(async ({ browser, script, shared }) => {
     script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: shared });
-    await saveAsInMainThen('ctrl+o', script);
+    await saveAsInMainThen(browser, shared, 'ctrl+o');
     await switchToWindow(browser, 'main');
-    await waitFor(() => browser.execute(() => document.hasFocus()), { what: 'main to come to the front', timeout: 60000 });
-    assert.equal((await status(browser)).indicator, 'Unsaved changes', 'main was still writing');
+    // The indicator as main comes to the front, read in the same step.
+    const atFront = await waitFor(() => browser.execute(() => document.hasFocus() && document.querySelector('.status-indicator').textContent.trim()), {
+      what: 'main to come to the front',
+      timeout: 60000,
+      interval: 5
+    });
+    assert.equal(atFront, 'Unsaved changes', 'main was still writing');
     await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main saved', timeout: 180000 });
 
     await switchToWindow(browser, SECOND);
