@@ -5,6 +5,7 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import { mountContainer } from '../../../tests/canvas/canvas-fixture';
 import { contentChange, documentContent } from '../../../tests/canvas/document-content';
 import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import { seededRandom as random } from '../../../tests/fixtures/seeded-random';
 import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -157,17 +158,6 @@ describe('a document from another tool, opened and saved', () => {
 });
 
 // A seeded run over generated documents whose ids mix what the toolkit's reader calls illegal.
-function random(seed: number) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 const escape = (text: string) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
 const PIECES = ['Task', 'Aufgabe ü', '1', ' ', '{', '}', '#', '/', '&', '<', '"', 'é', '-', '.', '_', 'x', ':', '株'];
 

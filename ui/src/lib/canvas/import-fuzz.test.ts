@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
 import { diagramXml } from '../../../tests/canvas/canvas-fixture';
 import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
+import { seededRandom } from '../../../tests/fixtures/seeded-random';
 import type { MountedCanvasEditor } from './canvas-editor';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -11,14 +12,7 @@ const SEED = Number(process.env.QEL_FUZZ_SEED ?? 1703);
 const CASES = Number(process.env.QEL_FUZZ_CASES ?? 120);
 
 function random(seed: number) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
+  const next = seededRandom(seed);
   const below = (n: number) => Math.floor(next() * n);
   return { below, pick: <T>(list: readonly T[]): T => list[below(list.length)] };
 }

@@ -1,6 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { DownloadFailure, Transfer } from '$lib/shell/address-download';
 import { addressError, documentName, download, rawContentAddress, tooLargeMessage, type CodeHosting } from './open-url';
+import { seededRandom as random } from '../../../tests/fixtures/seeded-random';
 
 const hosting: CodeHosting = { host: 'code.example', rawHost: 'raw.code.example' };
 
@@ -142,15 +143,6 @@ describe('download', () => {
 });
 
 describe('seeded fuzz: any typed address and any answer', () => {
-  // mulberry32: the same sequence on every run.
-  function random(seed: number) {
-    return () => {
-      seed = (seed + 0x6d2b79f5) | 0;
-      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
   const pieces = ['https://', 'HTTP://', 'code.example', 'raw.code.example', '/', 'blob', 'me', '%20', '%', '?', '#', ':', '..', ' ', '\t', '<', '{', 'é', '\u0000', 'x'];
 
   test('no address throws; a rewrite is unchanged or an https address on the raw host; a name is never empty', async () => {

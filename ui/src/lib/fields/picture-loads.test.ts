@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { AddressDownload, Transfer } from '$lib/shell/address-download';
 import { forgetPictures, isWebAddress, loadPicture, pictureState } from './picture-loads';
+import { seededRandom as random } from '../../../tests/fixtures/seeded-random';
 
 afterEach(() => forgetPictures());
 
@@ -75,14 +76,6 @@ describe('a picture load', () => {
 });
 
 describe('seeded fuzz: whatever the shell answers', () => {
-  function random(seed: number) {
-    return () => {
-      seed = (seed + 0x6d2b79f5) | 0;
-      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
   const answers: (() => Promise<AddressDownload>)[] = [
     async () => ({ ok: true, bytes: bytes('<svg') }),
     async () => ({ ok: true, bytes: new Uint8Array() }),
