@@ -16,7 +16,21 @@ using updater::HttpResponse;
 constexpr std::chrono::seconds kConnectTimeout{30};
 constexpr std::chrono::seconds kStallTimeout{30};
 
-std::string key_of(const std::string& window, const std::string& id) { return window + '\n' + id; }
+// A download is known by its window and the page's id for it.
+struct DownloadTarget {
+  AddressDownloads* downloads;
+  std::string key;
+};
+
+Result<DownloadTarget> download_of(App& app, const CommandCall& call) {
+  auto window = calling_window(call);
+  if (!window) return Error{window.error()};
+  auto* downloads = app.state<AddressDownloads>();
+  if (!downloads) return Error{state_not_managed(call.command)};
+  auto id = text_arg(call, "id");
+  if (!id) return Error{id.error()};
+  return DownloadTarget{downloads, window.value() + '\n' + id.value()};
+}
 
 const char* failure_name(HttpFailure::Kind kind) {
   switch (kind) {
@@ -99,12 +113,8 @@ std::variant<std::string, nlohmann::json> download_answer(std::variant<HttpRespo
 }
 
 void download_address(App& app, CommandCall& call) {
-  auto window = calling_window(call);
-  if (!window) return call.reply.error(window.error());
-  auto* downloads = app.state<AddressDownloads>();
-  if (!downloads) return call.reply.error(state_not_managed(call.command));
-  auto id = text_arg(call, "id");
-  if (!id) return call.reply.error(id.error());
+  auto target = download_of(app, call);
+  if (!target) return call.reply.error(target.error());
   auto url = text_arg(call, "url");
   if (!url) return call.reply.error(url.error());
   auto limit = optional_number(call, "limit");
@@ -116,7 +126,7 @@ void download_address(App& app, CommandCall& call) {
   const auto time_limit = std::chrono::milliseconds(static_cast<long long>(std::min(seconds.value(), 86400.0) * 1000));
   const updater::HttpLimits limits = download_limits(cap, time_limit);
   auto reply = std::make_shared<ReplyHandle>(std::move(call.reply));
-  downloads->start(key_of(window.value(), id.value()), [reply, url = url.take(), limits](std::stop_token stop) {
+  target.value().downloads->start(target.value().key, [reply, url = url.take(), limits](std::stop_token stop) {
     auto answer = download_answer(updater::http_transfer({url, {{"Accept", "*/*"}}}, limits, std::move(stop)),
                                   limits.max_body_bytes);
     if (auto* bytes = std::get_if<std::string>(&answer)) reply->bytes(std::move(*bytes));
@@ -125,13 +135,9 @@ void download_address(App& app, CommandCall& call) {
 }
 
 void cancel_download(App& app, CommandCall& call) {
-  auto window = calling_window(call);
-  if (!window) return call.reply.error(window.error());
-  auto* downloads = app.state<AddressDownloads>();
-  if (!downloads) return call.reply.error(state_not_managed(call.command));
-  auto id = text_arg(call, "id");
-  if (!id) return call.reply.error(id.error());
-  downloads->stop(key_of(window.value(), id.value()));
+  auto target = download_of(app, call);
+  if (!target) return call.reply.error(target.error());
+  target.value().downloads->stop(target.value().key);
   call.reply.json(nullptr);
 }
 
