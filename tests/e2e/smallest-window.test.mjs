@@ -187,6 +187,7 @@ test('at 800 by 500, right after two steps are joined through the context pad, a
     const connect = await at(browser, '.djs-context-pad.open .entry[data-action="connect"]');
     const goal = await shape(target);
     await dragTo(browser, connect, goal);
+    const connected = Date.now();
     const flows = () =>
       browser.execute(() =>
         window.qelAutomation.editor
@@ -215,6 +216,9 @@ test('at 800 by 500, right after two steps are joined through the context pad, a
         assert.ok(entry.right <= step.left || entry.left >= step.right || entry.bottom <= step.top || entry.top >= step.bottom, `pad entry ${JSON.stringify(entry)} off ${JSON.stringify(step)}`);
     }
     const middle = await shape(target);
+    // The toolkit swallows any click in the 400 ms after a drag ends; on a quick machine the
+    // checks above take less than that since the connecting drag.
+    await sleep(450 - (Date.now() - connected));
     await pointer(browser).move({ x: middle.x, y: middle.y, origin: 'viewport' }).down().pause(30).up().perform();
     await waitFor(async () => (await selected())[0] === 'bpmn:Task', { what: 'the step selected' });
     assert.deepEqual(await selectedIds(), [target]);
