@@ -13,6 +13,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
+  # A small window manager, for what only a managed window does (minimise, taskbar, restore).
+  openbox
   # The diagram toolkit alone in another engine, beside the program, for the import benchmark.
   chromium chromium-driver
   # Glyphs of the panels and types: shapes, arrows and the bold 𝐓; emoji such as 📁 and 🖼.

@@ -32,7 +32,7 @@ class AddressDownload : public HttpsSuite {
   }
   static std::variant<std::string, json> fetch(const std::string& url, updater::HttpLimits with = limits(),
                                                std::stop_token stop = {}) {
-    return download_answer(updater::http_transfer({url, {}}, with, std::move(stop)), with.max_body_bytes);
+    return download_answer(updater::http_transfer_text({url, {}}, with, std::move(stop)), with.max_body_bytes);
   }
   static std::string failure_of(const std::variant<std::string, json>& answer) {
     auto* failure = std::get_if<json>(&answer);
@@ -83,6 +83,37 @@ TEST_F(AddressDownload, EndsAtItsTimeLimitWhileTheServerStillDrips) {
   EXPECT_EQ(failure_of(fetch(server_->url("/stall-body"), limits(std::chrono::milliseconds(800)))), "timed_out");
   EXPECT_EQ(failure_of(fetch(server_->url("/stall"), limits(std::chrono::milliseconds(800)))), "timed_out");
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(4));
+}
+
+// A server that drips, a byte every 100 ms, falls below the floor on the rate and is given up
+// once the floor's window has passed, long before the stall abort or any time limit.
+TEST_F(AddressDownload, GivesUpAServerBelowTheFloorOnTheRate) {
+  updater::HttpLimits slow = limits();
+  slow.min_rate = 100;
+  slow.min_rate_window = std::chrono::seconds(1);
+  const auto started = Clock::now();
+  auto outcome = updater::http_transfer_text({server_->url("/drip/1000"), {}}, slow);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+  auto* failure = std::get_if<updater::HttpFailure>(&outcome);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->kind, updater::HttpFailure::Kind::timed_out);
+  EXPECT_EQ(failure->message, "request timed out: the server sent less than 100 bytes a second for url (" +
+                                  server_->url("/drip/1000") + ")");
+}
+
+// A body whose length the server announces is held in one buffer of that length, not in one
+// that grew by copying (which holds up to twice the body).
+TEST_F(AddressDownload, HoldsAnAnnouncedBodyInOneBufferOfItsLength) {
+  const std::size_t size = (5u << 20) + 1000;
+  updater::HttpLimits large = limits();
+  large.max_body_bytes = 16u << 20;
+  auto outcome = updater::http_transfer_text({server_->url("/announced/" + std::to_string(size)), {}}, large);
+  auto* response = std::get_if<updater::HttpTextResponse>(&outcome);
+  ASSERT_NE(response, nullptr);
+  EXPECT_EQ(response->body.size(), size);
+  EXPECT_LT(response->body.capacity(), size + 4096);
+  auto answer = download_answer(std::move(outcome), large.max_body_bytes);
+  EXPECT_EQ(std::get<std::string>(answer).size(), size);
 }
 
 TEST_F(AddressDownload, StopsWithinASecondWhenCancelledAndWhenTheRecordGoes) {

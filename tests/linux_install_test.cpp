@@ -53,6 +53,27 @@ TEST(LinuxInstall, RefusesWhatIsNotAnExecutableAndReportsFileSystemFailures) {
   EXPECT_EQ(missing.error(), "failed to create a file in " + (dir.path() / "gone").string() + ": No such file or directory");
 }
 
+// What the install will need is checked before anything is given up for it: a folder that
+// takes a new file, and the room for the package; the check leaves nothing behind.
+TEST(LinuxInstall, ChecksTheFolderTakesAFileAndHasTheRoomBeforehand) {
+  TempDir dir;
+  const auto exe = dir.path() / "qel-studio";
+  write_bytes(exe, elf("old"));
+  auto fits = qel::updater::check_room_beside(exe, 4096);
+  EXPECT_TRUE(fits) << fits.error();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no probe file is left";
+
+  auto too_large = qel::updater::check_room_beside(exe, std::size_t{1} << 62);
+  ASSERT_FALSE(too_large);
+  EXPECT_TRUE(too_large.error().starts_with("not enough room in " + dir.path().string() + " for the update: it needs " +
+                                            std::to_string(std::size_t{1} << 62) + " bytes, "))
+      << too_large.error();
+
+  auto missing = qel::updater::check_room_beside(dir.path() / "gone" / "qel-studio", 1);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "failed to create a file in " + (dir.path() / "gone").string() + ": No such file or directory");
+}
+
 // Only starts it: this process ends on its own, after its clean-up.
 TEST(LinuxInstall, RelaunchStartsTheProgramWithTheSameArguments) {
   TempDir dir;

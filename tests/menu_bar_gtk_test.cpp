@@ -168,12 +168,12 @@ TEST_F(MenuBarGtk, UndoAndRedoSendTheirKeysToTheWindow) {
 
 TEST_F(MenuBarGtk, QuitAsksTheCallerAndTheInertItemsDoNothing) {
   int quits = 0;
-  for (PredefinedKind kind : {PredefinedKind::about, PredefinedKind::services, PredefinedKind::hide_others,
-                              PredefinedKind::show_all})
-    carry_out_predefined(kind, window_, [&] { ++quits; });
+  const PredefinedReach reach{{}, [&] { ++quits; }};
+  for (PredefinedKind kind : {PredefinedKind::about, PredefinedKind::services, PredefinedKind::hide_others})
+    carry_out_predefined(kind, window_, reach);
   pump(std::chrono::milliseconds(20));
   EXPECT_EQ(quits, 0);
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window_)));
-  carry_out_predefined(PredefinedKind::quit, window_, [&] { ++quits; });
+  carry_out_predefined(PredefinedKind::quit, window_, reach);
   EXPECT_EQ(quits, 1);
 }

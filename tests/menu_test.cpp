@@ -57,12 +57,12 @@ TEST(MenuPredefinedItems, EditShortcutsBelongToThePageAndTheRestToTheMenu) {
   EXPECT_FALSE(default_shortcut(K::show_all));
 }
 
-TEST(PredefinedItems, HideMinimizesQuitQuitsThePagesItemsSendKeysAndTheRestDoNothing) {
+TEST(PredefinedItems, HideMinimizesShowAllRestoresQuitQuitsThePagesItemsSendKeysAndTheRestDoNothing) {
   using K = PredefinedKind;
   using E = PredefinedEffect;
   const std::map<K, E> expected{
       {K::separator, E::nothing}, {K::about, E::nothing},         {K::services, E::nothing},
-      {K::hide, E::minimize_window}, {K::hide_others, E::nothing}, {K::show_all, E::nothing},
+      {K::hide, E::minimize_window}, {K::hide_others, E::nothing}, {K::show_all, E::restore_windows},
       {K::quit, E::quit_application}, {K::undo, E::send_keys},    {K::redo, E::send_keys},
       {K::cut, E::send_keys},      {K::copy, E::send_keys},       {K::paste, E::send_keys},
       {K::select_all, E::send_keys},

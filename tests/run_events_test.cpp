@@ -76,7 +76,7 @@ TEST(RunEvents, AWindowKeepsItsFileAndClaimUntilItOrItsPageGoesAlsoThroughAHeldC
   files.put("main", "/home/u/a.qel");
   files.put(kW1, "/home/u/b.qel");
   files.put(kW2, "/home/u/c.qel");
-  for (const std::string& label : {std::string("main"), kW1, kW2}) claims.put(label, "/home/u/saved-as.qel");
+  for (const std::string& label : {std::string("main"), kW1, kW2}) claims.add(label, "/home/u/saved-as.qel");
   t.call("plugin:event|listen",
          {{"event", "window:close-requested"},
           {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
@@ -87,18 +87,18 @@ TEST(RunEvents, AWindowKeepsItsFileAndClaimUntilItOrItsPageGoesAlsoThroughAHeldC
   EXPECT_TRUE(t.app->close_requested("main"));
   EXPECT_TRUE(t.runtime->has_window("main"));
   EXPECT_EQ(files.get("main"), "/home/u/a.qel");
-  EXPECT_EQ(claims.get("main"), "/home/u/saved-as.qel");
+  EXPECT_EQ(claims.claims_of("main"), std::vector<std::string>{"/home/u/saved-as.qel"});
 
   t.runtime->request_close(kW1);  // not held: the window goes, and its file with it
   EXPECT_FALSE(t.runtime->has_window(kW1));
   EXPECT_EQ(files.get(kW1), std::nullopt);
-  EXPECT_EQ(claims.get(kW1), std::nullopt);
+  EXPECT_TRUE(claims.claims_of(kW1).empty());
 
   t.app->page_reset(kW2);  // a reloaded or crashed page shows no file any more
   EXPECT_EQ(files.get(kW2), std::nullopt);
-  EXPECT_EQ(claims.get(kW2), std::nullopt);
+  EXPECT_TRUE(claims.claims_of(kW2).empty());
   EXPECT_EQ(files.get("main"), "/home/u/a.qel");
-  EXPECT_EQ(claims.get("main"), "/home/u/saved-as.qel");
+  EXPECT_EQ(claims.claims_of("main"), std::vector<std::string>{"/home/u/saved-as.qel"});
 }
 
 TEST(RunEvents, EventsBeforeTheRecordsExistChangeNothing) {

@@ -138,6 +138,13 @@ int ReleaseServer::waiting() const {
   return std::stoi(std::string(answer.value().body.begin(), answer.value().body.end()));
 }
 
+int ReleaseServer::served(const std::string& path) const {
+  using namespace std::chrono_literals;
+  auto answer = updater::http_get({url("/served?path=" + path), {}}, {ca_file_, 2s, 2s, 64});
+  if (!answer || answer.value().status != 200) return -1;
+  return std::stoi(std::string(answer.value().body.begin(), answer.value().body.end()));
+}
+
 bool ReleaseServer::await_waiting(int count, std::chrono::milliseconds limit) const {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {

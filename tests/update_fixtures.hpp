@@ -56,6 +56,8 @@ class ReleaseServer {
   int port() const { return port_; }
   // How many of its /stall and /drip answers are under way; -1 when it does not answer.
   int waiting() const;
+  // How many requests for the path (no query) it has had; -1 when it does not answer.
+  int served(const std::string& path) const;
   // Waits up to `limit` until exactly `count` are under way.
   bool await_waiting(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 

@@ -365,6 +365,27 @@ TEST_F(UpdateService, TwoChecksAtOnceBothStoreAndBothAnnounce) {
   EXPECT_FALSE(host.pending_update().take());
 }
 
+// One package is held at a time: the release that is pending is announced again without a
+// download, and an older one pending gives way before a newer one is downloaded.
+TEST_F(UpdateService, ThePendingReleaseIsNotDownloadedAgainAndAnOlderOneGivesWay) {
+  FakeHost host(settings({feed("newer.json")}));
+  const int before = server_->served("/files/package-0.6.0");
+  for (int check = 0; check < 3; ++check) {
+    auto reply = qel::check_for_updates(host);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply.value(), "0.6.0");
+  }
+  EXPECT_EQ(server_->served("/files/package-0.6.0"), before + 1);
+  auto events = host.events();
+  ASSERT_EQ(events.size(), 3u);
+  for (const Event& e : events) EXPECT_TRUE(e.name == "update:ready" && e.pending_at_emit);
+
+  FakeHost older(settings({feed("package-404.json")}));
+  older.pending_update().store({UpdateRecord{.version = "0.5.9"}, Bytes{1, 2, 3}});
+  EXPECT_FALSE(qel::check_for_updates(older));
+  EXPECT_FALSE(older.pending_update().take()) << "the older package gave way before the download";
+}
+
 TEST_F(UpdateService, BackgroundTaskAnnouncesOnlyFailures) {
   FakeHost failing(settings({server_->url("/status/500")}));
   qel::run_update_task(failing);

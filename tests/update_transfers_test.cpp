@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "platform/core/picked_paths.hpp"
 #include "platform/facilities/fs/fs_facility.hpp"
@@ -80,12 +81,14 @@ class UpdateTransfers : public HttpsSuite {
     return t;
   }
 
-  // The start-up check and three picks of Check for Updates…, all downloading.
-  static std::vector<std::shared_ptr<ReplyBox>> start_four_downloads(TestApp& t) {
+  // The start-up check and three picks of Check for Updates…, which join it: one download.
+  static std::vector<std::shared_ptr<ReplyBox>> start_four_checks(TestApp& t) {
     spawn_update_task(*t.app);
+    EXPECT_TRUE(server_->await_waiting(1)) << "the download did not begin";
     std::vector<std::shared_ptr<ReplyBox>> checks;
     for (int i = 0; i < 3; ++i) checks.push_back(t.call("check_for_updates"));
-    EXPECT_TRUE(server_->await_waiting(4)) << "the four downloads did not begin";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(server_->waiting(), 1) << "the picks joined the check under way";
     return checks;
   }
 
@@ -95,9 +98,9 @@ MinisignKey* UpdateTransfers::key_;
 
 }  // namespace
 
-TEST_F(UpdateTransfers, SaveOpenAndNewWindowsAnswerWithin100MillisecondsWhileFourChecksDownload) {
+TEST_F(UpdateTransfers, SaveOpenAndNewWindowsAnswerWithin100MillisecondsWhileFourChecksShareADownload) {
   TestApp t = shell_app();
-  auto checks = start_four_downloads(t);
+  auto checks = start_four_checks(t);
 
   TempDir documents;
   const std::string path = (documents.path() / "a.qel").string();
@@ -130,7 +133,7 @@ TEST_F(UpdateTransfers, SaveOpenAndNewWindowsAnswerWithin100MillisecondsWhileFou
 
 TEST_F(UpdateTransfers, EndingTheApplicationAbortsTheDownloadsAtOnceAndStoresAndAnnouncesNothing) {
   TestApp t = shell_app();
-  auto checks = start_four_downloads(t);
+  auto checks = start_four_checks(t);
 
   const auto begin = Clock::now();
   t.app->transfers().stop();
@@ -150,7 +153,7 @@ TEST_F(UpdateTransfers, EndingTheApplicationAbortsTheDownloadsAtOnceAndStoresAnd
 
 TEST_F(UpdateTransfers, TheApplicationIsGoneWithinASecondOfItsEndMidDownload) {
   TestApp t = shell_app();
-  start_four_downloads(t);
+  start_four_checks(t);
   const auto begin = Clock::now();
   t.app.reset();
   EXPECT_LT(Clock::now() - begin, 1s);

@@ -311,7 +311,7 @@ TEST(FileWindows, AClaimedFileIsShownByItsClaimerUntilItShowsItOrLetsGo) {
 
   // The write succeeded: the file claimed is the file shown, and the claim is gone.
   t.call("set_window_file", {{"path", shared}}, "window-wb")->wait();
-  EXPECT_EQ(t.app->state<FileClaims>()->get("window-wb"), std::nullopt);
+  EXPECT_TRUE(t.app->state<FileClaims>()->claims_of("window-wb").empty());
   EXPECT_EQ(t.app->state<WindowFiles>()->get("window-wb"), shared);
   EXPECT_EQ(claim("window-wa", shared), "json:false");
 
@@ -319,6 +319,38 @@ TEST(FileWindows, AClaimedFileIsShownByItsClaimerUntilItShowsItOrLetsGo) {
   EXPECT_EQ(claim("window-wa", folder.at("plan.qel")), "json:true");
   t.runtime->destroy_window("window-wa");
   EXPECT_EQ(claim("window-wb", folder.at("plan.qel")), "json:true");
+}
+
+// Window A's Save As onto a file still writes when A opens another: the second claim takes
+// nothing from the first, so window B's Save As onto the file is refused until A is done.
+TEST(FileWindows, EachClaimOfAWindowLastsUntilItsOwnReadOrWriteIsOver) {
+  Folder folder;
+  TestApp t = shell_app();
+  t.runtime->add_window("window-wa");
+  t.runtime->add_window("window-wb");
+  const std::string saved = folder.at("saved.qel");
+  const std::string opened = folder.at("opened.qel");
+  auto claim = [&](const char* window, const std::string& path) {
+    return describe(t.call("claim_window_file", {{"path", path}}, window)->wait());
+  };
+
+  EXPECT_EQ(claim("window-wa", saved), "json:true");   // Save As, writing
+  EXPECT_EQ(claim("window-wa", opened), "json:true");  // an Open meanwhile
+  EXPECT_EQ(claim("window-wb", saved), "json:false");
+  t.call("release_file_claim", {{"path", opened}}, "window-wa")->wait();  // the Open found no diagram
+  EXPECT_EQ(claim("window-wb", saved), "json:false");
+  EXPECT_EQ(claim("window-wb", opened), "json:true");
+  t.call("release_file_claim", {{"path", saved}}, "window-wa")->wait();  // the write failed
+  EXPECT_EQ(claim("window-wb", saved), "json:true");
+  EXPECT_EQ(t.app->state<FileClaims>()->claims_of("window-wa"), std::vector<std::string>{});
+
+  // The same file claimed twice by one window (two Save As in a row) is held until both are over.
+  EXPECT_EQ(claim("window-wa", folder.at("twice.qel")), "json:true");
+  EXPECT_EQ(claim("window-wa", folder.at("twice.qel")), "json:true");
+  t.call("release_file_claim", {{"path", folder.at("twice.qel")}}, "window-wa")->wait();
+  EXPECT_EQ(claim("window-wb", folder.at("twice.qel")), "json:false");
+  t.call("release_file_claim", {{"path", folder.at("twice.qel")}}, "window-wa")->wait();
+  EXPECT_EQ(claim("window-wb", folder.at("twice.qel")), "json:true");
 }
 
 TEST(FileWindows, AWindowMadeToOpenAFileClaimsItWhenItTakesItAndAHandOverPassesTheClaimOn) {
@@ -330,14 +362,14 @@ TEST(FileWindows, AWindowMadeToOpenAFileClaimsItWhenItTakesItAndAHandOverPassesT
   EXPECT_EQ(call_through(t, "open_file_in_new_window", {{"path", plan}, {"x", 0}, {"y", 0}}), "json:null");
   ASSERT_EQ(t.runtime->created.size(), 1u);
   const std::string made = t.runtime->created[0].label;
-  EXPECT_EQ(t.app->state<FileClaims>()->get("main"), std::nullopt);
+  EXPECT_TRUE(t.app->state<FileClaims>()->claims_of("main").empty());
   EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
 
   // Between taking its file and showing it (a long read), the new window still holds it.
   EXPECT_EQ(describe(t.call("get_pending_file", json::object(), made)->wait()), "json:" + json(plan).dump());
-  EXPECT_EQ(t.app->state<FileClaims>()->get(made), plan);
+  EXPECT_EQ(t.app->state<FileClaims>()->claims_of(made), std::vector<std::string>{plan});
   EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
   t.call("set_window_file", {{"path", plan}}, made)->wait();
-  EXPECT_EQ(t.app->state<FileClaims>()->get(made), std::nullopt);
+  EXPECT_TRUE(t.app->state<FileClaims>()->claims_of(made).empty());
   EXPECT_EQ(describe(t.call("claim_window_file", {{"path", plan}})->wait()), "json:false");
 }

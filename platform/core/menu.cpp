@@ -114,6 +114,7 @@ std::optional<Accelerator> keys_sent_to_page(PredefinedKind kind) {
 
 PredefinedEffect predefined_effect(PredefinedKind kind) {
   if (kind == PredefinedKind::hide) return PredefinedEffect::minimize_window;
+  if (kind == PredefinedKind::show_all) return PredefinedEffect::restore_windows;
   if (kind == PredefinedKind::quit) return PredefinedEffect::quit_application;
   return keys_sent_to_page(kind) ? PredefinedEffect::send_keys : PredefinedEffect::nothing;
 }

@@ -83,9 +83,10 @@ bool shortcut_reaches_page(PredefinedKind kind);
 std::optional<Accelerator> keys_sent_to_page(PredefinedKind kind);
 
 // What picking a predefined item does in its window: hide minimizes the window (a hidden
-// window could not be brought back), quit asks the application to quit, the page's items send
-// their keys (keys_sent_to_page) to the window as key input, and the others do nothing.
-enum class PredefinedEffect { nothing, minimize_window, quit_application, send_keys };
+// window could not be brought back), show all brings back every minimized window of the
+// application, quit asks the application to quit, the page's items send their keys
+// (keys_sent_to_page) to the window as key input, and the others do nothing.
+enum class PredefinedEffect { nothing, minimize_window, restore_windows, quit_application, send_keys };
 PredefinedEffect predefined_effect(PredefinedKind kind);
 
 }  // namespace qel

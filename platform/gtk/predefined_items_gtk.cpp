@@ -37,13 +37,17 @@ void send_shortcut(GtkWindow* window, const Accelerator& shortcut) {
   queue_key(target, keyboard, GDK_KEY_RELEASE, *key, code);
 }
 
-void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::function<void()>& quit_all) {
+void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const PredefinedReach& reach) {
   switch (predefined_effect(kind)) {
     case PredefinedEffect::minimize_window:
       gtk_window_iconify(window);
       break;
+    case PredefinedEffect::restore_windows:
+      if (reach.all_windows)
+        for (GtkWindow* each : reach.all_windows()) gtk_window_deiconify(each);
+      break;
     case PredefinedEffect::quit_application:
-      if (quit_all) quit_all();
+      if (reach.quit_all) reach.quit_all();
       break;
     case PredefinedEffect::send_keys:
       send_shortcut(window, *keys_sent_to_page(kind));

@@ -4,14 +4,20 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/menu.hpp"
 
 namespace qel::gtk {
 
-// Carries out the item's effect (predefined_effect, platform/core/menu.hpp) in `window`;
-// quitting calls `quit_all`.
-void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const std::function<void()>& quit_all);
+// What reaches beyond the window: every window of the application, and its quit.
+struct PredefinedReach {
+  std::function<std::vector<GtkWindow*>()> all_windows;
+  std::function<void()> quit_all;
+};
+
+// Carries out the item's effect (predefined_effect, platform/core/menu.hpp) in `window`.
+void carry_out_predefined(PredefinedKind kind, GtkWindow* window, const PredefinedReach& reach);
 
 // Queues a key press and release of the shortcut for `window`, as if typed.
 void send_shortcut(GtkWindow* window, const Accelerator& shortcut);

@@ -207,6 +207,13 @@ void GtkRuntime::show_window_impl(NativeWindow& made, const WindowConfig& config
   if (config.focus && config.visible) gtk_window_present(w.window);
 }
 
+std::vector<GtkWindow*> GtkRuntime::all_windows() {
+  std::vector<GtkWindow*> windows;
+  for (const std::string& label : window_labels())
+    if (const Window* w = find(label)) windows.push_back(w->window);
+  return windows;
+}
+
 // The web view keeps the window's configured inner size: the window grows by the bar.
 void GtkRuntime::attach_menu_bar(Window& w) {
   if (!menu_bar_ || w.has_menu_bar) return;
@@ -219,7 +226,8 @@ void GtkRuntime::attach_menu_bar(Window& w) {
       [this, view](PredefinedKind kind) {
         after_keys_typed(view, shortcut_wait(kind), [this, label = label_of(view), kind] {
           if (const Window* held = find(label))
-            carry_out_predefined(kind, held->window, [this] { host_->quit_requested(); });
+            carry_out_predefined(kind, held->window, PredefinedReach{[this] { return all_windows(); },
+                                                                    [this] { host_->quit_requested(); }});
         });
       }};
   GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));

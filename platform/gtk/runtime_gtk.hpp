@@ -83,6 +83,7 @@ class GtkRuntime final : public Runtime {
   WebKitWebView* new_web_view(const std::string& label);
   const Window* find(const std::string& label) const;
   Window* find(const std::string& label);
+  std::vector<GtkWindow*> all_windows();
   std::string label_of(WebKitWebView* view) const;
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);

@@ -11,7 +11,7 @@ namespace qel {
 namespace {
 
 using updater::HttpFailure;
-using updater::HttpResponse;
+using updater::HttpTextResponse;
 
 constexpr std::chrono::seconds kConnectTimeout{30};
 constexpr std::chrono::seconds kStallTimeout{30};
@@ -96,20 +96,20 @@ updater::HttpLimits download_limits(std::size_t max_bytes, std::chrono::millisec
   return limits;
 }
 
-std::variant<std::string, nlohmann::json> download_answer(std::variant<HttpResponse, HttpFailure> outcome,
+std::variant<std::string, nlohmann::json> download_answer(std::variant<HttpTextResponse, HttpFailure> outcome,
                                                           std::size_t max_bytes) {
   if (auto* failure = std::get_if<HttpFailure>(&outcome)) {
     nlohmann::json answer{{"failure", failure_name(failure->kind)}};
     if (failure->kind == HttpFailure::Kind::too_large) answer["limit"] = max_bytes;
     return answer;
   }
-  auto& response = std::get<HttpResponse>(outcome);
+  auto& response = std::get<HttpTextResponse>(outcome);
   if (response.status < 200 || response.status > 299) {
     return nlohmann::json{{"failure", "status"},
                           {"status", response.status},
                           {"statusText", std::string(updater::reason_phrase(response.status).value_or(""))}};
   }
-  return std::string(response.body.begin(), response.body.end());
+  return std::move(response.body);
 }
 
 void download_address(App& app, CommandCall& call) {
@@ -127,7 +127,7 @@ void download_address(App& app, CommandCall& call) {
   const updater::HttpLimits limits = download_limits(cap, time_limit);
   auto reply = std::make_shared<ReplyHandle>(std::move(call.reply));
   target.value().downloads->start(target.value().key, [reply, url = url.take(), limits](std::stop_token stop) {
-    auto answer = download_answer(updater::http_transfer({url, {{"Accept", "*/*"}}}, limits, std::move(stop)),
+    auto answer = download_answer(updater::http_transfer_text({url, {{"Accept", "*/*"}}}, limits, std::move(stop)),
                                   limits.max_body_bytes);
     if (auto* bytes = std::get_if<std::string>(&answer)) reply->bytes(std::move(*bytes));
     else reply->json(std::get<nlohmann::json>(answer));

@@ -51,7 +51,7 @@ updater::HttpLimits download_limits(std::size_t max_bytes, std::chrono::millisec
 // What the page is told: the body's bytes for a status from 200 to 299; otherwise a JSON
 // object whose `failure` says why ("status" with `status` and `statusText`, "too_large" with
 // `limit`, "no_answer", "timed_out", "redirect", "broken_body", "bad_address", "stopped").
-std::variant<std::string, nlohmann::json> download_answer(std::variant<updater::HttpResponse, updater::HttpFailure> outcome,
+std::variant<std::string, nlohmann::json> download_answer(std::variant<updater::HttpTextResponse, updater::HttpFailure> outcome,
                                                           std::size_t max_bytes);
 
 // `id` (a text the page chose), `url`, optional `limit` (bytes) and `seconds` (the time

@@ -7,8 +7,8 @@
 namespace qel {
 namespace {
 
-std::optional<std::string> showing_in(App& app, const LabelTexts* record, const std::string& file,
-                                      std::string_view except) {
+template <typename Record>
+std::optional<std::string> showing_in(App& app, const Record* record, const std::string& file, std::string_view except) {
   if (!record) return std::nullopt;
   for (const auto& [label, path] : record->entries()) {
     if (label == except || !app.runtime().has_window(label)) continue;
@@ -52,7 +52,7 @@ void focus_window_of_file(App& app, CommandCall& call) {
 void claim_window_file(App& app, CommandCall& call) {
   on_claim(app, call, [&](const std::string& window, FileClaims& claims, std::string path) {
     if (window_showing(app, path, window)) return call.reply.json(false);
-    claims.put(window, std::move(path));
+    claims.add(window, std::move(path));
     call.reply.json(true);
   });
 }

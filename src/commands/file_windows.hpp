@@ -24,8 +24,8 @@ std::optional<std::string> window_showing(App& app, std::string_view path, std::
 // no window shows it.
 void focus_window_of_file(App& app, CommandCall& call);
 
-// `path`: when no other window shows the file, the calling window claims it (in place of an
-// earlier claim) and the reply is true; else false, and the caller must neither write nor
+// `path`: when no other window shows the file, the calling window claims it (beside its other
+// claims, which it keeps until each is let go of) and the reply is true; else false, and the caller must neither write nor
 // show the file.
 void claim_window_file(App& app, CommandCall& call);
 

@@ -31,7 +31,7 @@ void get_pending_file(App& app, CommandCall& call) {
   if (!claims) return call.reply.error(state_not_managed(call.command));
   // The window holds its file as a claim until it shows it or lets it go.
   take_pending<PendingFiles>(app, call, [claims](const std::string& window, const std::string& path) {
-    claims->put(window, path);
+    claims->add(window, path);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/core/app.hpp"
 #include "platform/core/app_config.hpp"
 #include "platform/core/command.hpp"
 #include "platform/core/result.hpp"
@@ -22,6 +23,9 @@ struct BuildSettings {
   std::unique_ptr<Runtime> (*make_runtime)(const AppContext&) = nullptr;
   // Shell commands that only the test build has; consulted after the dispatcher.
   CommandDispatcher test_commands;
+  // Changes the file-system facility before it is registered, e.g. so that a test can hold
+  // its writes back.
+  void (*adapt_fs_facility)(Facility&) = nullptr;
   // Replaces the compiled updater settings, e.g. with a local feed and a throwaway key.
   Status (*updater_settings)(updater::UpdaterSettings&) = nullptr;
 };

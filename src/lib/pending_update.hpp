@@ -28,6 +28,13 @@ class PendingUpdate {
     }
   }
 
+  // Whether the update pending is the release of `record`: its version, package and signature.
+  bool holds(const updater::UpdateRecord& record) {
+    std::lock_guard lock(mutex_);
+    return update_ && update_->record.version == record.version && update_->record.download_url == record.download_url &&
+           update_->record.signature == record.signature;
+  }
+
   // Runs `vet` on the pending update and drops the update when it fails; none when nothing
   // is pending.
   std::optional<Status> check(const std::function<Status(const Update&)>& vet) {
@@ -40,6 +47,13 @@ class PendingUpdate {
       if (!*outcome) dropped.swap(update_);
     }
     return outcome;
+  }
+
+  // A copy of the pending update's record and its package's size; none when nothing is pending.
+  std::optional<std::pair<updater::UpdateRecord, std::size_t>> describe() {
+    std::lock_guard lock(mutex_);
+    if (!update_) return std::nullopt;
+    return std::pair{update_->record, update_->package.size()};
   }
 
   // Leaves nothing pending.

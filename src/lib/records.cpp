@@ -3,6 +3,7 @@
 #include "platform/core/app.hpp"
 #include "src/commands/address_downloads.hpp"
 #include "src/lib/pending_update.hpp"
+#include "src/lib/update_run.hpp"
 
 namespace qel {
 
@@ -40,6 +41,37 @@ std::vector<std::pair<std::string, std::string>> LabelTexts::entries() const {
   return {texts_.begin(), texts_.end()};
 }
 
+void FileClaims::add(const std::string& label, std::string path) {
+  std::lock_guard lock(mutex_);
+  claims_.emplace(label, std::move(path));
+}
+
+void FileClaims::remove_if_holds(const std::string& label, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  for (auto [it, end] = claims_.equal_range(label); it != end; ++it)
+    if (it->second == path) {
+      claims_.erase(it);
+      return;
+    }
+}
+
+void FileClaims::remove(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  claims_.erase(label);
+}
+
+std::vector<std::string> FileClaims::claims_of(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> paths;
+  for (auto [it, end] = claims_.equal_range(label); it != end; ++it) paths.push_back(it->second);
+  return paths;
+}
+
+std::vector<std::pair<std::string, std::string>> FileClaims::entries() const {
+  std::lock_guard lock(mutex_);
+  return {claims_.begin(), claims_.end()};
+}
+
 std::string LastFocused::get() const {
   std::lock_guard lock(mutex_);
   return label_;
@@ -52,6 +84,7 @@ void LastFocused::set(std::string label) {
 
 void create_records(App& app) {
   app.manage<PendingUpdate>();
+  app.manage<UpdateRun>();
   app.manage<PendingFiles>();
   app.manage<PendingXml>();
   app.manage<LastFocused>();

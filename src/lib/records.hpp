@@ -38,9 +38,25 @@ struct PendingXml : LabelTexts {};
 // The file that each window's page reports it shows, for as long as the window and its page
 // live; no two windows are to show one file (src/commands/file_windows.hpp).
 struct WindowFiles : LabelTexts {};
-// The file that a window is about to show, claimed before the window reads or writes it (an
-// Open, a Save As, the file it was made to open) and held until it shows the file or lets go.
-struct FileClaims : LabelTexts {};
+// The files that windows are about to show, each claimed before the window reads or writes it
+// (an Open, a Save As, the file it was made to open) and held until the window shows the file
+// or lets go of it. A window holds each of its claims apart, so that one it makes later (an
+// Open while its Save As still writes) takes none of the others away.
+class FileClaims {
+ public:
+  void add(const std::string& label, std::string path);
+  // Lets go of one claim of `path` by the window.
+  void remove_if_holds(const std::string& label, const std::string& path);
+  // Lets go of every claim of the window.
+  void remove(const std::string& label);
+  std::vector<std::string> claims_of(const std::string& label) const;
+  // Every claim, in no order.
+  std::vector<std::pair<std::string, std::string>> entries() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_multimap<std::string, std::string> claims_;
+};
 
 // The label of the window that last gained the focus; "main" at start, never empty.
 class LastFocused {

@@ -29,6 +29,12 @@ bool dispatch_command(App& app, CommandCall& call) {
   return test_commands && test_commands(app, call);
 }
 
+Facility file_system_facility() {
+  Facility fs = fs_facility();
+  if (build_settings().adapt_fs_facility) build_settings().adapt_fs_facility(fs);
+  return fs;
+}
+
 }  // namespace
 
 void run() {
@@ -37,7 +43,7 @@ void run() {
   builder.facility(event_facility())
       .facility(window_facility())
       .facility(deep_link_facility())
-      .facility(fs_facility())
+      .facility(file_system_facility())
       .facility(dialog_facility())
       .facility(opener_facility())
       // The setup hook registers these once the window "main" exists.

@@ -6,6 +6,7 @@
 #include "platform/facilities/process/process_facility.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
 #include "src/lib/shell_update_host.hpp"
+#include "src/lib/update_run.hpp"
 #include "src/lib/update_service.hpp"
 
 namespace qel {
@@ -20,15 +21,36 @@ std::optional<ShellUpdateHost> update_host(App& app) {
       [&app](std::function<void()> step) { app.after_end(std::move(step)); });
 }
 
+// Ends the run when the job does, also a job that never runs because the application ends:
+// then those who joined it hear nothing.
+struct RunEnd {
+  UpdateRun& run;
+  bool finished = false;
+  ~RunEnd() {
+    if (!finished) run.abandon();
+  }
+};
+
+// Runs the update check on a transfer thread, or joins the one that runs.
+void join_update_check(App& app, UpdateRun::Done done) {
+  auto* run = app.state<UpdateRun>();
+  if (!run) return done(Error{"the updater is not registered"}, false);
+  if (!run->join(std::move(done))) return;
+  app.transfers().spawn([&app, end = std::make_shared<RunEnd>(*run)](std::stop_token stop) {
+    auto host = update_host(app);
+    UpdateRun::Outcome outcome = host ? check_for_updates(*host, stop) : Error{"the updater is not registered"};
+    end->finished = true;
+    end->run.finish(outcome, stop.stop_requested());
+  });
+}
+
 }  // namespace
 
 void check_for_updates_call(App& app, CommandCall& call) {
-  app.spawn_transfer_call(std::move(call), [&app](CommandCall& c, std::stop_token stop) {
-    auto host = update_host(app);
-    if (!host) return c.reply.error("the updater is not registered");
-    auto result = check_for_updates_command(*host, std::move(stop));
-    if (!result) return c.reply.error(result.error());
-    c.reply.json(result.take());
+  auto owned = std::make_shared<CommandCall>(std::move(call));
+  join_update_check(app, [owned](const UpdateRun::Outcome& outcome, bool) {
+    if (!outcome) return owned->reply.error(outcome.error());
+    owned->reply.json(outcome.value() ? nlohmann::json(*outcome.value()) : nlohmann::json(nullptr));
   });
 }
 
@@ -41,7 +63,12 @@ void install_update_call(App& app, CommandCall& call) {
   restart_after_closing(app, call, [&app] {
     auto host = update_host(app);
     if (!host) return;
-    if (auto installed = install_update(*host); !installed) std::cerr << "update: " << installed.error() << "\n";
+    if (auto installed = install_update(*host); !installed) {
+      // What the checks before could not foresee: every window has gone, so the program, as
+      // it was, starts again.
+      std::cerr << "update: " << installed.error() << "\n";
+      if (auto restarted = host->restart(); !restarted) std::cerr << "update: " << restarted.error() << "\n";
+    }
   });
 }
 
@@ -50,8 +77,8 @@ void spawn_update_task(App& app) {
   // but no window is told at every start.
   auto* config = app.state<updater::UpdaterConfig>();
   if (!config || config->settings.pubkey.empty()) return;
-  app.transfers().spawn([&app](std::stop_token stop) {
-    if (auto host = update_host(app)) run_update_task(*host, std::move(stop));
+  join_update_check(app, [&app](const UpdateRun::Outcome& outcome, bool stopped) {
+    if (!outcome && !stopped) app.emit_all("update:error", outcome.error());
   });
 }
 

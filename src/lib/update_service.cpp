@@ -11,6 +11,13 @@ Result<std::optional<std::string>> check_for_updates(UpdateHost& app, std::stop_
 
   updater::UpdateRecord record = std::move(*found.value());
   std::string version = record.version;
+  // The release that is pending already is not downloaded again; an older one gives way
+  // before the newer one is downloaded, so that one package is held at a time.
+  if (app.pending_update().holds(record)) {
+    app.emit_to_all("update:ready", version);
+    return std::optional<std::string>(std::move(version));
+  }
+  app.pending_update().take();
   auto package = updater.value().download(record, stop);
   if (!package) return Error{package.error()};
   if (auto verified = updater.value().verify(record, package.value()); !verified) return Error{verified.error()};
@@ -36,7 +43,11 @@ Status ready_to_install(UpdateHost& app) {
   auto checked = app.pending_update().check(
       [](const PendingUpdate::Update& update) { return updater::check_installable(update.package); });
   if (!checked) return Error{kNoPendingUpdate};
-  return *checked;
+  if (!*checked) return *checked;
+  // The place it goes may be fixed meanwhile: the update stays pending when it fails.
+  auto pending = app.pending_update().describe();
+  if (!pending) return Error{kNoPendingUpdate};
+  return updater::check_install_target(pending->first, pending->second);
 }
 
 Status install_update(UpdateHost& app) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/command_args.hpp"
 #include "src/commands/file_windows.hpp"
+#include "src/settings/test_write_hold.hpp"
 
 namespace qel {
 namespace {
@@ -50,7 +51,7 @@ bool dispatch_test_command(App& app, CommandCall& call) {
   if (call.command == "test_open_window") return test_open_window(app, call), true;
   if (call.command == "test_request_close") return test_request_close(app, call), true;
   if (call.command == "test_window_of_file") return test_window_of_file(app, call), true;
-  return false;
+  return dispatch_write_hold_command(app, call);
 }
 
 }  // namespace qel

@@ -3,12 +3,12 @@
 // first is still writing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeSync, openSync, readSync, statSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, readSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
-import { changeDocument, describeProcessAtLength, pageStarted, status } from './page-document.mjs';
+import { changeDocument, describeProcessAtLength, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const SIZE = 100 * 1024 * 1024;
@@ -135,3 +135,57 @@ test('Open of the path that another window is saving as: that window comes to th
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
     assert.deepEqual(script.shown().map((d) => d.dialog), ['save', 'open'], 'no message: nothing was read');
   }));
+
+/** Holds every write onto `path` as a slow disk would, until releaseWrites; from the page of the current window. */
+const holdWrites = (browser, path) =>
+  browser.execute((path) => fetch('/ipc/test_hold_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path }) }).then((r) => r.status), path);
+const releaseWrites = (browser) =>
+  browser.execute(() => fetch('/ipc/test_release_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' }).then((r) => r.status));
+
+test('Save As in main still writing when main opens another file: the second window\'s Save As onto the first file is refused', { timeout: 120000 }, async () => {
+  const home = makeHome();
+  const script = dialogScript(home);
+  const app = await startApp(home, { args: [script.argument] });
+  const { browser } = app;
+  const shared = join(home.dir, 'documents', 'shared.qel');
+  const other = join(home.dir, 'documents', 'other.bpmn');
+  writeFileSync(other, oneTaskDiagram('Other task'));
+  try {
+    await pageStarted(browser);
+    await changeDocument(browser);
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    await changeDocument(browser);
+    assert.equal(await holdWrites(browser, shared), 200);
+
+    const messages = () => script.shown().filter((d) => d.dialog === 'message');
+    script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: other }, { dialog: 'save', path: shared }, { dialog: 'message' });
+    await focusWindow('main');
+    pressKeys('ctrl+shift+s');
+    await waitFor(() => mainClaimed(browser, shared), { what: 'main to claim the file' });
+    // main has unsaved changes: the file it opens goes to a new window, under main's claim first.
+    await focusWindow('main');
+    pressKeys('ctrl+o');
+    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 other.bpmn'), { what: 'the opened file' });
+
+    await focusWindow(SECOND);
+    pressKeys('ctrl+shift+s');
+    await waitFor(() => messages().length === 1, { what: 'the refusal in the second window' });
+    assert.equal(messages()[0].window, SECOND);
+    assert.equal(messages()[0].title, 'Save Failed');
+    assert.match(messages()[0].message, /^"shared\.qel" could not be saved: it is open in another window\./);
+
+    assert.equal(await releaseWrites(browser), 200);
+    await switchToWindow(browser, 'main');
+    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main saved' });
+    assert.equal((await status(browser)).path, shared);
+    assert.match(readFileSync(shared, 'utf8'), /bpmn:startEvent/);
+    await switchToWindow(browser, SECOND);
+    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});

@@ -1,6 +1,6 @@
 // Update transfers against a release server that drips its package a byte at a time: Save,
-// Open and new windows answer while four checks download, and the process ends when the user
-// ends it.
+// Open and new windows answer while the start-up check and three picks share its download,
+// and the process ends when the user ends it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:https';
@@ -73,7 +73,7 @@ async function applicationMenu(...keys) {
 const quit = () => applicationMenu('Up', 'Return');  // Up wraps to Quit
 const checkForUpdates = () => applicationMenu('Down', 'Down', 'Return');  // About, then the check
 
-test('Save, Open and a new window answer while the start-up check and three picks of Check for Updates… download', async () => {
+test('Save, Open and a new window answer while three picks of Check for Updates… join the start-up check\'s download', async () => {
   const home = makeHome();
   const saved = join(home.dir, 'documents', 'first.qel');
   const opened = join(home.dir, 'documents', 'second.bpmn');
@@ -85,11 +85,13 @@ test('Save, Open and a new window answer while the start-up check and three pick
     app = await startApp(home, { args: [feed.argument, script.argument] });
     await pageStarted(app.browser);
     await waitFor(async () => (await waiting(feed.port, feed.ca)) === 1, { what: 'the start-up check to download' });
+    // Each pick joins the check under way: still one download.
     for (let pick = 1; pick <= 3; ++pick) {
       await focusWindow('main');
       await checkForUpdates();
-      await waitFor(async () => (await waiting(feed.port, feed.ca)) === 1 + pick, { what: `check ${pick} to download` });
     }
+    await sleep(300);
+    assert.equal(await waiting(feed.port, feed.ca), 1, 'the picks joined the start-up check');
 
     script.answer({ dialog: 'save', path: saved });
     await focusWindow('main');
@@ -104,7 +106,7 @@ test('Save, Open and a new window answer while the start-up check and three pick
       what: 'the new window with the opened file'
     });
     assert.ok(xWindow(SECOND), 'the file opened in a new window');
-    assert.equal(await waiting(feed.port, feed.ca), 4, 'the downloads go on');
+    assert.equal(await waiting(feed.port, feed.ca), 1, 'the download goes on');
   } finally {
     await app?.stop();
     feed?.remove();

@@ -5,7 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
 import { heard, listenInPage } from './bridge.mjs';
-import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
+import { canMakeNamespaces, namespacedProgram } from './mount-namespace.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { changeDocument, pageStarted } from './page-document.mjs';
 import { base64, makeCertificates, processesOf, run, startReleaseServer } from './release-feed.mjs';
@@ -123,6 +124,72 @@ test('Check for Updates… finds the release on the feed; installing asks about 
     }
     await app?.stop();
     server?.stop();
+    home.remove();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('Relaunch with a program folder that cannot be written: the window says why and stays, nothing is replaced', { timeout: 90000 }, async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'qel-update-e2e-'));
+  const home = makeHome();
+  let server = null;
+  let app = null;
+  try {
+    const certificates = makeCertificates(dir);
+    run('minisign', ['-G', '-W', '-f', '-p', join(dir, 'release.pub'), '-s', join(dir, 'release.key')]);
+    const bin = join(dir, 'bin');
+    mkdirSync(bin);
+    const executable = join(bin, 'qel-studio-test');
+    copyFileSync(APP_BINARY, executable);
+    chmodSync(executable, 0o755);
+    const original = readFileSync(executable);
+
+    const feed = join(dir, 'feed');
+    mkdirSync(feed);
+    const packageFile = join(feed, 'qel-studio-9.9.9');
+    writeFileSync(packageFile, Buffer.concat([original, Buffer.from('\nrelease 9.9.9\n')]));
+    run('minisign', ['-S', '-s', join(dir, 'release.key'), '-m', packageFile, '-x', `${packageFile}.minisig`]);
+    server = startReleaseServer(certificates, feed);
+    const port = await server.port;
+    const url = (path) => `https://127.0.0.1:${port}/files/${path}`;
+    writeFileSync(join(feed, 'latest.json'), JSON.stringify({
+      version: '9.9.9',
+      platforms: { 'linux-x86_64': { url: url('qel-studio-9.9.9'), signature: base64(`${packageFile}.minisig`) } }
+    }));
+    const settings = join(dir, 'updater.json');
+    writeFileSync(settings, JSON.stringify({ endpoints: [url('latest.json')], pubkey: base64(join(dir, 'release.pub')), ca_file: certificates.ca }));
+
+    // Root writes where permissions say no: the folder is made read-only in a namespace of the program's own.
+    let binary = executable;
+    if (canMakeNamespaces()) binary = namespacedProgram(dir, executable, { readOnly: [bin] });
+    else chmodSync(bin, 0o555);
+
+    // "Relaunch" for the question the start-up check brings, then the message.
+    const script = dialogScript(home);
+    script.answer({ dialog: 'ask', button: 0 }, { dialog: 'message' });
+    app = await startApp(home, { args: [`--updater-settings=${settings}`, script.argument] });
+    const { browser } = app;
+    await pageStarted(browser);
+    const messages = () => script.shown().filter((d) => d.dialog === 'message');
+    await waitFor(() => messages().length === 1, { timeout: 30000, what: 'the message of the failed install' });
+    assert.deepEqual(
+      script.shown().map((d) => [d.dialog, d.title]),
+      [['ask', 'Update Ready'], ['message', 'Update Error']]
+    );
+    assert.match(messages()[0].message, new RegExp(`^Failed to install update:\\n\\nfailed to create a file in ${bin}: `));
+    assert.equal(messages()[0].window, 'main');
+    assert.ok(app.running(), 'the program runs on');
+    assert.ok(xWindow('main'), 'its window stays');
+    assert.equal(await browser.execute(() => document.querySelector('[data-app-page]') !== null), true);
+    assert.ok(readFileSync(executable).equals(original), 'nothing was replaced');
+  } finally {
+    await app?.stop();
+    server?.stop();
+    try {
+      chmodSync(join(dir, 'bin'), 0o755);
+    } catch {
+      // not made
+    }
     home.remove();
     rmSync(dir, { recursive: true, force: true });
   }

@@ -9,7 +9,10 @@
 //   /stream/<n>           n bytes without a length
 //   /announced/<n>        n bytes with their length announced
 //   /drip/<n>             n bytes announced, sent one every 100 ms
+//   /slow/<ms>/<path>     the file below the root folder, its length announced, sent in 20
+//                         parts over <ms> milliseconds
 //   /waiting              how many /stall and /drip answers are under way, as text
+//   /served?path=<path>   how many requests for that path came, as text
 import { createServer } from 'node:https';
 import { readFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
@@ -17,6 +20,7 @@ import { join, normalize } from 'node:path';
 
 const [cert, key, root] = process.argv.slice(2);
 let waiting = 0;
+const served = new Map();
 
 // Counts the answer as under way until its connection closes.
 function underWay(res) {
@@ -37,9 +41,35 @@ function drip(res, total) {
   res.once('close', () => clearInterval(timer));
 }
 
+function sendSlowly(res, body, ms) {
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': body.length });
+  const part = Math.ceil(body.length / 20);
+  let sent = 0;
+  const timer = setInterval(() => {
+    res.write(body.subarray(sent, sent + part));
+    sent += part;
+    if (sent < body.length) return;
+    clearInterval(timer);
+    res.end();
+  }, ms / 20);
+  res.once('close', () => clearInterval(timer));
+}
+
 async function handle(req, res) {
   const url = new URL(req.url, 'https://127.0.0.1');
   const path = url.pathname;
+  served.set(path, (served.get(path) ?? 0) + 1);
+  if (path === '/served') return res.writeHead(200, { 'Content-Type': 'text/plain' }).end(String(served.get(url.searchParams.get('path')) ?? 0));
+  const slow = path.match(/^\/slow\/(\d+)\/(.+)$/);
+  if (slow) {
+    const relative = normalize(decodeURIComponent(slow[2]));
+    if (relative.startsWith('..')) return res.writeHead(403).end();
+    try {
+      return sendSlowly(res, await readFile(join(root, relative)), Number(slow[1]));
+    } catch {
+      return res.writeHead(404).end();
+    }
+  }
   if (path.startsWith('/files/')) {
     const relative = normalize(decodeURIComponent(path.slice('/files/'.length)));
     if (relative.startsWith('..')) return res.writeHead(403).end();

@@ -73,8 +73,28 @@ Status check_address(const std::string& url, const std::string& protocols) {
 
 using Clock = std::chrono::steady_clock;
 
+// Where the body goes; the transfer knows nothing of the container.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  virtual std::size_t size() const = 0;
+  virtual void reserve(std::size_t bytes) = 0;
+  virtual void append(const char* data, std::size_t n) = 0;
+};
+
+template <typename Body>
+class BodyOf final : public BodySink {
+ public:
+  std::size_t size() const override { return body.size(); }
+  void reserve(std::size_t bytes) override { body.reserve(bytes); }
+  void append(const char* data, std::size_t n) override { body.insert(body.end(), data, data + n); }
+  Body body;
+};
+
 struct Transfer {
-  std::vector<std::uint8_t> body;
+  CURL* handle = nullptr;
+  BodySink* body = nullptr;
+  bool reserved = false;
   std::size_t max_bytes = 0;
   std::chrono::milliseconds stall_timeout{};
   Clock::time_point last_activity = Clock::now();
@@ -83,14 +103,25 @@ struct Transfer {
   bool stalled = false;
 };
 
+// A body whose length the server announced is held in one buffer of that size from the start,
+// never in a buffer that grows by copying.
+void reserve_announced(Transfer& transfer) {
+  transfer.reserved = true;
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length > 0 && static_cast<std::uint64_t>(length) <= transfer.max_bytes)
+    transfer.body->reserve(static_cast<std::size_t>(length));
+}
+
 size_t append_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (transfer->body.size() + n > transfer->max_bytes) {
+  if (transfer->body->size() + n > transfer->max_bytes) {
     transfer->oversize = true;
     return 0;
   }
-  transfer->body.insert(transfer->body.end(), data, data + n);
+  if (!transfer->reserved) reserve_announced(*transfer);
+  transfer->body->append(data, n);
   transfer->last_activity = Clock::now();
   return n;
 }
@@ -104,7 +135,16 @@ int check_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 1;
 }
 
-HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+// Whether the transfer ran out of its whole time rather than fell below its rate.
+bool out_of_time(CURL* handle, const HttpLimits& limits) {
+  if (limits.time_limit.count() == 0) return false;
+  curl_off_t took_us = 0;
+  curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &took_us);
+  return std::chrono::microseconds(took_us) + std::chrono::milliseconds(50) >= limits.time_limit;
+}
+
+HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transfer, const HttpRequest& request,
+                             const HttpLimits& limits) {
   using Kind = HttpFailure::Kind;
   const auto failure = [&](Kind kind, std::string_view what) { return HttpFailure{kind, for_url(what, request.url).message}; };
   if (transfer.stop.stop_requested()) return failure(Kind::stopped, "the transfer was stopped");
@@ -113,7 +153,12 @@ HttpFailure classify_failure(CURL* handle, CURLcode code, const Transfer& transf
   if (transfer.stalled) return failure(Kind::timed_out, "request timed out: the server stopped sending");
   curl_off_t connected = 0;
   curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
-  if (code == CURLE_OPERATION_TIMEDOUT && connected > 0) return failure(Kind::timed_out, "request timed out");
+  if (code == CURLE_OPERATION_TIMEDOUT && connected > 0) {
+    if (limits.min_rate > 0 && !out_of_time(handle, limits))
+      return failure(Kind::timed_out, "request timed out: the server sent less than " + std::to_string(limits.min_rate) +
+                                          " bytes a second");
+    return failure(Kind::timed_out, "request timed out");
+  }
   // Also after a redirect: the server it led to did not answer.
   if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_OPERATION_TIMEDOUT)
     return failure(Kind::no_answer, "error sending request");
@@ -144,15 +189,9 @@ CURLcode perform(CURL* handle, const std::stop_token& stop) {
   return result;
 }
 
-}  // namespace
-
-bool is_plain_address(const std::string& url) {
-  auto scheme = parse_scheme(url);
-  return scheme && scheme.value() != "https";
-}
-
-std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
-                                                      std::stop_token stop) {
+template <typename Body>
+std::variant<BasicHttpResponse<Body>, HttpFailure> transfer_into(const HttpRequest& request, const HttpLimits& limits,
+                                                                 std::stop_token stop) {
   using Kind = HttpFailure::Kind;
   if (stop.stop_requested()) return HttpFailure{Kind::stopped, for_url("the transfer was stopped", request.url).message};
   if (auto address = check_address(request.url, limits.protocols); !address)
@@ -169,7 +208,10 @@ std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request
     headers.reset(extended);
   }
 
+  BodyOf<Body> sink;
   Transfer transfer;
+  transfer.handle = handle.get();
+  transfer.body = &sink;
   transfer.max_bytes = limits.max_body_bytes;
   transfer.stall_timeout = limits.stall_timeout;
   transfer.stop = std::move(stop);
@@ -192,14 +234,37 @@ std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // Ending a transfer does not wait for a name lookup under way: its thread is left to end.
+  curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+  if (limits.min_rate > 0) {
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.min_rate));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.min_rate_window.count()));
+  }
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
-  if (CURLcode code = perform(h, transfer.stop); code != CURLE_OK) return classify_failure(h, code, transfer, request);
-  HttpResponse response;
+  if (CURLcode code = perform(h, transfer.stop); code != CURLE_OK) return classify_failure(h, code, transfer, request, limits);
+  BasicHttpResponse<Body> response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
-  response.body = std::move(transfer.body);
+  response.body = std::move(sink.body);
   return response;
+}
+
+}  // namespace
+
+bool is_plain_address(const std::string& url) {
+  auto scheme = parse_scheme(url);
+  return scheme && scheme.value() != "https";
+}
+
+std::variant<HttpResponse, HttpFailure> http_transfer(const HttpRequest& request, const HttpLimits& limits,
+                                                      std::stop_token stop) {
+  return transfer_into<std::vector<std::uint8_t>>(request, limits, std::move(stop));
+}
+
+std::variant<HttpTextResponse, HttpFailure> http_transfer_text(const HttpRequest& request, const HttpLimits& limits,
+                                                               std::stop_token stop) {
+  return transfer_into<std::string>(request, limits, std::move(stop));
 }
 
 Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop) {

@@ -14,6 +14,9 @@ Status check_installable(std::span<const std::uint8_t> package) {
   return ok_status();
 }
 
+// The installer is written into the temporary folder, and checks its own target.
+Status check_install_target(const UpdateRecord&, std::size_t) { return ok_status(); }
+
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package) {
   std::error_code ec;
   const auto temp_dir = std::filesystem::temp_directory_path(ec);
@@ -29,6 +32,10 @@ Status install(const UpdateRecord& record, std::span<const std::uint8_t> package
 }
 #else
 Status check_installable(std::span<const std::uint8_t> package) { return check_executable(package); }
+
+Status check_install_target(const UpdateRecord& record, std::size_t package_bytes) {
+  return check_room_beside(record.install.executable, package_bytes);
+}
 
 Status install(const UpdateRecord& record, std::span<const std::uint8_t> package) {
   return replace_executable(record.install.executable, package);

@@ -25,6 +25,12 @@ struct UpdaterSettings {
   std::chrono::milliseconds stall_timeout{std::chrono::seconds(60)};  // no byte for this long aborts a transfer
   std::size_t max_feed_bytes = std::size_t{1} << 20;
   std::size_t max_package_bytes = std::size_t{512} << 20;
+  // Each transfer ends within its time, and below `min_rate` bytes a second for all of
+  // `min_rate_window` it is given up.
+  std::chrono::milliseconds feed_time_limit{std::chrono::seconds(30)};
+  std::chrono::milliseconds package_time_limit{std::chrono::minutes(30)};
+  std::size_t min_rate = 1024;
+  std::chrono::seconds min_rate_window{30};
 };
 
 // Reads the "plugins"."updater" section of the application configuration.

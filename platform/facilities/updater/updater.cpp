@@ -11,8 +11,11 @@
 namespace qel::updater {
 namespace {
 
-HttpLimits limits_of(const UpdaterSettings& settings, std::size_t max_bytes) {
-  return HttpLimits{settings.ca_file, settings.connect_timeout, settings.stall_timeout, max_bytes};
+HttpLimits limits_of(const UpdaterSettings& settings, std::size_t max_bytes, std::chrono::milliseconds time_limit) {
+  HttpLimits limits{settings.ca_file, settings.connect_timeout, settings.stall_timeout, max_bytes, time_limit};
+  limits.min_rate = settings.min_rate;
+  limits.min_rate_window = settings.min_rate_window;
+  return limits;
 }
 
 bool is_success(long status) { return status >= 200 && status < 300; }
@@ -44,7 +47,7 @@ Result<Updater> Updater::build(UpdaterConfig config) {
 
 Result<std::optional<UpdateRecord>> Updater::check(std::stop_token stop) const {
   const std::string current = config_.current_version.to_string();
-  const HttpLimits limits = limits_of(config_.settings, config_.settings.max_feed_bytes);
+  const HttpLimits limits = limits_of(config_.settings, config_.settings.max_feed_bytes, config_.settings.feed_time_limit);
   std::optional<Error> failure;
   std::optional<ReleaseRecord> release;
   for (const std::string& endpoint : config_.settings.endpoints) {
@@ -77,7 +80,7 @@ Result<std::optional<UpdateRecord>> Updater::check(std::stop_token stop) const {
 
 Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record, std::stop_token stop) const {
   auto response = http_get({record.download_url, {{"Accept", "application/octet-stream"}}},
-                           limits_of(record.settings, record.settings.max_package_bytes), stop);
+                           limits_of(record.settings, record.settings.max_package_bytes, record.settings.package_time_limit), stop);
   if (!response) return Error{response.error()};
   const long status = response.value().status;
   if (!is_success(status))

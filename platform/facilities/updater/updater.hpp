@@ -54,4 +54,8 @@ Status install(const UpdateRecord& record, std::span<const std::uint8_t> package
 // so that it can be refused before anything else is given up for it.
 Status check_installable(std::span<const std::uint8_t> package);
 
+// Whether the system takes the install now: where the package goes can be written and has the
+// room for it. Checked before anything is given up for the install, and may pass later.
+Status check_install_target(const UpdateRecord& record, std::size_t package_bytes);
+
 }  // namespace qel::updater

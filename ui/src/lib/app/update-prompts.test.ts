@@ -110,3 +110,25 @@ test('a failed check at start-up shows its text', async () => {
     ]
   ]);
 });
+
+test('while the relaunch question is open, the check\'s reply and its "update:ready" ask no second one', async () => {
+  let answer: (relaunch: boolean) => void = () => {};
+  const shell = installFakeShell({
+    'plugin:dialog|ask': () => new Promise<boolean>((done) => (answer = done)),
+    install_update: () => null
+  });
+  vi.stubGlobal('fetch', shell.fetch);
+  const asked = () => shell.calls.filter(({ command }) => command === 'plugin:dialog|ask').length;
+  const first = askToRelaunch('0.6.0');
+  await vi.waitFor(() => expect(asked()).toBe(1));
+  const again = [askToRelaunch('0.6.0'), askToRelaunch('0.6.0')];
+  await new Promise((r) => setTimeout(r, 20));
+  expect(asked()).toBe(1);
+  answer(false);
+  await Promise.all([first, ...again]);
+  // Once answered, a later check asks again.
+  const later = askToRelaunch('0.6.0');
+  await vi.waitFor(() => expect(asked()).toBe(2));
+  answer(false);
+  await later;
+});

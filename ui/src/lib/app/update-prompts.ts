@@ -6,8 +6,20 @@ function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** Asks whether to relaunch into the downloaded version; on "Relaunch" hands over to the installer. */
-export async function askToRelaunch(version: string): Promise<void> {
+// The relaunch question open in this window: the reply of a check and its "update:ready" (and
+// every check that joined it) are answered by the one question.
+let asking: Promise<void> | null = null;
+
+/**
+ * Asks whether to relaunch into the downloaded version; on "Relaunch" hands over to the
+ * installer. While the question is open, asking again shows no second one.
+ */
+export function askToRelaunch(version: string): Promise<void> {
+  if (!asking) asking = askOnce(version).finally(() => (asking = null));
+  return asking;
+}
+
+async function askOnce(version: string): Promise<void> {
   const relaunch = await ask(
     `QEL Studio ${version} has been downloaded and is ready to install.\n\nRelaunch now to apply the update?`,
     { title: 'Update Ready', kind: 'info', okLabel: 'Relaunch', cancelLabel: 'Later' }

@@ -1,0 +1,69 @@
+// Open by URL of a 200 MiB body: the shell holds one copy of it at a time. Its peak resident
+// memory during the download, over what it held before, stays within the body and 32 MiB.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { makeHome, serveLocally, startApp, waitFor } from './harness.mjs';
+import { openByUrlFromMenu, pressKeys } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { pageStarted } from './page-document.mjs';
+
+const MiB = 1024 * 1024;
+const BODY = 200 * MiB;
+
+// A document of BODY bytes, its length announced: a diagram's start, then blanks.
+function startLargeServer() {
+  let sent = false;
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'application/xml', 'Content-Length': BODY });
+    const head = Buffer.from('<?xml version="1.0" encoding="UTF-8"?>\n<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL">');
+    const chunk = Buffer.alloc(MiB, 0x20);
+    let left = BODY - head.length;
+    response.write(head);
+    const pump = () => {
+      while (left > 0) {
+        const part = chunk.subarray(0, Math.min(chunk.length, left));
+        left -= part.length;
+        if (!response.write(part)) return response.once('drain', pump);
+      }
+      response.end();
+      sent = true;
+    };
+    pump();
+  });
+  return serveLocally(server, { sent: () => sent });
+}
+
+const statusField = (pid, field) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`${field}:\\s+(\\d+) kB`))[1]) * 1024;
+const program = (driverPid) => Number(readFileSync(`/proc/${driverPid}/task/${driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
+
+test('Open by URL of a 200 MiB body: the shell\'s peak resident memory grows by at most the body and 32 MiB', { timeout: 120000 }, async () => {
+  const home = makeHome();
+  const server = await startLargeServer();
+  let app = null;
+  try {
+    app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
+    const { browser } = app;
+    await pageStarted(browser);
+    const shell = program(app.pid);
+    await openByUrlFromMenu(browser, 'main');
+    execFileSync('xdotool', ['type', '--delay', '15', `${server.base}/large.qel`]);
+    const before = statusField(shell, 'VmRSS');
+    writeFileSync(`/proc/${shell}/clear_refs`, '5');  // the peak starts again from here
+    pressKeys('Return');
+    await waitFor(() => server.sent(), { timeout: 60000, what: 'the body to be sent' });
+    // The page has the bytes once its dialog says what it made of them.
+    await waitFor(
+      () => browser.execute(() => !document.querySelector('#url-input')?.disabled || !document.querySelector('[aria-label="Open by URL"]')),
+      { timeout: 60000, what: 'the page to take the body' }
+    );
+    const grown = statusField(shell, 'VmHWM') - before;
+    assert.ok(grown <= BODY + 32 * MiB, `the shell grew by ${Math.round(grown / MiB)} MiB for a body of ${BODY / MiB} MiB`);
+  } finally {
+    await app?.stop();
+    await server.stop();
+    home.remove();
+  }
+});

@@ -1,0 +1,75 @@
+// Hide (Ctrl+H) under a window manager: the window is minimized, not lost; Show All from
+// another window brings it back, and so does what a taskbar does with it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
+import { pageStarted } from './page-document.mjs';
+
+const SECOND = 'window-w0000000000000000';
+
+const wmName = () => {
+  try {
+    const check = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }).match(/0x[0-9a-f]+/)?.[0];
+    return check ? execFileSync('xprop', ['-id', check, '_NET_WM_NAME'], { encoding: 'utf8' }) : '';
+  } catch {
+    return '';
+  }
+};
+
+// Openbox on the test's display, stopped by the returned function.
+async function startWindowManager() {
+  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  const exited = new Promise((r) => wm.once('exit', r));
+  await waitFor(() => wmName().includes('Openbox'), { what: 'the window manager' });
+  return async () => {
+    wm.kill('SIGTERM');
+    await exited;
+  };
+}
+
+const state = (id) => execFileSync('xprop', ['-id', id, '_NET_WM_STATE', 'WM_STATE'], { encoding: 'utf8' });
+const minimized = (id) => /_NET_WM_STATE_HIDDEN/.test(state(id)) && /window state: Iconic/.test(state(id));
+
+test('Hide minimizes the window; Show All and the taskbar bring it back', { timeout: 90000 }, async () => {
+  const stopWindowManager = await startWindowManager();
+  const home = makeHome();
+  let app = null;
+  try {
+    app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
+    const { browser } = app;
+    await pageStarted(browser);
+    const main = await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+
+    await focusWindow('main');
+    pressKeys('ctrl+h');
+    await waitFor(() => minimized(main), { what: 'main to be minimized' });
+    assert.equal(xWindow('main'), null, 'main is not shown');
+    assert.ok(xWindow(SECOND), 'the other window stays');
+
+    // The application menu of the other window, from its end: Quit, then Show All.
+    await focusWindow(SECOND);
+    pressKeys('F10');
+    await sleep(200);
+    pressKeys('Up', 'Up', 'Return');
+    await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back' });
+
+    // A taskbar asks the window manager to activate the window.
+    await focusWindow('main');
+    pressKeys('ctrl+h');
+    await waitFor(() => minimized(main), { what: 'main to be minimized again' });
+    execFileSync('xdotool', ['windowactivate', main]);
+    await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back from the taskbar' });
+    assert.equal(await browser.execute(() => document.querySelector('[data-app-page]') !== null), true);
+  } finally {
+    await app?.stop();
+    home.remove();
+    await stopWindowManager();
+  }
+});

@@ -1,0 +1,132 @@
+// Check for Updates… picked again and again against a local feed: the picks join the check
+// under way, one package is downloaded, and each window asks its question once; a feed that
+// drips is given up within the time limit, and the window says so.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { request } from 'node:https';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { makeHome, startApp, waitFor } from './harness.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
+import { dialogScript } from './dialog-script.mjs';
+import { pageStarted } from './page-document.mjs';
+import { base64, makeCertificates, run, startReleaseServer } from './release-feed.mjs';
+
+const SECOND = 'window-w0000000000000000';
+
+function ask(port, ca, path) {
+  return new Promise((done, fail) => {
+    const req = request({ host: '127.0.0.1', port, path, ca: readFileSync(ca) }, (res) => {
+      let body = '';
+      res.on('data', (d) => (body += d));
+      res.on('end', () => done(body));
+    });
+    req.on('error', fail);
+    req.end();
+  });
+}
+
+// A feed with release 9.9.9, its package named by `packagePath(port)`, and the updater settings
+// that point at it (with `limits`).
+async function localFeed({ packagePath, feedPath = '/files/latest.json', limits = {} }) {
+  const dir = mkdtempSync(join(tmpdir(), 'qel-checks-e2e-'));
+  const certificates = makeCertificates(dir);
+  run('minisign', ['-G', '-W', '-f', '-p', join(dir, 'release.pub'), '-s', join(dir, 'release.key')]);
+  const root = join(dir, 'feed');
+  mkdirSync(root);
+  writeFileSync(join(root, 'package'), 'the package of 9.9.9');
+  run('minisign', ['-S', '-s', join(dir, 'release.key'), '-m', join(root, 'package'), '-x', join(root, 'package.minisig')]);
+  const server = startReleaseServer(certificates, root);
+  const port = await server.port;
+  writeFileSync(join(root, 'latest.json'), JSON.stringify({
+    version: '9.9.9',
+    platforms: { 'linux-x86_64': { url: `https://127.0.0.1:${port}${packagePath}`, signature: base64(join(root, 'package.minisig')) } }
+  }));
+  const settings = join(dir, 'updater.json');
+  writeFileSync(settings, JSON.stringify({
+    endpoints: [`https://127.0.0.1:${port}${feedPath}`],
+    pubkey: base64(join(dir, 'release.pub')),
+    ca_file: certificates.ca,
+    ...limits
+  }));
+  return {
+    argument: `--updater-settings=${settings}`,
+    served: async (path) => Number(await ask(port, certificates.ca, `/served?path=${encodeURIComponent(path)}`)),
+    remove() {
+      server.stop();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  };
+}
+
+// Help is the application menu's first entry after the bar opens: About, then the check.
+async function checkForUpdates() {
+  pressKeys('F10');
+  await sleep(150);
+  pressKeys('Down', 'Down', 'Return');
+  await sleep(50);
+}
+
+test('20 picks of Check for Updates… while the package downloads: one download, one question in each window', { timeout: 120000 }, async () => {
+  const home = makeHome();
+  const packagePath = '/slow/10000/package';
+  const feed = await localFeed({ packagePath });
+  let app = null;
+  try {
+    const script = dialogScript(home);  // no answers: each question stays open
+    app = await startApp(home, { args: [feed.argument, script.argument] });
+    const { browser } = app;
+    await pageStarted(browser);
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    await switchToWindow(browser, SECOND);
+    await pageStarted(browser);
+    await switchToWindow(browser, 'main');
+    await waitFor(async () => (await feed.served(packagePath)) === 1, { what: 'the start-up check to download' });
+
+    await focusWindow('main');
+    for (let pick = 0; pick < 20; pick++) await checkForUpdates();
+    const questions = () => script.shown().filter((d) => d.dialog === 'ask' && d.title === 'Update Ready');
+    await waitFor(() => questions().length >= 2, { timeout: 30000, what: 'the questions' });
+    await sleep(1000);  // time for any question more
+    assert.deepEqual(questions().map((d) => d.window).sort(), ['main', SECOND]);
+    assert.equal(await feed.served(packagePath), 1, 'one download');
+    assert.equal(await feed.served('/files/latest.json'), 1, 'one feed request');
+  } finally {
+    await app?.stop();
+    feed.remove();
+    home.remove();
+  }
+});
+
+test('a feed that drips a byte every 100 ms is given up within its limit, and the window says so', { timeout: 60000 }, async () => {
+  const home = makeHome();
+  const feed = await localFeed({
+    packagePath: '/files/package',
+    feedPath: '/drip/100000',
+    limits: { feed_seconds: 3, min_rate: 100, min_rate_seconds: 1 }
+  });
+  let app = null;
+  try {
+    const script = dialogScript(home);
+    app = await startApp(home, { args: [feed.argument, script.argument] });
+    await pageStarted(app.browser);
+    const messages = () => script.shown().filter((d) => d.dialog === 'message' && d.title === 'Update Error');
+    // The start-up check's failure may come before the page listens; a pick is answered.
+    await waitFor(async () => messages().length > 0 || (await feed.served('/drip/100000')) >= 1, { what: 'the start-up check' });
+    const before = messages().length;
+    await focusWindow('main');
+    const picked = Date.now();
+    await checkForUpdates();
+    await waitFor(() => messages().length > before, { timeout: 8000, interval: 50, what: 'the message of the refused feed' });
+    const took = Date.now() - picked;
+    assert.ok(took < 4500, `the window said so ${took} ms after the pick`);
+    assert.match(messages().at(-1).message, /^Failed to check for updates:\n\nrequest timed out/);
+    assert.equal(messages().at(-1).window, 'main');
+  } finally {
+    await app?.stop();
+    feed.remove();
+    home.remove();
+  }
+});
