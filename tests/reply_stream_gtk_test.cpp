@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <string>
 
@@ -76,6 +80,27 @@ TEST(ReplyStream, HandsOutSmallPiecesAndServesFollowingReadsInTheSameTurn) {
   EXPECT_EQ(puller.largest_piece, 3968u);
   EXPECT_EQ(puller.reads, (reply.size() + 3967) / 3968 + 1);
   EXPECT_LE(puller.turns, 3u);  // one turn for the whole reply, the budget being ample
+}
+
+// A reply that only the stream reads is not held twice: what the engine has read is given
+// back to the system while the rest is still handed out.
+TEST(ReplyStream, AStreamGivingBackHandsOutEveryByteAndGivesTheReadPagesBack) {
+  auto* owned = new std::string(pattern(8 << 20));
+  const std::string expected = *owned;
+  const auto middle_page = [owned] {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(owned->data()) + (4 << 20)) / page * page);
+  }();
+  GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
+  auto stream = reply_stream_giving_back(bytes.get(), {.piece = 8192, .turn_budget_us = 1'000'000});
+  Puller puller{stream.get(), 8192};
+  puller.run();
+  EXPECT_EQ(puller.error, "");
+  EXPECT_EQ(puller.received, expected);
+  unsigned char resident = 1;
+  ASSERT_EQ(::mincore(middle_page, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), &resident), 0);
+  EXPECT_EQ(resident & 1, 0) << "the pages read were given back";
 }
 
 TEST(ReplyStream, GivesTheLoopBackOnceATurnsBudgetIsSpent) {

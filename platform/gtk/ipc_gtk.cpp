@@ -32,7 +32,7 @@ void respond(WebKitURISchemeRequest* request, CallAnswer answer) {
   GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
   const gsize size = g_bytes_get_size(bytes.get());
-  auto stream = reply_stream_new(bytes.get());
+  auto stream = reply_stream_giving_back(bytes.get());
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type);

@@ -1,6 +1,10 @@
 #include "platform/gtk/reply_stream_gtk.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -22,7 +26,23 @@ struct ReplyState {
   std::optional<PendingRead> pending;
   bool serving = false;  // inside a callback: a read asked for now is served by the loop
   guint idle = 0;
+  bool give_back = false;   // the bytes are the stream's alone
+  std::uintptr_t given_back = 0;  // the pages below this address are given back
 };
+
+constexpr std::uintptr_t kGiveBackStep = 1 << 20;
+
+// The whole pages already read, from the first one past the allocator's own words, in steps
+// of a MiB. Nothing reads them again; the memory is still the bytes' until they are freed.
+void give_back_read_pages(ReplyState& state, const char* data) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = std::max((start + 64 + page - 1) / page * page, state.given_back);
+  const std::uintptr_t end = (start + state.offset) / page * page;
+  if (end < first + kGiveBackStep) return;
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  state.given_back = end;
+}
 
 struct QelReplyStream {
   GInputStream parent;
@@ -43,6 +63,7 @@ gsize take(ReplyState& state, void* buffer, gsize count) {
   const gsize n = std::min<gsize>({count, state.pacing.piece, size - state.offset});
   if (n) std::memcpy(buffer, data + state.offset, n);
   state.offset += n;
+  if (state.give_back) give_back_read_pages(state, data);
   return n;
 }
 
@@ -115,6 +136,12 @@ GObjectPtr<GInputStream> reply_stream_new(GBytes* bytes, ReplyPacing pacing) {
   stream->state->bytes.reset(g_bytes_ref(bytes));
   stream->state->pacing = pacing;
   return adopt(G_INPUT_STREAM(stream));
+}
+
+GObjectPtr<GInputStream> reply_stream_giving_back(GBytes* bytes, ReplyPacing pacing) {
+  auto stream = reply_stream_new(bytes, pacing);
+  state_of(stream.get()).give_back = true;
+  return stream;
 }
 
 }  // namespace qel::gtk

@@ -39,7 +39,7 @@ function startLargeServer() {
 const statusField = (pid, field) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`${field}:\\s+(\\d+) kB`))[1]) * 1024;
 const program = (driverPid) => Number(readFileSync(`/proc/${driverPid}/task/${driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
 
-test('Open by URL of a 200 MiB body: the shell\'s peak resident memory grows by at most the body and 32 MiB', { timeout: 120000 }, async () => {
+test('Open by URL of a 200 MiB body: the shell\'s peak resident memory grows by at most the body and 32 MiB', { timeout: 90000 }, async () => {
   const home = makeHome();
   const server = await startLargeServer();
   let app = null;
@@ -53,12 +53,10 @@ test('Open by URL of a 200 MiB body: the shell\'s peak resident memory grows by 
     const before = statusField(shell, 'VmRSS');
     writeFileSync(`/proc/${shell}/clear_refs`, '5');  // the peak starts again from here
     pressKeys('Return');
-    await waitFor(() => server.sent(), { timeout: 60000, what: 'the body to be sent' });
-    // The page has the bytes once its dialog says what it made of them.
-    await waitFor(
-      () => browser.execute(() => !document.querySelector('#url-input')?.disabled || !document.querySelector('[aria-label="Open by URL"]')),
-      { timeout: 60000, what: 'the page to take the body' }
-    );
+    await waitFor(() => server.sent(), { timeout: 30000, what: 'the body to be sent' });
+    // The shell has handed the body on once it holds no more than it did before; the page takes
+    // it in at its own pace.
+    await waitFor(() => statusField(shell, 'VmRSS') - before < 32 * MiB, { timeout: 30000, interval: 50, what: 'the shell to hand the body on' });
     const grown = statusField(shell, 'VmHWM') - before;
     assert.ok(grown <= BODY + 32 * MiB, `the shell grew by ${Math.round(grown / MiB)} MiB for a body of ${BODY / MiB} MiB`);
   } finally {
