@@ -1,11 +1,10 @@
 // Open by URL of a 200 MiB body: the shell holds one copy of it at a time. Its peak resident
 // memory during the download, over what it held before, stays within the body and 32 MiB.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { makeHome, serveLocally, startApp, waitFor } from './harness.mjs';
+import { makeHome, serveLocally, startApp, test, waitFor } from './harness.mjs';
 import { openByUrlFromMenu, pressKeys } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';

@@ -1,9 +1,8 @@
 // Hide (Ctrl+H) under a window manager: the window is minimized, not lost; Show All from
 // another window brings it back, and so does what a taskbar does with it.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { endWithTest, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
@@ -22,12 +21,9 @@ const wmName = () => {
 // Openbox on the test's display, stopped by the returned function.
 async function startWindowManager() {
   const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  const exited = new Promise((r) => wm.once('exit', r));
+  const stop = endWithTest(wm);
   await waitFor(() => wmName().includes('Openbox'), { what: 'the window manager' });
-  return async () => {
-    wm.kill('SIGTERM');
-    await exited;
-  };
+  return stop;
 }
 
 const state = (id) => execFileSync('xprop', ['-id', id, '_NET_WM_STATE', 'WM_STATE'], { encoding: 'utf8' });

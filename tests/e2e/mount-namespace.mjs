@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, writeFileSync } from 'node:fs';
 import { createSocket } from 'node:dgram';
 import { join } from 'node:path';
+import { stopWhenTestEnds } from './harness.mjs';
 
 export function canMakeNamespaces() {
   try {
@@ -49,6 +50,6 @@ export async function silentNameServer(dir, { timeout = 30 } = {}) {
   return {
     resolvConf,
     queries: () => queries,
-    stop: () => new Promise((done) => socket.close(done))
+    stop: stopWhenTestEnds(() => new Promise((done) => socket.close(done)))
   };
 }

@@ -1,13 +1,12 @@
 // A name server that reads every query and never answers: a download that waits on a name
 // lookup stops at once when it is cancelled, and the process ends within a second of its last
 // window, whatever lookups still wait (the update check's, a download's).
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
+import { APP_BINARY, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, openByUrlFromMenu, pressKeys, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { canMakeNamespaces, namespacedProgram, silentNameServer } from './mount-namespace.mjs';

@@ -1,13 +1,12 @@
 // Check for Updates… picked again and again against a local feed: the picks join the check
 // under way, one package is downloaded, and each window asks its question once; a feed that
 // drips is given up within the time limit, and the window says so.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:https';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
