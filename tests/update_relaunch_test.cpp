@@ -133,3 +133,33 @@ TEST(UpdateRelaunch, NothingPendingOrAPackageThatCannotBeInstalledIsSaidAndNoWin
   EXPECT_EQ(read_text(r.exe), "running build");
   EXPECT_FALSE(r.relaunched(std::chrono::seconds(1)));
 }
+
+// What the install needs of the program's folder is checked before any window is asked to
+// close: a folder that cannot take the new program is said to the page, every window stays,
+// and the update stays pending for when the folder is fixed.
+TEST(UpdateRelaunch, AProgramFolderThatCannotTakeTheUpdateIsSaidBeforeAnyWindowIsAsked) {
+  Relaunch r;
+  const fs::path moved = r.dir.path().string() + "-moved";
+  fs::rename(r.dir.path(), moved);
+  EXPECT_EQ(r.relaunch(), "error:failed to create a file in " + r.dir.path().string() + ": No such file or directory");
+  EXPECT_TRUE(r.t.runtime->close_requests.empty());
+  EXPECT_TRUE(r.t.runtime->destroyed.empty());
+  EXPECT_TRUE(r.pending());
+  fs::rename(moved, r.dir.path());
+  EXPECT_EQ(r.relaunch(), "json:null");
+  EXPECT_EQ(r.t.runtime->close_requests, (std::vector<std::string>{"main", "window-w1"}));
+}
+
+// An install that fails once every window has gone (nothing checked beforehand foresaw it)
+// starts the program as it was, so that its window is back.
+TEST(UpdateRelaunch, AnInstallThatFailsAfterTheWindowsHaveGoneStartsTheProgramAsItWas) {
+  Relaunch r;
+  write_bytes(r.exe, r.package);  // the running program, which the relaunch starts
+  fs::permissions(r.exe, fs::perms::owner_all);
+  EXPECT_EQ(r.relaunch(), "json:null");
+  r.store({0x4D, 0x5A});  // what the install then finds it cannot take
+  r.t.runtime->destroy_window("window-w1");
+  r.process_ends();
+  EXPECT_EQ(read_bytes(r.exe), r.package) << "nothing was replaced";
+  EXPECT_TRUE(r.relaunched());
+}
