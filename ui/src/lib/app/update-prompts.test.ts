@@ -132,3 +132,17 @@ test('while the relaunch question is open, the check\'s reply and its "update:re
   answer(false);
   await later;
 });
+
+test('picks of the menu item while its check runs join it: one check, one message', async () => {
+  let reply: (version: string | null) => void = () => {};
+  const shell = installFakeShell({
+    check_for_updates: () => new Promise((done) => (reply = done)),
+    'plugin:dialog|message': () => null
+  });
+  vi.stubGlobal('fetch', shell.fetch);
+  const picks = [checkForUpdatesFromMenu(), checkForUpdatesFromMenu(), checkForUpdatesFromMenu()];
+  await vi.waitFor(() => expect(shell.calls.filter(({ command }) => command === 'check_for_updates')).toHaveLength(1));
+  reply(null);
+  await Promise.all(picks);
+  expect(shell.calls.map(({ command }) => command)).toEqual(['check_for_updates', 'plugin:dialog|message']);
+});

@@ -38,8 +38,19 @@ export async function showUpdateCheckError(text: string): Promise<void> {
   await message(`Failed to check for updates:\n\n${text}`, { title: 'Update Error', kind: 'error' });
 }
 
-/** The menu's update check: the relaunch question, "up to date", or the error. */
-export async function checkForUpdatesFromMenu(): Promise<void> {
+// The menu's check under way in this window, with what it shows: a pick meanwhile joins it.
+let checking: Promise<void> | null = null;
+
+/**
+ * The menu's update check: the relaunch question, "up to date", or the error. A pick while
+ * the check or what it shows is under way starts nothing more.
+ */
+export function checkForUpdatesFromMenu(): Promise<void> {
+  if (!checking) checking = checkOnce().finally(() => (checking = null));
+  return checking;
+}
+
+async function checkOnce(): Promise<void> {
   let version: string | null;
   try {
     version = await checkForUpdates();
