@@ -163,12 +163,16 @@ test('Relaunch with a program folder that cannot be written: the window says why
     if (canMakeNamespaces()) binary = namespacedProgram(dir, executable, { readOnly: [bin] });
     else chmodSync(bin, 0o555);
 
-    // "Relaunch" for the question the start-up check brings, then the message.
+    // Check for Updates… from the application menu, "Relaunch" for its question, then the message.
     const script = dialogScript(home);
     script.answer({ dialog: 'ask', button: 0 }, { dialog: 'message' });
-    app = await startApp(home, { args: [`--updater-settings=${settings}`, script.argument] });
+    app = await startApp(home, { binary, args: [`--updater-settings=${settings}`, script.argument] });
     const { browser } = app;
     await pageStarted(browser);
+    await focusWindow('main');
+    pressKeys('F10');
+    await sleep(200);
+    pressKeys('Down', 'Down', 'Return');
     const messages = () => script.shown().filter((d) => d.dialog === 'message');
     await waitFor(() => messages().length === 1, { timeout: 30000, what: 'the message of the failed install' });
     assert.deepEqual(
