@@ -123,12 +123,12 @@ TEST(MenuEvents, GoToTheLastFocusedWindowWithTheEmptyStringAsPayload) {
       {"view-toggle-panel", "menu:toggle-panel"}, {"app-check-updates", "menu:check-for-updates"},
   };
   for (const auto& [id, event] : table) {
-    t.app->menu_item_selected(id);
+    t.app->menu_item_selected("", id);
     EXPECT_EQ(deliveries(t), std::vector<std::string>{kW2 + " " + event + " " + "\"\""}) << id;
   }
   EXPECT_TRUE(t.runtime->close_requests.empty());
 
-  for (const char* id : {"File-Save", "file-save ", "copy", "quit", ""}) t.app->menu_item_selected(id);
+  for (const char* id : {"File-Save", "file-save ", "copy", "quit", ""}) t.app->menu_item_selected("", id);
   EXPECT_TRUE(deliveries(t).empty());
   EXPECT_TRUE(t.runtime->close_requests.empty());
 }
@@ -138,7 +138,7 @@ TEST(MenuEvents, CloseWindowIsAnOrdinaryCloseRequestAndDropsTheWindowsFile) {
   ASSERT_TRUE(build_menu(*t.app));
   t.app->state<WindowFiles>()->put(kW1, "/home/u/b.qel");
   t.app->run_event({RunEvent::Kind::focused, kW1});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{kW1});
   EXPECT_FALSE(t.runtime->has_window(kW1));  // its page did not hold the request
   EXPECT_EQ(t.app->state<WindowFiles>()->get(kW1), std::nullopt);
@@ -152,18 +152,37 @@ TEST(MenuEvents, FallBackToMainAndAreDroppedWhenNeitherWindowExists) {
   t.app->run_event({RunEvent::Kind::focused, kW1});
   t.runtime->destroy_window(kW1);
 
-  t.app->menu_item_selected("file-save");
+  t.app->menu_item_selected("", "file-save");
   EXPECT_EQ(deliveries(t), std::vector<std::string>{"main menu:file-save \"\""});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
 
   // Now neither the last focused window nor "main" is open; kW2 still is.
-  t.app->menu_item_selected("file-save");
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-save");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_TRUE(deliveries(t).empty());
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
   t.app->run_event({RunEvent::Kind::focused, "main"});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  EXPECT_TRUE(t.runtime->has_window(kW2));
+}
+
+// A command held behind its window's input acts on that window, though another one has taken the
+// focus since; when its window has gone by then, it does nothing.
+TEST(MenuEvents, GoToTheWindowThePickWasMadeInWhicheverHasTheFocusSince) {
+  TestApp t = shell_app();
+  listen_everywhere(t);
+  ASSERT_TRUE(build_menu(*t.app));
+  t.app->run_event({RunEvent::Kind::focused, kW2});
+  t.app->menu_item_selected(kW1, "file-save");
+  EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:file-save \"\""});
+  t.app->menu_item_selected("main", "file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  t.runtime->destroy_window(kW1);
+  t.app->menu_item_selected(kW1, "file-close");
+  t.app->menu_item_selected(kW1, "file-save");
+  EXPECT_TRUE(deliveries(t).empty());
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
   EXPECT_TRUE(t.runtime->has_window(kW2));
 }
@@ -172,6 +191,6 @@ TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
   TestApp t = shell_app({kW1});
   ASSERT_TRUE(build_menu(*t.app));
   t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
-  t.app->menu_item_selected("view-fit");  // LastFocused is "main", whose page does not listen
+  t.app->menu_item_selected("", "view-fit");  // LastFocused is "main", whose page does not listen
   EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:fit \"\""});
 }

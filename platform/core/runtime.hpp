@@ -77,6 +77,8 @@ class RuntimeHost {
   // A window's close was requested (its close button, the system, close_window). True
   // holds the request for the page; false lets the window close.
   virtual bool close_requested(const std::string& label) = 0;
+  // A window's close request waits behind input that its page has not taken yet.
+  virtual void close_waits(const std::string& label) = 0;
   // A command call from a window's page, its body still to be read through `read_body`
   // (away from the main thread, before the call is answered).
   virtual void receive(CommandCall call, ReadSome read_body) = 0;
@@ -86,8 +88,9 @@ class RuntimeHost {
   virtual void page_reset(const std::string& label) = 0;
   // The page asked for a new browsing window at this address.
   virtual void new_window_requested(const std::string& label, const std::string& url) = 0;
-  // One of the menu bar's own items was picked, in any window.
-  virtual void menu_item_selected(const std::string& id) = 0;
+  // One of the menu bar's own items was picked in the window `label`; empty when the runtime
+  // cannot tell.
+  virtual void menu_item_selected(const std::string& label, const std::string& id) = 0;
   // The user asked to quit (the menu's Quit item).
   virtual void quit_requested() = 0;
 };
