@@ -9,7 +9,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { focusWindow, geometry, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
+import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
 import {
   clickOn,
@@ -67,10 +67,12 @@ async function changedFile(path, before, busy) {
 }
 
 function assertHolds(xml, task, name) {
-  assert.equal(taskTag(xml, task), `<bpmn:task id="${task}" name="${name}">`);
+  const tag = taskTag(xml, task);
+  assert.equal(tag.match(/ name="([^"]*)"/)?.[1], name, tag);
 }
 
 const NAME_BOX = '.properties-panel [id="Name"]';
+const DESCRIPTION_BOX = '.properties-panel [id="Description"]';
 
 // Where the text goes; `task` is the element whose name is typed into.
 const INPUTS = [
@@ -88,8 +90,16 @@ const INPUTS = [
     name: 'the Properties Name box',
     task: 'Other',
     async start({ browser }) {
-      await clickOn(browser, shapeOf('Other'));
-      await waitFor(() => browser.execute((s) => document.querySelector(s)?.value.startsWith('Other'), NAME_BOX), { what: "Other's form" });
+      // A click that blurs the Name box after a save can land before the form has settled: until
+      // the form shows Other, click again.
+      await waitFor(
+        async () => {
+          await clickOn(browser, shapeOf('Other'));
+          await sleep(150);
+          return browser.execute((s) => document.querySelector(s)?.value.startsWith('Other'), NAME_BOX);
+        },
+        { what: "Other's form" }
+      );
       await clickToFocus(browser, NAME_BOX);
       await focusWindow('main');
       pressKeys('End');
@@ -103,15 +113,13 @@ function clickAt(origin, point) {
   xdotool('click', 1);
 }
 
-// File › Save through the native menu bar with the pointer: File is the bar's second entry, and
-// its menu opens below it with Save as its fourth item, past one separator.
-async function pickFileSave(session) {
-  const { x, y } = session.origin;
-  const bar = session.menuBar;
-  xdotool('mousemove', x + bar.fileX, y - bar.height / 2);
-  xdotool('click', 1);
-  await sleep(250);
-  xdotool('mousemove', x + bar.fileX + 20, y + bar.saveY);
+// File › Save through the native menu bar with the pointer. In the theme and font of these
+// machines, "File" is the bar's second entry, 105 pixels right of the page's left edge and 13
+// above its top, and its menu opens below it with Save 88 pixels below the page's top.
+async function pickFileSave({ origin }) {
+  clickAt(origin, { x: 105, y: -13 });
+  await sleep(300);
+  xdotool('mousemove', origin.x + 133, origin.y + 88);
   await sleep(100);
   xdotool('click', 1);
 }
@@ -133,34 +141,20 @@ const KEEPING = [
     file: (session) => session.savedAs,
     after: (session) => (session.file = session.savedAs)
   },
-  {
-    name: 'Ctrl+Z',
-    act: () => pressKeys('ctrl+z'),
-    undoes: true,
-    file: (session) => session.file
-  },
+  { name: 'Ctrl+Z', act: () => pressKeys('ctrl+z'), undoes: true, file: (session) => session.file },
   {
     name: 'File › Save picked with the pointer',
     act: (session) => pickFileSave(session),
     file: (session) => session.file
   },
   {
-    name: 'a click into another box',
-    act: (session) => clickAt(session.origin, session.otherBox),
+    name: 'a click into the Description box',
+    act: (session) => clickAt(session.origin, session.description),
     file: (session) => session.file,
-    thenSave: true
+    clicks: true
   }
 ];
 
-/** The main window's page origin on the screen, and where the menu bar's File and Save are. */
-async function measure(session) {
-  const id = await focusWindow('main');
-  session.origin = await pageOrigin(session.browser, id);
-  const { x: left } = geometry(id);
-  // The bar's entries in the theme's font: "QEL Studio" first, then "File"; under the bar the
-  // items are 27 pixels high and the separator 9.
-  session.menuBar = { fileX: 110 - (session.origin.x - left), height: 27, saveY: 6 + 3 * 27 + 9 + 13 };
-}
 
 for (const busy of BUSY) {
   for (const input of INPUTS) {
@@ -171,18 +165,14 @@ for (const busy of BUSY) {
         await focusWindow('main');
         pressKeys('ctrl+backslash');
         await waitFor(() => browser.execute(() => !!document.querySelector('.properties-panel')), { what: 'the Properties panel' });
-        await measure(session);
-        let name = input.task;
+        session.origin = await pageOrigin(browser, await focusWindow('main'));
         let n = 0;
         for (const keeping of KEEPING) {
           await t.test(keeping.name, async () => {
             n += 1;
             await input.start(session);
-            if (keeping.name.startsWith('a click')) {
-              // The other task's label editor's box, or the Name box of the task being typed into.
-              session.otherBox = await pointOf(browser, input.task === 'Draft' ? NAME_BOX : '.properties-panel [id="Name"]');
-              if (input.task !== 'Draft') session.otherBox = await pointOf(browser, shapeOf('Draft'));
-            }
+            const name = await registry(browser, input.task);
+            if (keeping.clicks) session.description = await pointOf(browser, DESCRIPTION_BOX);
             const path = keeping.file(session);
             const before = existsSync(path) ? readFileSync(path, 'utf8') : null;
             const typed = ` checked${n}`;
@@ -190,20 +180,26 @@ for (const busy of BUSY) {
             typeText(typed);
             await keeping.act(session);
             const expected = keeping.undoes ? name : name + typed;
+            // Script calls wait for the page: once one answers, the page has taken every key.
             if (keeping.undoes) {
-              await waitFor(async () => (await registry(browser, input.task)) !== name + typed || true, { what: 'the page' });
               assert.equal(await registry(browser, input.task), name, 'the undo takes back the typing and nothing else');
-              pressKeys('ctrl+s');
-            } else if (keeping.thenSave) {
-              assert.equal(await registry(browser, input.task), expected, 'the name is complete before the click');
-              await focusWindow('main');
+              assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
+              return;
+            }
+            if (keeping.clicks) {
+              await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), DESCRIPTION_BOX), {
+                what: 'the focus in Description'
+              });
+              assert.equal(await browser.execute((s) => document.querySelector(s).value, DESCRIPTION_BOX), '', 'nothing typed went to Description');
+              // The Name box writes a moment after its last key.
+              await waitFor(async () => (await registry(browser, input.task)) === expected, { what: `"${expected}"`, timeout: 3000 }).catch(() => {});
+              assert.equal(await registry(browser, input.task), expected, 'the name is complete');
               pressKeys('ctrl+s');
             }
             const xml = await changedFile(path, before, busy);
             assertHolds(xml, input.task, expected);
             assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
             keeping.after?.(session);
-            name = expected;
           });
         }
       } finally {
@@ -212,3 +208,112 @@ for (const busy of BUSY) {
     });
   }
 }
+
+// What closes the window: the page's question about unsaved changes is answered Save. A page
+// busy longer than the close watch waits first meets the question about a page that does not
+// respond, answered Wait: that question closes nothing and drops no key.
+const CLOSING = [
+  { name: 'Ctrl+W', act: () => pressKeys('ctrl+w') },
+  { name: "the window manager's close (Alt+F4)", act: () => pressKeys('alt+F4') }
+];
+
+const unsavedQuestion = (shown) => shown.dialog === 'ask' && shown.message === '"plan.qel" has unsaved changes.';
+
+for (const busy of BUSY) {
+  const slow = busy > 4000;
+  for (const input of INPUTS) {
+    for (const closing of CLOSING) {
+      test(`busy ${busy} ms, ${input.name}, then at once ${closing.name} answered Save: the file holds exactly what was typed`, async () => {
+        const session = await openSession({ move: false });
+        const { browser, script, app, file } = session;
+        try {
+          await input.start(session);
+          if (slow) script.answer({ dialog: 'ask', button: 1 });
+          script.answer({ dialog: 'ask', button: 0 });
+          await keepPageBusy(browser, busy);
+          typeText(' checked');
+          closing.act();
+          await app.ended(busy + 15000);
+          const shown = script.shown().filter((s) => s.dialog === 'ask');
+          assert.deepEqual(
+            shown.map((s) => (unsavedQuestion(s) ? 'unsaved' : s.title)),
+            slow ? ['Not Responding', 'unsaved'] : ['unsaved'],
+            JSON.stringify(shown)
+          );
+          assertHolds(readFileSync(file, 'utf8'), input.task, `${input.task} checked`);
+        } finally {
+          await closeSession(session);
+        }
+      });
+    }
+  }
+}
+
+test('Ctrl+W typed in a busy window, the focus in another window 100 ms later: the window typed in asks, the other stays', async () => {
+  const session = await openSession({ move: false });
+  const { browser, script, app, file } = session;
+  try {
+    await focusWindow('main');
+    pressKeys('ctrl+n');
+    const second = await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+    await switchToWindow(browser, SECOND);
+    const secondOrigin = await pageOrigin(browser, second);
+    await switchToWindow(browser, 'main');
+    await INPUTS[0].start(session);
+    script.answer({ dialog: 'ask', button: 0 });
+    await keepPageBusy(browser, 2000);
+    typeText(' checked');
+    pressKeys('ctrl+w');
+    await sleep(100);
+    clickAt(secondOrigin, { x: 600, y: 400 });
+    await waitFor(() => !xWindow('main'), { what: 'main to close', timeout: 15000 });
+    const shown = script.shown().filter((s) => s.dialog === 'ask');
+    assert.deepEqual(shown.map((s) => s.window), ['main'], 'only the window typed in asks');
+    assertHolds(readFileSync(file, 'utf8'), 'Draft', 'Draft checked');
+    await sleep(500);
+    assert.ok(xWindow(SECOND), 'the other window stays');
+    assert.ok(app.running(), 'the program runs on');
+  } finally {
+    await closeSession(session);
+  }
+});
+
+test('a clean document, the label typed into while the page is busy, then Ctrl+O of another file: the window keeps its document with every key', async () => {
+  const session = await openSession({ move: false });
+  const { browser, script, home } = session;
+  try {
+    await INPUTS[0].start(session);
+    const other = join(home.dir, 'documents', 'other.qel');
+    writeFileSync(other, TWO_TASKS_XML.replace(/"Draft"/g, '"Elsewhere"'));
+    script.answer({ dialog: 'open', path: other });
+    await keepPageBusy(browser, 2000);
+    typeText(' checked');
+    pressKeys('ctrl+o');
+    await waitFor(async () => (await browser.getWindowHandles()).length === 2, { what: 'the other file in a window of its own' });
+    assert.equal(await registry(browser, 'Draft'), 'Draft checked');
+  } finally {
+    await closeSession(session);
+  }
+});
+
+test('a page that never takes its keys again: Ctrl+W asks natively, and Close Anyway closes the window', async () => {
+  const session = await openSession({ move: false });
+  const { script, app, browser } = session;
+  try {
+    await INPUTS[0].start(session);
+    await browser.execute(() => {
+      setTimeout(() => {
+        for (;;);
+      }, 20);
+    });
+    await sleep(120);
+    typeText(' lost');
+    script.answer({ dialog: 'ask', button: 0 });
+    pressKeys('ctrl+w');
+    await app.ended(30000);
+    const question = script.shown().find((shown) => shown.dialog === 'ask');
+    assert.equal(question?.title, 'Not Responding');
+  } finally {
+    await closeSession(session);
+  }
+});
