@@ -139,6 +139,10 @@ class Runtime {
   // The screens' work areas, the primary monitor's first.
   virtual std::vector<ScreenArea> screen_areas() = 0;
 
+  // Runs `act` once the input that the user gave the window before now has reached its page,
+  // however long that takes (platform/core/input_order.hpp); true when it has acted at once.
+  // Nothing for a window that is not there.
+  bool after_input(const std::string& label, std::function<void()> act);
   // Runs a script in the window's page; its result is not awaited. Nothing for a window
   // that is not there.
   void evaluate_script(const std::string& label, const std::string& script);
@@ -189,6 +193,11 @@ class Runtime {
   virtual void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) = 0;
   virtual void evaluate_script_impl(NativeWindow& window, const std::string& script) = 0;
   virtual void probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) = 0;
+  // A runtime that hands its input to the page with nothing ahead of it acts at once.
+  virtual bool after_input_impl(NativeWindow&, std::function<void()> act) {
+    act();
+    return true;
+  }
   // `parent`: the window the dialog is modal to, none for a dialog of no window.
   virtual void show_dialog_impl(NativeWindow* parent, DialogRequest request,
                                 std::function<void(DialogAnswer)> done) = 0;

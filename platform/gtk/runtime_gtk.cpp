@@ -205,9 +205,8 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   if (!menu_bar_ || w.has_menu_bar) return;
   GtkWindow* window = w.window;
   MenuBarHandlers handlers{
-      [this, label = w.label](const std::string& id) {
-        in_order(label, [this, label, id] { host_->menu_item_selected(label, id); });
-      },
+      // The shell's own items take their turn in the window's order as they act.
+      [this, label = w.label](const std::string& id) { host_->menu_item_selected(label, id); },
       [this, label = w.label](PredefinedKind kind) {
         auto act = [this, label, kind] {
           if (const Window* given = find(label))
@@ -216,7 +215,7 @@ void GtkRuntime::attach_menu_bar(Window& w) {
         // What leaves the page alone needs no turn.
         const PredefinedEffect effect = predefined_effect(kind);
         if (effect == PredefinedEffect::nothing || effect == PredefinedEffect::minimize_window) return act();
-        in_order(label, std::move(act));
+        after_input(label, std::move(act));
       }};
   GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));
   gtk_box_pack_start(w.layout, bar, FALSE, FALSE, 0);
@@ -235,16 +234,14 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   }
 }
 
-bool GtkRuntime::in_order(const std::string& label, std::function<void()> act) {
-  Window* w = find(label);
-  if (!w) return false;
-  return w->input->order().command(std::move(act));
+bool GtkRuntime::after_input_impl(NativeWindow& window, std::function<void()> act) {
+  return parts(window).input->order().command(std::move(act));
 }
 
 // A close request, from the window manager or a command, acts after the window's input before
 // it; while it waits, the watch on pages that do not answer a close looks at this one.
 void GtkRuntime::close_in_order(const std::string& label) {
-  const bool acted = in_order(label, [this, label] {
+  const bool acted = after_input(label, [this, label] {
     if (host_->close_requested(label)) return;
     if (Window* w = find(label)) gtk_widget_destroy(GTK_WIDGET(w->window));
   });

@@ -58,6 +58,7 @@ class GtkRuntime final : public Runtime {
   void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) override;
   void evaluate_script_impl(NativeWindow& window, const std::string& script) override;
   void probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) override;
+  bool after_input_impl(NativeWindow& window, std::function<void()> act) override;
   void show_dialog_impl(NativeWindow* parent, DialogRequest request, std::function<void(DialogAnswer)> done) override;
   void run_loop_impl() override;
   void end_loop_impl() override;
@@ -88,8 +89,6 @@ class GtkRuntime final : public Runtime {
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
-  // Runs `act` in the window's order; true when it has acted now.
-  bool in_order(const std::string& label, std::function<void()> act);
   void close_in_order(const std::string& label);
 
   const AppContext& app_;

@@ -90,6 +90,10 @@ const INPUTS = [
     name: 'the Properties Name box',
     task: 'Other',
     async start({ browser }) {
+      if (!(await browser.execute(() => !!document.querySelector('.properties-panel')))) {
+        await focusWindow('main');
+        pressKeys('ctrl+backslash');
+      }
       // A click that blurs the Name box after a save can land before the form has settled: until
       // the form shows Other, click again.
       await waitFor(
@@ -162,9 +166,7 @@ for (const busy of BUSY) {
       const session = await openSession({ move: false });
       try {
         const { browser } = session;
-        await focusWindow('main');
-        pressKeys('ctrl+backslash');
-        await waitFor(() => browser.execute(() => !!document.querySelector('.properties-panel')), { what: 'the Properties panel' });
+        await INPUTS[1].start(session);
         session.origin = await pageOrigin(browser, await focusWindow('main'));
         let n = 0;
         for (const keeping of KEEPING) {
@@ -259,6 +261,7 @@ test('Ctrl+W typed in a busy window, the focus in another window 100 ms later: t
     await switchToWindow(browser, SECOND);
     const secondOrigin = await pageOrigin(browser, second);
     await switchToWindow(browser, 'main');
+    await focusWindow('main');
     await INPUTS[0].start(session);
     script.answer({ dialog: 'ask', button: 0 });
     await keepPageBusy(browser, 2000);
