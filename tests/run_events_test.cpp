@@ -4,6 +4,7 @@
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/menu_routing.hpp"
 #include "src/lib/records.hpp"
+#include "platform/core/unanswered_close.hpp"
 #include "src/lib/run_events.hpp"
 #include "tests/fake_app.hpp"
 
@@ -193,4 +194,20 @@ TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
   t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
   t.app->menu_item_selected("", "view-fit");  // LastFocused is "main", whose page does not listen
   EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:fit \"\""});
+}
+
+// A close request that waits behind keys its page has not taken: should the page not take them,
+// the same question comes, and Wait keeps the window and what it holds.
+TEST(CloseWaits, BehindInputThePageHasNotTakenIsWatchedAsACloseThePageHolds) {
+  TestApp t = make_test_app();
+  t.app->close_waits("main");
+  ASSERT_EQ(t.runtime->timer_delays, std::vector<std::chrono::milliseconds>{kCloseAnswerGrace});
+  t.runtime->timers.at(0)();
+  ASSERT_EQ(t.runtime->probes.size(), 1u);
+  t.runtime->timers.at(1)();  // the probe did not come back
+  ASSERT_EQ(t.runtime->dialogs.size(), 1u);
+  EXPECT_EQ(t.runtime->dialogs[0].title, "Not Responding");
+  t.runtime->dialog_answers.back()(DialogAnswer{{}, 1});
+  EXPECT_TRUE(t.runtime->destroyed.empty());
+  EXPECT_TRUE(t.runtime->has_window("main"));
 }
