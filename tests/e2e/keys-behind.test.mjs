@@ -3,8 +3,7 @@
 // a large document's upkeep) while " checked…" is typed into the canvas's label editor or the
 // Properties Name box, and then comes at once a shortcut, a menu pick with the pointer, a click
 // into another box or the window manager's close. The file, or the undo, holds exactly what was
-// typed, and no key reaches the canvas as a tool key. A window manager runs for the whole file.
-import { after, before, test } from 'node:test';
+// typed, and no key reaches the canvas as a tool key. A window manager runs for each test.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -23,19 +22,23 @@ import {
   typeText,
   TWO_TASKS_XML
 } from './typing-matrix.mjs';
-import { waitFor } from './harness.mjs';
+import { endWithTest, test, waitFor } from './harness.mjs';
 
 const BUSY = [2000, 5000];
 const SECOND = 'window-w0000000000000000';
 
-let windowManager;
-before(async () => {
-  windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  await waitFor(() => execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }).includes('window id'), {
-    what: 'the window manager'
-  });
-});
-after(() => windowManager?.kill());
+/** A window manager on the display until the test ends, once it has taken the screen. */
+async function withWindowManager() {
+  endWithTest(spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }));
+  const xprop = (...args) => execFileSync('xprop', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  await waitFor(
+    () => {
+      const id = xprop('-root', '_NET_SUPPORTING_WM_CHECK').match(/window id # (0x[0-9a-f]+)/)?.[1];
+      return id && xprop('-id', id, '_NET_WM_NAME').includes('Openbox');
+    },
+    { what: 'the window manager' }
+  );
+}
 
 /** Keeps the page's one thread busy for `ms` from just after the script has returned. */
 async function keepPageBusy(browser, ms) {
@@ -162,16 +165,17 @@ const KEEPING = [
 
 for (const busy of BUSY) {
   for (const input of INPUTS) {
-    test(`busy ${busy} ms, ${input.name}, then at once each of ${KEEPING.map((k) => k.name).join(', ')}: the file or the undo holds exactly what was typed`, async (t) => {
+    test(`busy ${busy} ms, ${input.name}, then at once each of ${KEEPING.map((k) => k.name).join(', ')}: the file or the undo holds exactly what was typed`, async () => {
+      await withWindowManager();
       const session = await openSession({ move: false });
       try {
         const { browser } = session;
         await INPUTS[1].start(session);
         session.origin = await pageOrigin(browser, await focusWindow('main'));
-        let n = 0;
-        for (const keeping of KEEPING) {
-          await t.test(keeping.name, async () => {
-            n += 1;
+        // The cases run one after the other in one program; each that fails is told at the end.
+        const failed = [];
+        for (const [n, keeping] of KEEPING.entries()) {
+          const run = async () => {
             await input.start(session);
             const name = await registry(browser, input.task);
             if (keeping.clicks) session.description = await pointOf(browser, DESCRIPTION_BOX);
@@ -202,8 +206,10 @@ for (const busy of BUSY) {
             assertHolds(xml, input.task, expected);
             assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
             keeping.after?.(session);
-          });
+          };
+          await run().catch((e) => failed.push(`${keeping.name}: ${e.message}`));
         }
+        assert.deepEqual(failed, []);
       } finally {
         await closeSession(session);
       }
@@ -226,6 +232,7 @@ for (const busy of BUSY) {
   for (const input of INPUTS) {
     for (const closing of CLOSING) {
       test(`busy ${busy} ms, ${input.name}, then at once ${closing.name} answered Save: the file holds exactly what was typed`, async () => {
+        await withWindowManager();
         const session = await openSession({ move: false });
         const { browser, script, app, file } = session;
         try {
@@ -252,6 +259,7 @@ for (const busy of BUSY) {
 }
 
 test('Ctrl+W typed in a busy window, the focus in another window 100 ms later: the window typed in asks, the other stays', async () => {
+  await withWindowManager();
   const session = await openSession({ move: false });
   const { browser, script, app, file } = session;
   try {
@@ -282,6 +290,7 @@ test('Ctrl+W typed in a busy window, the focus in another window 100 ms later: t
 });
 
 test('a clean document, the label typed into while the page is busy, then Ctrl+O of another file: the window keeps its document with every key', async () => {
+  await withWindowManager();
   const session = await openSession({ move: false });
   const { browser, script, home } = session;
   try {
@@ -300,6 +309,7 @@ test('a clean document, the label typed into while the page is busy, then Ctrl+O
 });
 
 test('a page that never takes its keys again: Ctrl+W asks natively, and Close Anyway closes the window', async () => {
+  await withWindowManager();
   const session = await openSession({ move: false });
   const { script, app, browser } = session;
   try {
