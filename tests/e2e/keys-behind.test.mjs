@@ -239,7 +239,9 @@ for (const busy of BUSY) {
           await input.start(session);
           if (slow) script.answer({ dialog: 'ask', button: 1 });
           script.answer({ dialog: 'ask', button: 0 });
-          await keepPageBusy(browser, busy);
+          // Past 5 s the shell asks whether the page is not responding, about 4.4 s after the
+          // close; the page stays busy well past that, so the question always comes first.
+          await keepPageBusy(browser, slow ? busy + 1500 : busy);
           typeText(' checked');
           closing.act();
           await app.ended(busy + 15000);
