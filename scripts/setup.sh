@@ -13,7 +13,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
-  # A small window manager, for what only a managed window does (minimise, taskbar, restore).
+  # A window manager for the end-to-end tests of its close request (Alt+F4), click-to-focus and
+  # what only a managed window does (minimise, taskbar, restore).
   openbox
   # The diagram toolkit alone in another engine, beside the program, for the import benchmark.
   chromium chromium-driver
