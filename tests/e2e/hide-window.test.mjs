@@ -1,36 +1,20 @@
 // Hide (Ctrl+H) under a window manager: the window is minimized, not lost; Show All from
 // another window brings it back, and so does what a taskbar does with it.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { endWithTest, makeHome, startApp, test, waitFor } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
+import { withWindowManager } from './window-manager.mjs';
 
 const SECOND = 'window-w0000000000000000';
-
-const wmName = () => {
-  try {
-    const check = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }).match(/0x[0-9a-f]+/)?.[0];
-    return check ? execFileSync('xprop', ['-id', check, '_NET_WM_NAME'], { encoding: 'utf8' }) : '';
-  } catch {
-    return '';
-  }
-};
-
-// Openbox on the test's display, stopped by the returned function.
-async function startWindowManager() {
-  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  const stop = endWithTest(wm);
-  await waitFor(() => wmName().includes('Openbox'), { what: 'the window manager' });
-  return stop;
-}
 
 const state = (id) => execFileSync('xprop', ['-id', id, '_NET_WM_STATE', 'WM_STATE'], { encoding: 'utf8' });
 const minimized = (id) => /_NET_WM_STATE_HIDDEN/.test(state(id)) && /window state: Iconic/.test(state(id));
 
 test('Hide minimizes the window; Show All and the taskbar bring it back', { timeout: 90000 }, async () => {
-  const stopWindowManager = await startWindowManager();
+  await withWindowManager();
   const home = makeHome();
   let app = null;
   try {
@@ -66,6 +50,5 @@ test('Hide minimizes the window; Show All and the taskbar bring it back', { time
   } finally {
     await app?.stop();
     home.remove();
-    await stopWindowManager();
   }
 });

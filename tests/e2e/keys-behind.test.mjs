@@ -4,7 +4,6 @@
 // Properties Name box, and then comes at once a shortcut, a menu pick with the pointer, a click
 // into another box or the window manager's close. The file, or the undo, holds exactly what was
 // typed, and no key reaches the canvas as a tool key. A window manager runs for each test.
-import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -22,23 +21,11 @@ import {
   typeText,
   TWO_TASKS_XML
 } from './typing-matrix.mjs';
-import { endWithTest, test, waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
+import { withWindowManager } from './window-manager.mjs';
 
 const BUSY = [2000, 5000];
 const SECOND = 'window-w0000000000000000';
-
-/** A window manager on the display until the test ends, once it has taken the screen. */
-async function withWindowManager() {
-  endWithTest(spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }));
-  const xprop = (...args) => execFileSync('xprop', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  await waitFor(
-    () => {
-      const id = xprop('-root', '_NET_SUPPORTING_WM_CHECK').match(/window id # (0x[0-9a-f]+)/)?.[1];
-      return id && xprop('-id', id, '_NET_WM_NAME').includes('Openbox');
-    },
-    { what: 'the window manager' }
-  );
-}
 
 /** Keeps the page's one thread busy for `ms` from just after the script has returned. */
 async function keepPageBusy(browser, ms) {
