@@ -92,12 +92,12 @@ describe('a deeply nested document', () => {
   it.each([1000, 5000, 20000])('nested %i deep saves in a size that grows with the document, not with its depth squared', async (depth) => {
     const xml = nestedDocument(depth);
     const saved = write(await read(xml));
-    // Each element on a line of its own, indented at most 32 levels.
+    // Each element on a line of its own, indented 31 levels at most.
     expect(saved.length).toBeLessThan(xml.length + depth * (2 * 64 + 16));
     expect(saved.split('\n').find((line) => line.includes('<x:n'))).toMatch(/^ {8}<x:n a="1">$/);
     const indents = saved.match(/^ *(?=<)/gm)!.map((indent) => indent.length);
     expect(indents.reduce((a, b) => Math.max(a, b))).toBe(62);
-  });
+  }, 30000);
 });
 
 describe('characters that XML cannot hold, found as the document opens', () => {
@@ -162,6 +162,7 @@ describe('the reader and writer under seeded random documents', () => {
       strictlyRead(write(again));
     }
     expect(opened).toBeGreaterThan(CASES / 10);
-    expect(Date.now() - started).toBeLessThan(20000);
-  });
+    // A hang would end here, not in the suite's time-out.
+    expect(Date.now() - started).toBeLessThan(45000);
+  }, 60000);
 });

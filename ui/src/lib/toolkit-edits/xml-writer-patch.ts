@@ -9,8 +9,8 @@
 // - `xmlns=""` of an element of another package (or none) as it was read: it puts the element and
 //   those within in no namespace, as the reader reads them; the writer as it comes found no
 //   namespace for them and failed the whole save.
-// - Indentation up to a depth, and no deeper: two blanks for each level up to 32, so that what a
-//   deeply nested document saves as grows with the document and not with the square of its depth.
+// - Indentation up to a depth, and no deeper: two blanks a level, 62 at most, so that what a deeply
+//   nested document saves as grows with the document and not with the square of its depth.
 // For the speed of saving in this web view's engine, writing the same text to the byte:
 // - Each element's properties to write: the writer filters the whole property list of the
 //   element's type, then filters the result twice more into attributes and contained elements.
