@@ -4,12 +4,11 @@
 // deep documents saved at once, ids that plain objects know drawn, a file cut short refused in
 // words and without a window of its own, and a save that a killed program left unfinished told
 // of at the next start.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { documentShows, openByKeys, startScripted, startWithDocument } from './open-by-keys.mjs';
 import { changeDocument, status } from './page-document.mjs';
