@@ -12,6 +12,7 @@ import { ROOT, makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { documentShows, openByKeys, startScripted, startWithDocument } from './open-by-keys.mjs';
 import { changeDocument, status } from './page-document.mjs';
+import { clickOn } from './pointer-input.mjs';
 
 const NS =
   'xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"';
@@ -94,6 +95,25 @@ test('characters XML cannot hold are said at Open; ids that every object knows a
       ids
     );
     assert.deepEqual(names, ids);
+
+    // Each can be moved and deleted as the user does: clicked, moved with the arrow keys, Delete.
+    const place = (id) => browser.execute((id) => {
+      const shape = window.qelAutomation.editor.getService('elementRegistry').get(id);
+      return shape ? [shape.x, shape.y] : null;
+    }, id);
+    for (const id of ids) {
+      const [x, y] = await place(id);
+      await clickOn(browser, `.djs-element[data-element-id="${id}"] .djs-visual > rect`);
+      await waitFor(() => browser.execute((id) => window.qelAutomation.editor.getService('selection').get()[0]?.id === id, id), { what: `${id} selected` });
+      await focusWindow('main');
+      pressKeys('Down', 'Down');
+      await waitFor(async () => (await place(id))[1] > y, { what: `${id} moved down` });
+      assert.equal((await place(id))[0], x);
+      pressKeys('Delete');
+      await waitFor(async () => (await place(id)) === null, { what: `${id} deleted` });
+      pressKeys('ctrl+z');
+      await waitFor(async () => (await place(id)) !== null, { what: `${id} back` });
+    }
   } finally {
     await app.stop();
     home.remove();

@@ -1,8 +1,9 @@
 // A build step that edits the toolkit's maps keyed by element id as they are bundled: plain
 // objects there answer ids such as "constructor", "toString" or "hasOwnProperty" with what every
 // object inherits, and take "__proto__" as their prototype. A task with such an id was taken for
-// one already drawn, or for one without a diagram element, and was not drawn at all. Here those
-// maps inherit nothing, so every id is only what the document made it.
+// one already drawn, or for one without a diagram element, and was not drawn at all; once drawn,
+// a move or a removal of it failed. Here those maps inherit nothing, so every id is only what the
+// document made it (the helpers that group by id: collection-walk.js).
 import type { Plugin } from 'vite';
 import { editModule, type ModuleEdit } from './module-edits';
 
@@ -14,6 +15,15 @@ const MODULES: Array<{ path: RegExp; packageName: string; edits: ModuleEdit[] }>
     path: /[\\/]diagram-js[\\/]lib[\\/]core[\\/]ElementRegistry\.js$/,
     packageName: 'diagram-js',
     edits: [{ what: 'the elements by id', from: 'this._elements = {};', to: `this._elements = ${EMPTY};` }]
+  },
+  {
+    // The elements a move or a removal takes along, by id.
+    path: /[\\/]diagram-js[\\/]lib[\\/]util[\\/]Elements\.js$/,
+    packageName: 'diagram-js',
+    edits: [
+      { what: 'the closure of elements', from: 'return assign({}, src1 || {}, src2 || {});', to: `return assign(${EMPTY}, src1 || {}, src2 || {});` },
+      { what: 'the enclosed elements', from: 'var filteredElements = {};', to: `var filteredElements = ${EMPTY};` }
+    ]
   },
   {
     // The import's walk: what it has drawn, and each element's diagram element.

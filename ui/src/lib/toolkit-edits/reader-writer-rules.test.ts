@@ -115,6 +115,7 @@ describe('characters that XML cannot hold, found as the document opens', () => {
 describe('maps keyed by element id', () => {
   it.each([
     ['diagram-js/lib/core/ElementRegistry.js', 1],
+    ['diagram-js/lib/util/Elements.js', 2],
     ['bpmn-js/lib/import/BpmnTreeWalker.js', 3],
     ['ids/dist/index.js', 1]
   ])('%s inherits nothing an id could name', (module, edits) => {
@@ -122,7 +123,7 @@ describe('maps keyed by element id', () => {
     const code = readFileSync(path, 'utf8');
     const edited = editIdMaps(code, path)!;
     expect(edited.split('Object.create(null)').length - code.split('Object.create(null)').length).toBe(edits);
-    expect(() => editIdMaps(code.replaceAll('= {};', '= new Object();'), path)).toThrow(/has changed/);
+    expect(() => editIdMaps(code.replaceAll('= {};', '= new Object();').replaceAll('assign({}', 'assign(new Object()'), path)).toThrow(/has changed/);
   });
 });
 
