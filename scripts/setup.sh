@@ -15,6 +15,8 @@ packages=(
   imagemagick desktop-file-utils
   # Another XML reader beside the program's, for what saved documents mean to other tools.
   libxml2-utils
+  # A window manager for the end-to-end tests of its close request (Alt+F4) and click-to-focus.
+  openbox
   # The diagram toolkit alone in another engine, beside the program, for the import benchmark.
   chromium chromium-driver
   # Glyphs of the panels and types: shapes, arrows and the bold 𝐓; emoji such as 📁 and 🖼.
