@@ -13,6 +13,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
+  # Another XML reader beside the program's, for what saved documents mean to other tools.
+  libxml2-utils
   # A window manager for the end-to-end tests of its close request (Alt+F4), click-to-focus and
   # what only a managed window does (minimise, taskbar, restore).
   openbox

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "platform/core/atomic_file_write.hpp"
+#include "platform/core/file_descriptor.hpp"
 #include "tests/temp_files.hpp"
 
 using namespace qel;
@@ -53,4 +56,24 @@ TEST(AtomicFileWrite, AGivenModeIsTheFilesOwnAndAFolderReachedThroughALinkIsWrit
   }
   EXPECT_EQ(read_text(dir.path() / "real" / "tool"), "#!/bin/sh\n");
   EXPECT_TRUE(fs::is_symlink(dir.path() / "linked"));
+}
+
+TEST(AtomicFileWrite, TheNextWriteRemovesTheTemporaryFilesThatKilledWritesOfTheSameFileLeft) {
+  TempDir dir;
+  const fs::path file = dir.path() / "doc.qel";
+  write_text(file, "old");
+  const std::vector<std::string> left = {".doc.qel.0123456789abcdef.tmp", ".doc.qel.00000000deadbeef.tmp"};
+  // Not a killed write of this file: another file's, another name's, and one whose write still runs.
+  const std::vector<std::string> kept = {".doc.qel.fedcba9876543210.tmp", ".doc.qel.notatemporary.tmp",
+                                         ".other.qel.0123456789abcdef.tmp", "doc.qel.0123456789abcdef.tmp"};
+  for (const auto& name : left) write_text(dir.path() / name, "half");
+  for (const auto& name : kept) write_text(dir.path() / name, "other");
+  FileDescriptor running(::open((dir.path() / kept[0]).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(running.get(), LOCK_EX), 0);
+
+  ASSERT_TRUE(write_file_atomically(file, "new"));
+  EXPECT_EQ(read_text(file), "new");
+  for (const auto& name : left) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1 + kept.size());
 }

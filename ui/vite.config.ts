@@ -2,7 +2,9 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { idMapsPatch } from './src/lib/toolkit-edits/id-maps-patch';
 import { textMeasurePatch } from './src/lib/toolkit-edits/text-measure-patch';
+import { xmlReaderPatch } from './src/lib/toolkit-edits/xml-reader-patch';
 import { xmlWriterPatch } from './src/lib/toolkit-edits/xml-writer-patch';
 
 // The version has one source: config/app.json, shared with the native build.
@@ -11,8 +13,8 @@ const app = JSON.parse(readFileSync(new URL('../config/app.json', import.meta.ur
 const signingServiceUrl = process.env.QEL_SIGNING_SERVICE_URL || 'http://127.0.0.1:8787/get_signature';
 
 export default defineConfig({
-  // The toolkit's XML writer and text layout, edited as they are bundled for speed (src/lib/toolkit-edits/).
-  plugins: [xmlWriterPatch(), textMeasurePatch(), sveltekit()],
+  // The toolkit's XML reader, writer and text layout, edited as they are bundled (src/lib/toolkit-edits/).
+  plugins: [xmlReaderPatch(), xmlWriterPatch(), idMapsPatch(), textMeasurePatch(), sveltekit()],
   define: {
     __APP_VERSION__: JSON.stringify(app.version),
     __SIGNING_SERVICE_URL__: JSON.stringify(signingServiceUrl)

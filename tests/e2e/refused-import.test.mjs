@@ -3,11 +3,10 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, test, waitFor, windowNames } from './harness.mjs';
-import { focusWindow, pressKeys, switchToWindow, xWindow } from './app-windows.mjs';
+import { focusWindow, pressKeys, xWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
-import { changeDocument, pageStarted, status } from './page-document.mjs';
+import { changeDocument, status } from './page-document.mjs';
 
-const SECOND = 'window-w0000000000000000';
 const NS =
   'xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"';
 
@@ -49,27 +48,24 @@ const countRefusals = (browser) =>
 const refusals = (browser) => browser.execute(() => window.__refusals);
 const shownXml = (browser) => browser.execute(() => window.qelAutomation.editor.getXml());
 
-/** Ctrl+O in window `label`, the dialog answered with `path`; waits for the refusal in `page`. */
-async function openRefused(browser, script, label, path, page = label) {
+/**
+ * Ctrl+O in window `label`, the dialog answered with `path`; waits for the refusal, said in a
+ * message, and with `counted` for the canvas's refusal of the import.
+ */
+async function openRefused(browser, script, label, path, { counted = true } = {}) {
   // The refusal is said in a message box, which the script dismisses.
   const said = script.shown().length + 2;
   await openByKeys(script, path, { label, then: [{ dialog: 'message' }] });
   await waitFor(() => script.shown().length === said, { what: `the message about ${path}` });
-  assert.match(script.shown().at(-1).message, /could not be opened\.\n\nIt holds no diagram that can be shown\./);
-  if (page !== label) {
-    await switchToWindow(browser, page);
-    await pageStarted(browser);
-    return;
-  }
-  await waitFor(async () => (await refusals(browser)) === 1, { what: `the refusal of ${path}` });
+  assert.match(script.shown().at(-1).message, /could not be opened\.\n\nIt holds no diagram that can be shown: /);
+  if (counted) await waitFor(async () => (await refusals(browser)) === 1, { what: `the refusal of ${path}` });
 }
 
-test('a file without a diagram is refused: a fresh window and a window with a saved drawing keep what they show', async () => {
+test('a file without a diagram is refused in words: a fresh window and a window with a saved drawing keep what they show, and no window opens for it', async () => {
   const home = makeHome();
   const docs = join(home.dir, 'documents');
   const engineFile = join(docs, 'engine.bpmn');
   const drawn = join(docs, 'drawn.qel');
-  const fresh = join(docs, 'fresh.qel');
   writeFileSync(engineFile, WITHOUT_DIAGRAM);
   try {
     const { app, browser, script } = await startScripted(home);
@@ -81,28 +77,17 @@ test('a file without a diagram is refused: a fresh window and a window with a sa
     assert.equal(await shownXml(browser), template);
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
 
-    // A drawn, saved window: the file goes to a new window, whose start-up refuses it.
+    // A drawn, saved window: the file is refused here too, and no window is opened for it.
     await changeDocument(browser);
     script.answer({ dialog: 'save', path: drawn });
     await focusWindow('main');
     pressKeys('ctrl+s');
     await titled('QEL Studio 0.5.3 \u2014 drawn.qel');
     const saved = readFileSync(drawn, 'utf8');
-    await openRefused(browser, script, 'main', engineFile, SECOND);
-    assert.equal(await shownXml(browser), template, 'the new window keeps the template');
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
-    script.answer({ dialog: 'save', path: fresh });
-    await focusWindow(SECOND);
-    pressKeys('ctrl+s');
-    await waitFor(() => {
-      try {
-        return readFileSync(fresh, 'utf8') === template;
-      } catch {
-        return false;
-      }
-    }, { what: 'Save in the new window to write the template' });
+    await openRefused(browser, script, 'main', engineFile, { counted: false });
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.deepEqual(windowNames(), ['QEL Studio 0.5.3 \u2014 drawn.qel'], 'no window opened for the refused file');
 
-    await switchToWindow(browser, 'main');
     assert.equal(await shownXml(browser), saved);
     rmSync(drawn);
     await focusWindow('main');

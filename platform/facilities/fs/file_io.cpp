@@ -61,13 +61,13 @@ Result<std::string> read_whole_file(const std::string& path) {
   return bytes;
 }
 
-Status write_file_without_links(const std::string& path, std::string_view bytes) {
+Status write_file_without_links(const std::string& path, std::string_view bytes, const WriteOptions& options) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return Error{"failed to write " + path + ": not a file path"};
   const std::string folder_path = slash == 0 ? "/" : path.substr(0, slash);
   FileDescriptor folder(open_without_links(folder_path, O_RDONLY | O_DIRECTORY));
   if (!folder.valid()) return failure("open the folder of", path);
-  return write_file_atomically_at(folder.get(), path.substr(slash + 1), path, bytes);
+  return write_file_atomically_at(folder.get(), path.substr(slash + 1), path, bytes, options);
 }
 
 }  // namespace qel

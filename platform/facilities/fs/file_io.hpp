@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/atomic_file_write.hpp"
 #include "platform/core/result.hpp"
 
 namespace qel {
@@ -13,7 +14,7 @@ namespace qel {
 Result<std::string> read_whole_file(const std::string& path);
 
 // Replaces the file's content with exactly `bytes`, as write_file_atomically does, in the
-// folder reached without links.
-Status write_file_without_links(const std::string& path, std::string_view bytes);
+// folder reached without links; a file written in place keeps a copy in `copies` meanwhile.
+Status write_file_without_links(const std::string& path, std::string_view bytes, const WriteOptions& options = {});
 
 }  // namespace qel

@@ -61,17 +61,22 @@ export function pageTestShell(answers: Partial<Answers> = {}, handlers: Record<s
   return { shell, files, bytes, answers: given, commands, argsOf };
 }
 
-/** A canvas whose import reads "imported" and "migrated" from markers in the text. */
+export const NOT_BPMN_PROBLEM = 'It is XML, but not a BPMN document.';
+
+/**
+ * A canvas whose import reads "imported" and "migrated" from markers in the text, and names the
+ * element "Twin" as not drawn when the text holds "undrawn".
+ */
 export function fakeCanvas(initialXml = '<diagram/>') {
   let shown = initialXml;
   const editor: CanvasEditor & { shown(): string; exportText: string | null | Error } = {
     exportText: null,
     async importXml(xml): Promise<ImportResult> {
-      if (xml.includes('not-bpmn')) return { imported: false, migrated: false };
+      if (xml.includes('not-bpmn')) return { imported: false, migrated: false, problem: NOT_BPMN_PROBLEM };
       shown = xml;
-      return { imported: true, migrated: xml.includes('migrate') };
+      return { imported: true, migrated: xml.includes('migrate'), undrawn: xml.includes('undrawn') ? ['Task "Twin"'] : [] };
     },
-    canShow: async (xml) => !xml.includes('not-bpmn'),
+    whyNotShown: async (xml) => (xml.includes('not-bpmn') ? NOT_BPMN_PROBLEM : null),
     async getXml() {
       if (editor.exportText instanceof Error) throw editor.exportText;
       return editor.exportText ?? shown;

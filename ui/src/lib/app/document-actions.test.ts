@@ -67,7 +67,7 @@ describe('Open…', () => {
         {
           title: 'Open Failed',
           kind: 'error',
-          message: '"notes.txt" could not be opened.\n\nIt holds no diagram that can be shown. Choose a .qel or .bpmn file.'
+          message: '"notes.txt" could not be opened.\n\nIt is XML, but not a BPMN document.'
         }
       ]
     ]
@@ -124,6 +124,39 @@ describe('Open…', () => {
     t.bytes.set('/docs/stray.bpmn', new Uint8Array([0x6e, 0x6f, 0x74, 0x2d, 0x62, 0x70, 0x6d, 0x6e, 0xff]));
     await actions().open();
     expect(t.argsOf('plugin:dialog|message').map((m: any) => m.title)).toEqual(['Open Failed']);
+  });
+
+  test('a file that cannot be shown, opened from a window that is not free, opens no window and says why', async () => {
+    const t = pageTestShell({ open: '/docs/cut.qel' });
+    t.files.set('/docs/cut.qel', '<cut short not-bpmn');
+    document.markDirty();
+    await actions().open();
+    expect(t.argsOf('open_file_in_new_window')).toEqual([]);
+    expect(t.argsOf('plugin:dialog|message')).toEqual([
+      { title: 'Open Failed', kind: 'error', message: '"cut.qel" could not be opened.\n\nIt is XML, but not a BPMN document.' }
+    ]);
+    expect(t.argsOf('release_file_claim')).toEqual([{ path: '/docs/cut.qel' }]);
+    expect(state().isDirty).toBe(true);
+  });
+
+  test('characters that XML cannot hold and elements that could not be drawn are said as the file opens', async () => {
+    const t = pageTestShell({ open: '/docs/odd.bpmn' });
+    t.files.set('/docs/odd.bpmn', '<p name="a&#0;b"/>\n<q name="\u0001"/> undrawn');
+    await actions().open();
+    expect(state()).toMatchObject({ filePath: '/docs/odd.bpmn', isDirty: false });
+    expect(t.argsOf('plugin:dialog|message')).toEqual([
+      {
+        title: 'Characters Replaced',
+        kind: 'warning',
+        message:
+          '"odd.bpmn": 2 characters that XML cannot hold (a control character, or a reference to one) are in the text (the first in line 1).\n\nSaving writes "\uFFFD" in their places. To keep the file as it is, close it without saving.'
+      },
+      {
+        title: 'Not Everything Drawn',
+        kind: 'warning',
+        message: '"odd.bpmn": 1 element is in the file but could not be drawn:\n• Task "Twin"\n\nSaving keeps it in the file.'
+      }
+    ]);
   });
 
   test.each([
@@ -210,7 +243,7 @@ describe('New and documents from a web address', () => {
     const t = pageTestShell();
     expect(await actions().showHandedOver('<x>not-bpmn</x>')).toBe(false);
     expect(t.argsOf('plugin:dialog|message')).toEqual([
-      { title: 'Open Failed', kind: 'error', message: 'The document could not be opened.\n\nIt holds no diagram that can be shown. Choose a .qel or .bpmn file.' }
+      { title: 'Open Failed', kind: 'error', message: 'The document could not be opened.\n\nIt is XML, but not a BPMN document.' }
     ]);
     expect(state().isDirty).toBe(false);
   });
@@ -438,15 +471,22 @@ describe('Save and Save As', () => {
   });
 
   test.each([
-    ['gives none', null],
-    ['fails', new Error('export failed')]
-  ])('when the canvas %s, nothing is written and no dialog opens', async (_case, exportText) => {
+    ['gives none', null, 'The canvas gave no text for it.'],
+    ['fails', new Error('no namespace uri given for prefix <ns0>'), 'no namespace uri given for prefix <ns0>']
+  ])('when the canvas %s, nothing is written, no dialog opens, and the user is told', async (_case, exportText, reason) => {
     const t = pageTestShell({ save: '/docs/x.qel' });
     canvas.exportText = exportText as never;
     canvas.getXml = exportText === null ? async () => null : canvas.getXml;
     document.markDirty();
     await actions().save();
-    expect(t.commands()).toEqual([]);
+    expect(t.commands()).toEqual(['plugin:dialog|message']);
+    expect(t.argsOf('plugin:dialog|message')).toEqual([
+      {
+        title: 'Save Failed',
+        kind: 'error',
+        message: `The document could not be saved: the document could not be written as XML.\n\n${reason}\n\nNothing was written, and your changes are kept here.`
+      }
+    ]);
     expect(state().isDirty).toBe(true);
   });
 });

@@ -16,16 +16,21 @@ import { destroy, outerPosition, type CloseRequestedEvent } from '$lib/shell/win
 import type { DocumentStore } from '$lib/state/document-store';
 import { baseName, closeQuestionName } from '$lib/state/document-names';
 import { decodeDocument, type DecodedDocument, type Replacements } from '$lib/document/document-text';
+import { unwritableCharacters } from '$lib/document/unwritable-characters';
+import type { ImportResult } from '$lib/canvas/canvas-editor';
 import {
   charactersReplaced,
+  charactersUnwritable,
   DOWNLOAD_NOT_A_DIAGRAM,
   notADiagram,
+  notAllDrawn,
+  notWritable,
   openFailed,
   saveFailed,
   showFailure,
   shownElsewhere
 } from './failure-messages';
-import { documentXmlNow, flushPendingEdits } from './pending-edits';
+import { flushPendingEdits } from './pending-edits';
 
 const QEL_FILTER = { name: 'QEL Studio', extensions: ['qel'] };
 const BPMN_FILTER = { name: 'BPMN', extensions: ['bpmn'] };
@@ -52,7 +57,8 @@ export interface DocumentActions {
   markDirty(): void;
   newWindow(): Promise<void>;
   open(): Promise<void>;
-  loadFile(path: string): Promise<void>;
+  /** False, said in a message, when the file could not be read or shown. */
+  loadFile(path: string): Promise<boolean>;
   /**
    * Null once the text is shown here or handed to a new window; else why it cannot be shown.
    * `replaced` says what its decoding could not read.
@@ -117,23 +123,44 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     }
   }
 
-  async function loadText(path: string, { text, replaced }: DecodedDocument): Promise<void> {
-    const { imported, migrated } = await editor().importXml(text);
-    if (!imported) {
+  /** What the user is told of a document that was shown: what its reading and drawing could not keep. */
+  async function tellWhatWasNotKept(name: string, text: string, replaced: Replacements | null | undefined, { undrawn }: ImportResult) {
+    if (replaced) await showFailure(charactersReplaced(name, replaced));
+    const unwritable = unwritableCharacters(text);
+    if (unwritable) await showFailure(charactersUnwritable(name, unwritable));
+    if (undrawn?.length) await showFailure(notAllDrawn(name, undrawn));
+  }
+
+  async function loadText(path: string, { text, replaced }: DecodedDocument): Promise<boolean> {
+    const result = await editor().importXml(text);
+    if (!result.imported) {
       release(path);
-      return showFailure(notADiagram(path));
+      await showFailure(notADiagram(path, result.problem ?? ''));
+      return false;
     }
     document.setFilePath(path);
-    if (migrated) document.markDirty();
+    if (result.migrated) document.markDirty();
     else document.markClean();
     addRecentFile(path);
     setWindowFile(path).catch(ignore);
-    if (replaced) await showFailure(charactersReplaced(baseName(path), replaced));
+    await tellWhatWasNotKept(baseName(path), text, replaced, result);
+    return true;
   }
 
-  /** The document's text and the change count it reflects; none when the canvas gives none. */
+  /**
+   * The document's text and the change count it reflects; none when the canvas gives none or
+   * fails to, which the user is told of: nothing can be written then.
+   */
   async function takeXml(): Promise<{ xml: string; changes: number } | null> {
-    const xml = await documentXmlNow(editor());
+    flushPendingEdits();
+    let xml: string | null;
+    try {
+      xml = await editor().getXml();
+    } catch (error) {
+      await showFailure(notWritable(state().filePath, error));
+      return null;
+    }
+    if (xml === null) await showFailure(notWritable(state().filePath, 'The canvas gave no text for it.'));
     return xml === null ? null : { xml, changes: state().changes };
   }
 
@@ -173,19 +200,23 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     setWindowFile(path).catch(ignore);
   }
 
-  async function importHandedOver(xml: string, name: string | null): Promise<boolean> {
-    const { imported } = await editor().importXml(xml);
-    if (!imported) return false;
+  async function importHandedOver(xml: string, name: string | null): Promise<ImportResult> {
+    const result = await editor().importXml(xml);
+    if (!result.imported) return result;
     document.setFilePath(null);
     document.setDisplayName(name);
     document.markDirty();
-    return true;
+    return result;
   }
 
   async function showHandedOver(xml: string): Promise<boolean> {
-    if (await importHandedOver(xml, null)) return true;
-    await showFailure(notADiagram(null));
-    return false;
+    const result = await importHandedOver(xml, null);
+    if (!result.imported) {
+      await showFailure(notADiagram(null, result.problem ?? ''));
+      return false;
+    }
+    await tellWhatWasNotKept('Untitled', xml, null, result);
+    return true;
   }
 
   async function save(): Promise<void> {
@@ -221,7 +252,13 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
       if (!(await claim(path))) return void (await focusWindowOfFile(path).catch(ignore));
       const text = await readText(path);
       if (text === null) return release(path);
-      if (isFree()) return take(() => loadText(path, text));
+      if (isFree()) return void (await take(() => loadText(path, text)));
+      // A new window is opened only for what it can show.
+      const problem = await editor().whyNotShown(text.text);
+      if (problem !== null) {
+        release(path);
+        return showFailure(notADiagram(path, problem));
+      }
       // The new window takes over the claim.
       const { x, y } = await newWindowPosition();
       await openFileInNewWindow(path, x, y).catch(() => release(path));
@@ -231,22 +268,23 @@ export function createDocumentActions({ editor, document, addRecentFile }: Docum
     loadFile: (path) =>
       take(async () => {
         const text = await readText(path);
-        if (text === null) return release(path);
-        await loadText(path, text);
+        if (text !== null) return loadText(path, text);
+        release(path);
+        return false;
       }),
 
     async openDownloaded(xml, name, replaced) {
-      const toldOfReplacements = () => (replaced ? showFailure(charactersReplaced(name, replaced)) : undefined);
       if (isFree()) {
-        if (!(await take(() => importHandedOver(xml, name)))) return DOWNLOAD_NOT_A_DIAGRAM;
-        await toldOfReplacements();
+        const result = await take(() => importHandedOver(xml, name));
+        if (!result.imported) return DOWNLOAD_NOT_A_DIAGRAM;
+        await tellWhatWasNotKept(name, xml, replaced, result);
         return null;
       }
-      // A new window is opened only for what it can show.
-      if (!(await editor().canShow(xml))) return DOWNLOAD_NOT_A_DIAGRAM;
+      // A new window is opened only for what it can show; it tells what its import could not keep.
+      if ((await editor().whyNotShown(xml)) !== null) return DOWNLOAD_NOT_A_DIAGRAM;
       const { x, y } = await newWindowPosition();
       await openXmlInNewWindow(xml, x, y).catch(ignore);
-      await toldOfReplacements();
+      if (replaced) await showFailure(charactersReplaced(name, replaced));
       return null;
     },
 

@@ -16,7 +16,6 @@ export function reasonOf(error: unknown): string {
   return text || 'No reason was given.';
 }
 
-export const NOT_A_DIAGRAM = 'It holds no diagram that can be shown. Choose a .qel or .bpmn file.';
 /** Shown in the Open by URL dialog, which stays open. */
 export const DOWNLOAD_NOT_A_DIAGRAM = 'The downloaded file holds no diagram that can be shown. Check the address.';
 
@@ -24,15 +23,25 @@ export function openFailed(path: string, error: unknown): FailureMessage {
   return { title: 'Open Failed', message: `"${baseName(path)}" could not be opened.\n\n${reasonOf(error)}` };
 }
 
-export function notADiagram(path: string | null): FailureMessage {
+/** The text is no document that the canvas can show; `problem` says what is wrong with it. */
+export function notADiagram(path: string | null, problem: string): FailureMessage {
   const name = path ? `"${baseName(path)}"` : 'The document';
-  return { title: 'Open Failed', message: `${name} could not be opened.\n\n${NOT_A_DIAGRAM}` };
+  return { title: 'Open Failed', message: `${name} could not be opened.\n\n${problem}` };
 }
 
 export function saveFailed(path: string, error: unknown): FailureMessage {
   return {
     title: 'Save Failed',
     message: `"${baseName(path)}" could not be saved.\n\n${reasonOf(error)}\n\nYour changes are kept here. Try Save As… to save them elsewhere.`
+  };
+}
+
+/** The document could not be turned into its text: nothing is written and nothing counts as saved. */
+export function notWritable(path: string | null, error: unknown): FailureMessage {
+  const name = path ? `"${baseName(path)}"` : 'The document';
+  return {
+    title: 'Save Failed',
+    message: `${name} could not be saved: the document could not be written as XML.\n\n${reasonOf(error)}\n\nNothing was written, and your changes are kept here.`
   };
 }
 
@@ -54,6 +63,32 @@ export function charactersReplaced(name: string, { count, line }: Replacements):
     title: 'Characters Replaced',
     kind: 'warning',
     message: `"${name}": ${what} replaced with "\uFFFD" (the first in line ${line}). Everything else reads as written.\n\nSaving keeps "\uFFFD" in place of those bytes. To keep the file as it is, close it without saving.`
+  };
+}
+
+/**
+ * Characters that XML cannot hold (control characters, references to them, lone surrogates) were
+ * read; said as the document opens, because a Save writes "\uFFFD" in their place.
+ */
+export function charactersUnwritable(name: string, { count, line }: Replacements): FailureMessage {
+  const what = count === 1 ? '1 character that XML cannot hold' : `${count} characters that XML cannot hold`;
+  return {
+    title: 'Characters Replaced',
+    kind: 'warning',
+    message: `"${name}": ${what} (a control character, or a reference to one) ${count === 1 ? 'is' : 'are'} in the text (the first in line ${line}).\n\nSaving writes "\uFFFD" in ${count === 1 ? 'its place' : 'their places'}. To keep the file as it is, close it without saving.`
+  };
+}
+
+/** Elements that the document holds but the canvas could not draw; saving keeps them in the file. */
+export function notAllDrawn(name: string, undrawn: readonly string[]): FailureMessage {
+  const SHOWN = 10;
+  const listed = undrawn.slice(0, SHOWN).map((element) => `• ${element}`);
+  if (undrawn.length > SHOWN) listed.push(`… and ${undrawn.length - SHOWN} more`);
+  const what = undrawn.length === 1 ? '1 element is' : `${undrawn.length} elements are`;
+  return {
+    title: 'Not Everything Drawn',
+    kind: 'warning',
+    message: `"${name}": ${what} in the file but could not be drawn:\n${listed.join('\n')}\n\nSaving keeps ${undrawn.length === 1 ? 'it' : 'them'} in the file.`
   };
 }
 

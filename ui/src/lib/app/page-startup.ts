@@ -1,6 +1,7 @@
 import { getPendingFile, getPendingXml } from '$lib/shell/commands';
 import { listen, TARGET_ANY, type ListenTarget, type UnlistenFn } from '$lib/shell/event';
-import { onCloseRequested } from '$lib/shell/window';
+import { currentLabel } from '$lib/shell/platform';
+import { destroy, onCloseRequested } from '$lib/shell/window';
 import type { DocumentActions } from './document-actions';
 import { PAGE_COMMANDS, runCommand, type CommandContext, type PageCommand } from './page-commands';
 
@@ -18,6 +19,8 @@ export interface PageStartupOptions {
 }
 
 const nothing = () => null;
+// The window the program starts with, which stays whatever it was handed.
+const MAIN_WINDOW = 'main';
 
 /**
  * A window's start-up: the types, the template, the document handed to the window, then the
@@ -29,11 +32,17 @@ export async function runPageStartup(options: PageStartupOptions): Promise<Unlis
   await document.showTemplate();
 
   const path = await getPendingFile().catch(nothing);
+  let shown = true;
   if (typeof path === 'string' && path !== '') {
-    await document.loadFile(path);
+    shown = await document.loadFile(path);
   } else {
     const xml = await getPendingXml().catch(nothing);
-    if (typeof xml === 'string') await document.showHandedOver(xml);
+    if (typeof xml === 'string') shown = await document.showHandedOver(xml);
+  }
+  // A window opened for a document that it cannot show goes once its message has said why.
+  if (!shown && currentLabel() !== MAIN_WINDOW) {
+    await destroy().catch(nothing);
+    return [];
   }
 
   const registered = await Promise.allSettled(

@@ -64,7 +64,7 @@ export function recordingEditor(): RecordingEditor {
     cleanup: () => listeners.splice(0).forEach((listener) => listener()),
     ...detachedEditor,
     importXml: async () => ({ imported: true, migrated: false }),
-    canShow: async () => true,
+    whyNotShown: async () => null,
     getXml: async () => {
       calls.push('getXml');
       if (editor.xml instanceof Error) throw editor.xml;

@@ -45,7 +45,7 @@ const twoTasks = diagramXml([{ id: 'A', stepType: 'context' }, { id: 'B' }]);
 
 describe('before the canvas exists', () => {
   test('nothing is imported, there is no XML and the rest does nothing', async () => {
-    expect(await detachedEditor.importXml(twoTasks)).toEqual({ imported: false, migrated: false });
+    expect(await detachedEditor.importXml(twoTasks)).toEqual({ imported: false, migrated: false, problem: 'There is no canvas to show it on.' });
     expect(await detachedEditor.getXml()).toBeNull();
     expect(detachedInspectableEditor.getService('canvas')).toBeUndefined();
     for (const op of ['undo', 'redo', 'zoomIn', 'zoomOut', 'fitViewport'] as const) expect(() => detachedEditor[op]()).not.toThrow();
@@ -69,7 +69,7 @@ describe('importing', () => {
 
   test.each([false, true])('reports the entry sync (%s) as migrated', async (syncResult) => {
     const { editor } = mount({ syncResult });
-    expect(await editor.importXml(twoTasks)).toEqual({ imported: true, migrated: syncResult });
+    expect(await editor.importXml(twoTasks)).toEqual({ imported: true, migrated: syncResult, undrawn: [] });
   });
 
   test('the sync runs on the new root before the deferred upkeep of every shape', async () => {
@@ -97,7 +97,7 @@ describe('importing', () => {
     editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('A'), 'kept');
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
 
-    expect(await editor.importXml(text)).toEqual({ imported: false, migrated: false });
+    expect(await editor.importXml(text)).toEqual({ imported: false, migrated: false, problem: expect.stringMatching(/^It (holds no XML document|is XML, but not a BPMN document)\./) });
     expect(errors).toHaveBeenCalledWith('Failed to import XML:', expect.anything());
     const registry = editor.getService('elementRegistry');
     expect(registry.get('A').businessObject.name).toBe('kept');
@@ -111,7 +111,7 @@ describe('importing', () => {
     };
     editor = openCanvasEditor(bindings);
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await editor.importXml(twoTasks)).toEqual({ imported: true, migrated: false });
+    expect(await editor.importXml(twoTasks)).toEqual({ imported: true, migrated: false, undrawn: [] });
     expect(errors).toHaveBeenCalledWith('Failed to import XML:', expect.any(Error));
     expect(editor.getService('elementRegistry').get('A')).toBeTruthy();
   });
@@ -131,21 +131,27 @@ describe('importing', () => {
 
 describe('whether a text can be shown, before any window is opened for it', () => {
   test.each([
-    ['a diagram', diagramXml([{ id: 'T' }]), true],
-    ['a web page', '<!DOCTYPE html><html><body><p>Not here</p></body></html>', false],
-    ['definitions without a diagram', '<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"/>', false],
-    ['an XML document of another kind', '<?xml version="1.0"?><feed><entry/></feed>', false],
-    ['broken XML', '<bpmn:definitions', false],
-    ['no text', '', false]
-  ])('%s: %s', async (_case, xml, shown) => {
+    ['a diagram', diagramXml([{ id: 'T' }]), null],
+    ['a web page', '<!DOCTYPE html><html><body><p>Not here</p></body></html>', /^It is XML, but not a BPMN document\. Choose a \.qel or \.bpmn file\.$/],
+    ['definitions without a diagram', '<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"/>', /^It holds no diagram that can be shown: no diagram to display\.$/],
+    ['an XML document of another kind', '<?xml version="1.0"?><feed><entry/></feed>', /^It is XML, but not a BPMN document\./],
+    ['broken XML', '<bpmn:definitions', /^It ends before the document does \(an element is not closed, at line 1, column 1\): the file may have been cut short\.$/],
+    ['a quote left open', diagramXml([{ id: 'T' }]).replace('<bpmndi:BPMNDiagram', '<bpmndi:BPMNDiagram id="x'), /^It is not well-formed XML: /],
+    ['no text', '', /^It holds no XML document\. Choose a \.qel or \.bpmn file\.$/]
+  ])('%s: %s', async (_case, xml, problem) => {
     const { editor } = mount();
     await editor.importXml(diagramXml([{ id: 'Before' }]));
-    expect(await editor.canShow(xml)).toBe(shown);
+    const said = await editor.whyNotShown(xml);
+    if (problem === null) expect(said).toBeNull();
+    else expect(said).toMatch(problem);
     expect(editor.getService('elementRegistry').get('Before')).toBeTruthy();
+    // The import says the same.
+    const imported = await editor.importXml(xml);
+    expect(imported.problem ?? null).toEqual(said);
   });
 
   test('the canvas before it exists shows nothing', async () => {
-    expect(await detachedEditor.canShow(diagramXml([{ id: 'T' }]))).toBe(false);
+    expect(await detachedEditor.whyNotShown(diagramXml([{ id: 'T' }]))).toMatch(/no canvas/);
   });
 });
 

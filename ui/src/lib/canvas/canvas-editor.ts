@@ -9,6 +9,7 @@ import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollbac
 import { createEntryUpkeep } from './entry-upkeep';
 import { recoverFailedCommands } from './failed-command-recovery';
 import { fitUnlessFitted } from './import-fit';
+import { importProblem, undrawnElements } from './import-problems';
 import { followWorkInFlight } from './work-in-flight';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -18,6 +19,10 @@ export interface ImportResult {
   imported: boolean;
   /** The import brought the document's task-type entries in line, as one command. */
   migrated: boolean;
+  /** When nothing was imported: what is wrong with the text, in words for the user. */
+  problem?: string;
+  /** Elements that the document holds and keeps but that could not be drawn, each named. */
+  undrawn?: string[];
 }
 
 /**
@@ -27,8 +32,8 @@ export interface ImportResult {
  */
 export interface CanvasEditor extends DiagramCalls {
   importXml(xml: string): Promise<ImportResult>;
-  /** Whether the text is a document the canvas would draw; nothing shown changes. */
-  canShow(xml: string): Promise<boolean>;
+  /** Null when the text is a document the canvas would draw, else what is wrong with it; nothing shown changes. */
+  whyNotShown(xml: string): Promise<string | null>;
   getXml(): Promise<string | null>;
   undo(): void;
   redo(): void;
@@ -54,12 +59,13 @@ export interface MountedCanvasEditor extends InspectableCanvasEditor {
 
 const ZOOM_STEP = 0.3;
 const TOP_LEFT = { x: 0, y: 0 };
-const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false };
+const NO_CANVAS = 'There is no canvas to show it on.';
+const NOTHING_IMPORTED: ImportResult = { imported: false, migrated: false, problem: NO_CANVAS };
 
 /** The editor before the canvas exists: nothing is imported, no XML, nothing else happens. */
 export const detachedEditor: CanvasEditor = {
   importXml: async () => NOTHING_IMPORTED,
-  canShow: async () => false,
+  whyNotShown: async () => NO_CANVAS,
   getXml: async () => null,
   undo() {},
   redo() {},
@@ -144,18 +150,20 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   eventBus.on(['directEditing.complete', 'directEditing.cancel', 'drag.cleanup'], () => upkeep.resume());
 
   async function importXml(xml: string): Promise<ImportResult> {
+    let warnings: unknown[];
     try {
-      await modeler.importXML(xml);
+      ({ warnings } = await modeler.importXML(xml));
     } catch (error) {
       console.error('Failed to import XML:', error);
-      return NOTHING_IMPORTED;
+      return { imported: false, migrated: false, problem: importProblem(error) };
     }
+    const undrawn = undrawnElements(warnings);
     try {
       fitUnlessFitted(canvas);
-      return { imported: true, migrated: syncEntries() };
+      return { imported: true, migrated: syncEntries(), undrawn };
     } catch (error) {
       console.error('Failed to import XML:', error);
-      return { imported: true, migrated: false };
+      return { imported: true, migrated: false, undrawn };
     }
   }
 
@@ -169,12 +177,13 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
   return {
     importXml,
 
-    async canShow(xml) {
+    async whyNotShown(xml) {
       try {
         const { rootElement: definitions } = await get('moddle').fromXML(xml, 'bpmn:Definitions');
-        return !chooseDiagram(definitions).refusal;
-      } catch {
-        return false;
+        const { refusal } = chooseDiagram(definitions);
+        return refusal ? importProblem(new Error(refusal)) : null;
+      } catch (error) {
+        return importProblem(error);
       }
     },
 

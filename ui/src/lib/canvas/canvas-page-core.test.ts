@@ -37,7 +37,7 @@ const withTasks = (tasks: [string, string?][]) => `<?xml version="1.0" encoding=
 const undoSteps = () => new Set(editor.getService('commandStack')._stack.map((entry: { id: number }) => entry.id)).size;
 
 test('the template imports without a change and exports with the qel namespace and its metadata', async () => {
-  expect(await editor.importXml(newDocumentXml('Untitled Workflow'))).toEqual({ imported: true, migrated: false });
+  expect(await editor.importXml(newDocumentXml('Untitled Workflow'))).toEqual({ imported: true, migrated: false, undrawn: [] });
   const xml = (await editor.getXml())!;
   expect(xml).toContain(`xmlns:qel="${QEL_NAMESPACE_URI}"`);
   expect(xml).toMatch(/<qel:workflowMeta description="" defaultModel="gpt-4o" targetLanguage="" targetFramework="" version="1.0" \/>/);
@@ -47,7 +47,7 @@ test('the template imports without a change and exports with the qel namespace a
 
 test('an import that lacks entries brings them in line as one command and marks the document dirty', async () => {
   const tasks: [string, string?][] = [['A', 'context'], ['B', 'prompt'], ['C'], ['D']];
-  expect(await editor.importXml(withTasks(tasks))).toEqual({ imported: true, migrated: true });
+  expect(await editor.importXml(withTasks(tasks))).toEqual({ imported: true, migrated: true, undrawn: [] });
   expect(undoSteps()).toBe(1);
   expect(get(document).isDirty).toBe(true);
   expect(entriesIn((await editor.getXml())!)).toEqual(['context', 'prompt', '']);
@@ -81,7 +81,7 @@ test('the first task of a new step type adds its entry inside its placement: one
 
 test('an import whose entries match its tasks changes nothing', async () => {
   const xml = (await editor.importXml(withTasks([['A', 'context'], ['B']])), await editor.getXml())!;
-  expect(await editor.importXml(xml)).toEqual({ imported: true, migrated: false });
+  expect(await editor.importXml(xml)).toEqual({ imported: true, migrated: false, undrawn: [] });
   expect(undoSteps()).toBe(0);
 });
 

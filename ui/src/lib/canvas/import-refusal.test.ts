@@ -125,7 +125,7 @@ describe('a document the canvas cannot draw is refused and the window stays as i
   ])('%s', async (_case, edit) => {
     const shown = await windowWithEdit();
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await shown.editor.importXml(poolXml(edit))).toEqual({ imported: false, migrated: false });
+    expect(await shown.editor.importXml(poolXml(edit))).toEqual({ imported: false, migrated: false, problem: expect.stringMatching(/^It holds no diagram that can be shown: .+\.$/) });
     expect(errors).toHaveBeenCalledWith('Failed to import XML:', expect.any(Error));
     await expectAsBefore(shown);
   });
@@ -150,7 +150,7 @@ describe('a document the canvas cannot draw is refused and the window stays as i
     };
     eventBus.once('import.render.start', breakDrawing);
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await shown.editor.importXml(poolXml())).toEqual({ imported: false, migrated: false });
+    expect(await shown.editor.importXml(poolXml())).toEqual({ imported: false, migrated: false, problem: 'It holds no diagram that can be shown: drawing broke.' });
     expect(errors).toHaveBeenCalledWith('Failed to import XML:', expect.any(Error));
     const registry = shown.editor.getService('elementRegistry');
     expect(registry.get('T1')).toBeUndefined();

@@ -17,6 +17,9 @@
 // on the root to a namespace named after it, so it is kept under its name and value and saved.
 // The toolkit's reader turns a character reference past U+FFFF ("&#x1F600;") into a wrong
 // character of 16 bits; here such references are read as the characters they name.
+// An element in no namespace (`<Grid xmlns="">` in a vendor's extension element) was given a
+// made-up prefix that names no namespace, and no Save of the document could write it; here it
+// is read by its name alone, and its `xmlns=""` is kept to be written again.
 // An element of the BPMN package directly under the definitions, where the schema allows none
 // (a data object), was dropped with its references; here it is kept among the root elements,
 // where it came from.
@@ -188,8 +191,16 @@ function read(moddle: Moddle, xml: string, typeName: string): Promise<any> {
   return reader.fromXML(bindUnboundPrefixes(readWideReferences(xml), knownUri), root);
 }
 
+/** Elements of no namespace by their local name: the reader names them with a prefix of its own. */
+function readNoNamespaceByName(moddle: Moddle): void {
+  const createAny = moddle.createAny.bind(moddle);
+  moddle.createAny = (name: string, uri: string | undefined, properties: unknown) =>
+    uri === '' ? createAny(name.slice(name.indexOf(':') + 1), undefined, properties) : createAny(name, uri, properties);
+}
+
 /** Gives the toolkit's moddle the reading described above; returns the same moddle. */
 export function readLeniently(moddle: Moddle): Moddle {
+  readNoNamespaceByName(moddle);
   const getType = moddle.getType.bind(moddle);
   moddle.getType = (name: any) => {
     try {

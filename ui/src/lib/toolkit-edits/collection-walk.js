@@ -9,7 +9,9 @@ import {
   forEach as walkKeys,
   filter as filterKeys,
   find as findByKey,
-  findIndex as findKey
+  findIndex as findKey,
+  groupBy as groupInto,
+  map
 } from 'min-dash-as-published';
 
 export * from 'min-dash-as-published';
@@ -61,3 +63,15 @@ export function findIndex(collection, matcher) {
   });
   return found;
 }
+
+export function groupBy(collection, extractor, grouped = Object.create(null)) {
+  return groupInto(collection, extractor, grouped);
+}
+
+export function uniqueBy(extractor, ...collections) {
+  const grouped = Object.create(null);
+  forEach(collections, (collection) => groupInto(collection, extractor, grouped));
+  return map(grouped, (group) => group[0]);
+}
+
+export const unionBy = uniqueBy;

@@ -70,7 +70,32 @@ describe('the toolkit helpers with arrays walked by index', () => {
   });
 
   it('hands on every other helper as it comes', () => {
-    for (const name of Object.keys(published).filter((n) => !['forEach', 'filter', 'find', 'findIndex'].includes(n)))
+    for (const name of Object.keys(published).filter((n) => !['forEach', 'filter', 'find', 'findIndex', 'groupBy', 'uniqueBy', 'unionBy'].includes(n)))
       expect(walk[name], name).toBe(published[name]);
+  });
+});
+
+describe('grouping by id', () => {
+  const elements = ['constructor', 'toString', 'hasOwnProperty', '__proto__', 'Task_1', 'Task_1'].map((id) => ({ id }));
+
+  it('keeps a group for every id, whatever objects inherit', () => {
+    const grouped = walk.groupBy(elements, 'id');
+    expect(Object.keys(grouped)).toEqual(['constructor', 'toString', 'hasOwnProperty', '__proto__', 'Task_1']);
+    expect(grouped.constructor).toEqual([{ id: 'constructor' }]);
+    expect(grouped.Task_1).toHaveLength(2);
+    expect(() => published.groupBy(elements, 'id')).toThrow();
+  });
+
+  it.each(['uniqueBy', 'unionBy'])('%s keeps the first of each id, as it comes', (name) => {
+    const more = [{ id: 'toString', n: 2 }, { id: 'valueOf' }];
+    expect(walk[name]('id', elements, more)).toEqual([...elements.slice(0, 5), { id: 'valueOf' }]);
+    expect(walk[name]('id', [{ id: 'a' }], [{ id: 'b' }, { id: 'a', n: 1 }])).toEqual(published[name]('id', [{ id: 'a' }], [{ id: 'b' }, { id: 'a', n: 1 }]));
+    expect(() => published[name]('id', elements, more)).toThrow();
+  });
+
+  it('adds to the groups it is given', () => {
+    const given = { a: [{ id: 'a', n: 0 }] };
+    expect(walk.groupBy([{ id: 'a', n: 1 }], 'id', given)).toBe(given);
+    expect(given.a).toHaveLength(2);
   });
 });

@@ -6,6 +6,11 @@
 // - Characters that XML 1.0 cannot hold (the C0 controls but TAB, LF and CR, U+FFFE, U+FFFF and
 //   lone surrogates) as U+FFFD, so that what is saved stays XML that any reader takes; a
 //   reference to them would be no better, XML 1.0 refuses those too.
+// - `xmlns=""` of an element of another package (or none) as it was read: it puts the element and
+//   those within in no namespace, as the reader reads them; the writer as it comes found no
+//   namespace for them and failed the whole save.
+// - Indentation up to a depth, and no deeper: two blanks a level, 62 at most, so that what a deeply
+//   nested document saves as grows with the document and not with the square of its depth.
 // For the speed of saving in this web view's engine, writing the same text to the byte:
 // - Each element's properties to write: the writer filters the whole property list of the
 //   element's type, then filters the result twice more into attributes and contained elements.
@@ -56,6 +61,21 @@ var ESCAPE_CHARS = new RegExp('[<>&\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFF
     what: 'the replacement of what XML cannot hold',
     from: `    return '&' + replaceMap[s] + ';';`,
     to: `    return s in replaceMap ? '&' + replaceMap[s] + ';' : s.length === 2 ? s : '\uFFFD';`
+  },
+  {
+    what: 'the declaration of no namespace',
+    from: `  // parse xmlns="http://foo.bar"
+  if (!nameNs.prefix && nameNs.localName === 'xmlns') {
+    ns = { uri: value };
+  }`,
+    to: `  // parse xmlns="http://foo.bar"; xmlns="" is written as it is
+  if (!nameNs.prefix && nameNs.localName === 'xmlns') {
+    if (!value) {
+      return { name: name, value: value };
+    }
+
+    ns = { uri: value };
+  }`
   },
   {
     what: 'the properties an element writes',
@@ -148,7 +168,8 @@ function getSerializableProperties(element) {`
     indent.pop();
     return this;
   };`,
-    to: `  var depth = indent.length,
+    to: `  var MAX_INDENTED_DEPTH = 32,
+      depth = indent.length,
       indents = [ '', '' ];
 
   this.appendIndent = function() {
@@ -163,7 +184,7 @@ function getSerializableProperties(element) {`
     depth++;
 
     if (indents[depth] === undefined) {
-      indents[depth] = indents[depth - 1] + '  ';
+      indents[depth] = depth > MAX_INDENTED_DEPTH ? indents[depth - 1] : indents[depth - 1] + '  ';
     }
 
     return this;
