@@ -97,6 +97,17 @@ test('5,000 tasks: a label finished with Enter, the next task double-clicked and
     });
     xdotool('key', 'End');
     typeText(' one');
+    await browser.execute(() => {
+      const log = (window.__log = []);
+      const t0 = performance.now();
+      for (const type of ['keydown', 'mousedown', 'mouseup', 'dblclick', 'mousemove'])
+        addEventListener(type, (e) => log.push(`${Math.round(performance.now() - t0)} ${type} ${e.key ?? ''} stamp=${Math.round(e.timeStamp - t0)} target=${e.target.className?.baseVal ?? e.target.className}`), true);
+      const bus = window.qelAutomation.editor.getService('eventBus');
+      for (const ev of ['directEditing.activate', 'directEditing.complete', 'commandStack.changed', 'selection.changed'])
+        bus.on(ev, () => log.push(`${Math.round(performance.now() - t0)} ${ev}`));
+      const tick = () => { log.push(`${Math.round(performance.now() - t0)} frame`); if (performance.now() - t0 < 3000) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
     // One run of input, as a hand gives it: Enter, a double-click on the next task, the words.
     xdotool(
       'key', 'Return',
@@ -112,6 +123,7 @@ test('5,000 tasks: a label finished with Enter, the next task double-clicked and
     await sleep(1000);
     xdotool('key', 'Return');
     await waitFor(async () => !(await labelEditorOpen(browser)), { what: 'the second label finished', timeout: 20000 });
+    console.log((await browser.execute(() => window.__log)).filter((l) => !l.includes('mousemove')).join('\n'));
     assert.equal(await nameOf(browser, `Task_${pair.second}`), `Step ${pair.second}two words`);
     assert.equal(await nameOf(browser, `Task_${pair.first}`), `Step ${pair.first} one`);
   } finally {
