@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
-import { makeHome, ROOT, shoot, waitFor } from './harness.mjs';
+import { makeHome, ROOT, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
@@ -90,24 +90,9 @@ test('5,000 tasks: a label finished with Enter, the next task double-clicked and
     const pair = await waitFor(() => neighboursInView(browser), { what: 'two tasks in full view' });
     const first = await pointOf(browser, shapeOf(`Task_${pair.first}`));
     xdotool('mousemove', origin.x + first.x, origin.y + first.y, 'click', '--repeat', 2, '--delay', 60, 1);
-    await labelEditorFocused(browser).catch(async (e) => {
-      console.log('DEBUG', JSON.stringify({ pair, first, origin, width: await widthOnScreen(browser, 'Task_41'), sel: await browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((x) => x.id)), open: await labelEditorOpen(browser), active: await browser.execute(() => document.activeElement?.className) }));
-      await shoot(browser, 'pace-debug.png');
-      throw e;
-    });
+    await labelEditorFocused(browser);
     xdotool('key', 'End');
     typeText(' one');
-    await browser.execute(() => {
-      const log = (window.__log = []);
-      const t0 = performance.now();
-      for (const type of ['keydown', 'mousedown', 'mouseup', 'dblclick', 'mousemove'])
-        addEventListener(type, (e) => log.push(`${Math.round(performance.now() - t0)} ${type} ${e.key ?? ''} stamp=${Math.round(e.timeStamp - t0)} target=${e.target.className?.baseVal ?? e.target.className}`), true);
-      const bus = window.qelAutomation.editor.getService('eventBus');
-      for (const ev of ['directEditing.activate', 'directEditing.complete', 'commandStack.changed', 'selection.changed'])
-        bus.on(ev, () => log.push(`${Math.round(performance.now() - t0)} ${ev}`));
-      const tick = () => { log.push(`${Math.round(performance.now() - t0)} frame`); if (performance.now() - t0 < 3000) requestAnimationFrame(tick); };
-      requestAnimationFrame(tick);
-    });
     // One run of input, as a hand gives it: Enter, a double-click on the next task, the words.
     xdotool(
       'key', 'Return',
@@ -116,14 +101,13 @@ test('5,000 tasks: a label finished with Enter, the next task double-clicked and
       'type', '--delay', 25, 'two words'
     );
     await waitFor(async () => (await nameOf(browser, `Task_${pair.first}`)) === `Step ${pair.first} one`, { what: 'the first label' });
-    await waitFor(() => browser.execute(() => document.querySelector('.djs-direct-editing-content')?.innerText ?? ''), {
-      what: 'the words in the label editor',
-      timeout: 20000
-    }).catch(() => {});
-    await sleep(1000);
+    // The last keys in the open editor, wherever the first ones went.
+    await waitFor(
+      () => browser.execute(() => (document.querySelector('.djs-direct-editing-content')?.innerText ?? '').endsWith('words')),
+      { what: 'the words in the label editor', timeout: 20000 }
+    );
     xdotool('key', 'Return');
     await waitFor(async () => !(await labelEditorOpen(browser)), { what: 'the second label finished', timeout: 20000 });
-    console.log((await browser.execute(() => window.__log)).filter((l) => !l.includes('mousemove')).join('\n'));
     assert.equal(await nameOf(browser, `Task_${pair.second}`), `Step ${pair.second}two words`);
     assert.equal(await nameOf(browser, `Task_${pair.first}`), `Step ${pair.first} one`);
   } finally {
