@@ -18,7 +18,7 @@ echo "== Signing service tests"
 node --test tools/signing-service/
 
 echo "== End to end"
-xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 tests/e2e/
+xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 --test-reporter=spec tests/e2e/
 
 echo "== Benchmarks, once each (smoke check, nothing timed is asserted)"
 cmake --build build --target bench -j"$(nproc)"

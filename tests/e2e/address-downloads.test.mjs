@@ -1,11 +1,10 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as netServer } from 'node:net';
 import { join } from 'node:path';
-import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
+import { ROOT, endWithTest, makeHome, serveLocally, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, openByUrlFromMenu, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted } from './page-document.mjs';
@@ -55,6 +54,7 @@ async function startPlainServer(folder) {
   const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder], {
     stdio: ['ignore', 'pipe', 'pipe']
   });
+  const stop = endWithTest(server);
   let out = '';
   let log = '';
   server.stdout.on('data', (d) => (out += d));
@@ -63,10 +63,7 @@ async function startPlainServer(folder) {
   return {
     base: `http://127.0.0.1:${port}`,
     log: () => log,
-    stop: () => {
-      server.kill('SIGTERM');
-      return new Promise((r) => server.once('exit', r));
-    }
+    stop
   };
 }
 

@@ -1,9 +1,8 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';

@@ -1,10 +1,9 @@
 // Large bodies between a page and the shell: the cap on request bodies, 10 MB each way, and
 // a second window whose calls keep being answered meanwhile. Prints what it measures.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp } from './harness.mjs';
+import { makeHome, startApp, test } from './harness.mjs';
 import { pageStarted } from './page-document.mjs';
 import { besideACallingWindow, callsOfTheCallingWindow, during, timed } from './large-bodies.mjs';
 

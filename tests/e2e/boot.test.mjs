@@ -1,6 +1,5 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 
 test('the main window shows the application page at "/" with the configured title and size', async () => {
   const home = makeHome();

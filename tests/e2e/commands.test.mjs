@@ -1,10 +1,9 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { call, heard, listenInPage, switchToLabel } from './bridge.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { changeDocument, pageStarted } from './page-document.mjs';

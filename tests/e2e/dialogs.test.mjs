@@ -1,9 +1,8 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startApp } from './harness.mjs';
+import { makeHome, startApp, test } from './harness.mjs';
 import { call } from './bridge.mjs';
 
 test('the test build answers dialogs from the script and records what each showed', async () => {

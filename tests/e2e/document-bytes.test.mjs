@@ -1,13 +1,12 @@
 // What a document's bytes hold survives Open, editing and Save: a UTF-8 file with a stray byte
 // opens as UTF-8 and the user is told what was replaced; its names are saved byte for byte; a
 // name with a line break typed in the label editor is saved and read back with it.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, shoot, waitFor } from './harness.mjs';
+import { ROOT, makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { startScripted, startWithDocument } from './open-by-keys.mjs';
 import { status } from './page-document.mjs';

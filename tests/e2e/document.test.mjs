@@ -1,10 +1,9 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { makeHome, waitFor, windowNames } from './harness.mjs';
+import { makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, geometry, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';

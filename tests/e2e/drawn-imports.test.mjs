@@ -1,11 +1,10 @@
 // Files from other modelling tools that the diagram toolkit draws by itself open and draw here
 // too: a label whose bounds have no height, and a second diagram whose plane shows the
 // definitions. Small documents of our own that carry the same defects.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, shoot, waitFor, windowNames } from './harness.mjs';
+import { makeHome, shoot, test, waitFor, windowNames } from './harness.mjs';
 import { switchToWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';

@@ -1,11 +1,10 @@
 // Two windows and one file, in the real program: a window claims a file in the same step as the
 // check that no other window shows it, so a second Save As onto it is refused even while the
 // first is still writing.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeSync, openSync, readSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { changeDocument, describeProcessAtLength, pageStarted, status } from './page-document.mjs';

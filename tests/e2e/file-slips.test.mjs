@@ -3,12 +3,11 @@
 // closing the last window right after Ctrl+S ends the program only once the file is written;
 // stored files of the program itself that were left half-written or damaged do not keep it from
 // starting, and the user's own documents open and save as before.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, openSync, readFileSync, readSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { changeDocument, describeProcessAtLength, oneTaskDiagram, pageStarted, status } from './page-document.mjs';

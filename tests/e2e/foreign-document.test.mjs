@@ -1,10 +1,9 @@
 // Documents written by other tools, opened with Ctrl+O and saved with Ctrl+S: the file keeps
 // every element, id and reference it had (the page adds its own list of step types).
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, ROOT, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { status } from './page-document.mjs';

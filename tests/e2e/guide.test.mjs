@@ -1,8 +1,7 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
 import { startScripted } from './open-by-keys.mjs';

@@ -1,11 +1,113 @@
 // Starts the test build of the program under WebKitWebDriver, each session with a home of
 // its own (XDG folders in a temporary directory), and drives it with webdriverio.
 import { spawn, execFileSync } from 'node:child_process';
+import { test as nodeTest, afterEach, after } from 'node:test';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { remote } from 'webdriverio';
+
+// Whatever a test starts through this harness (the program, servers, homes) is stopped when that
+// test ends, passed or failed, and a test that runs past its time limit fails: tests import `test`
+// from here rather than from node:test.
+const kTestTimeout = Number(process.env.QEL_E2E_TEST_TIMEOUT) || 300000;
+// How long a teardown step may take before the next one runs anyway.
+const kStopTimeout = 30000;
+
+let tornDown = [];
+let hooked = false;
+
+function withTimeLimit(options) {
+  return { timeout: kTestTimeout, ...options };
+}
+
+function hookTeardown() {
+  if (hooked) return;
+  hooked = true;
+  afterEach(() => stopStarted());
+  // Anything left holding the event loop after the last test (a server a test made by itself)
+  // would keep the run from ending: report it and end.
+  after(() => {
+    setTimeout(() => {
+      console.error(`left running after the tests: ${process.getActiveResourcesInfo().join(', ')}`);
+      process.exit();
+    }, 5000).unref();
+  });
+}
+
+export function test(name, options, fn) {
+  hookTeardown();
+  if (typeof options === 'function') return nodeTest(name, withTimeLimit({}), options);
+  return nodeTest(name, withTimeLimit(options), fn);
+}
+
+// Runs `stop` when the current test ends, after whatever was started later; stops started by
+// hand first are harmless, since each stop runs once.
+export function stopWhenTestEnds(stop) {
+  let stopped;
+  const run = () => {
+    try {
+      return Promise.resolve(stop());
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  };
+  const once = () => (stopped ??= run());
+  tornDown.push(once);
+  return once;
+}
+
+async function stopStarted() {
+  const steps = tornDown.reverse();
+  tornDown = [];
+  for (const step of steps) await within(kStopTimeout, step().catch((e) => console.error(`teardown: ${e.message}`)));
+}
+
+// Processes started for a test (negative: a process group), killed if the test process ends
+// before their test stopped them (a crash, a signal, the runner giving up on the file).
+const live = new Set();
+function killLive() {
+  for (const pid of live) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+  live.clear();
+}
+process.on('exit', killLive);
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    killLive();
+    process.kill(process.pid, signal);
+  });
+}
+
+// Ends the child process `child` (a server a test started) when the test ends: SIGTERM, then
+// SIGKILL if it is still there after a while. Returns that stop, for a test that ends it sooner.
+export function endWithTest(child, { group = false } = {}) {
+  const pid = group ? -child.pid : child.pid;
+  live.add(pid);
+  const exited = new Promise((r) => {
+    if (child.exitCode !== null || child.signalCode !== null) r();
+    else child.once('exit', r);
+  }).then(() => live.delete(pid));
+  const signal = (name) => {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // already gone
+    }
+  };
+  return stopWhenTestEnds(async () => {
+    signal('SIGTERM');
+    await within(5000, exited);
+    signal('SIGKILL');
+    await exited;
+  });
+}
 
 export const ROOT = resolve(import.meta.dirname, '../..');
 export const APP_BINARY = process.env.QEL_TEST_BINARY ?? join(ROOT, 'build/qel-studio-test');
@@ -30,10 +132,10 @@ export function serveLocally(server, more = {}) {
       resolve({
         base: `http://127.0.0.1:${server.address().port}`,
         ...more,
-        stop: () => {
+        stop: stopWhenTestEnds(() => {
           server.closeAllConnections();
           return new Promise((r) => server.close(r));
-        }
+        })
       })
     )
   );
@@ -53,6 +155,12 @@ async function waitFor(check, { timeout = 15000, interval = 100, what = 'conditi
   }
 }
 export { waitFor };
+
+// `promise`, or nothing once `ms` have passed.
+function within(ms, promise) {
+  let timer;
+  return Promise.race([promise, new Promise((r) => (timer = setTimeout(r, ms)))]).finally(() => clearTimeout(timer));
+}
 // For the benchmarks beside the tests, which drive other browsers as well.
 export { remote };
 
@@ -68,7 +176,7 @@ export function makeHome() {
       XDG_CONFIG_HOME: join(dir, 'config'),
       XDG_CACHE_HOME: join(dir, 'cache')
     },
-    remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+    remove: stopWhenTestEnds(() => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }))
   };
 }
 
@@ -142,7 +250,8 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
     stdio: ['ignore', 'ignore', 'pipe'],
     detached: true
   });
-  const exited = new Promise((r) => driver.once('exit', r));
+  live.add(-driver.pid);
+  const exited = new Promise((r) => driver.once('exit', r)).then(() => live.delete(-driver.pid));
   const killGroup = (signal) => {
     try {
       process.kill(-driver.pid, signal);
@@ -178,8 +287,8 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
       ended: (timeout = 10000) =>
         waitFor(() => childrenOf(driver.pid).length === 0, { timeout, what: 'the program to end' }),
       // Ending the session closes the windows, and the program ends by itself.
-      async stop() {
-        await browser.deleteSession().catch(() => {});
+      stop: stopWhenTestEnds(async () => {
+        await within(15000, browser.deleteSession().catch(() => {}));
         await waitFor(() => childrenOf(driver.pid).length === 0, { timeout: 10000, what: 'the program to end' }).catch(
           () => {}
         );
@@ -188,10 +297,11 @@ export async function startApp(home, { args = [], binary = APP_BINARY, guide = f
           what: 'its web processes to end'
         }).catch(() => {});
         killGroup('SIGTERM');
-        await exited;
+        await within(5000, exited);
         killGroup('SIGKILL');
+        await exited;
         driver.stderr.destroy();
-      }
+      })
     };
   } catch (e) {
     killGroup('SIGKILL');

@@ -3,7 +3,6 @@
 // page is busy; so the close asks and Save writes the whole text, and Open leaves
 // the typed document in its window. A page that never takes its
 // keys again does not keep the window: the close asks natively whether to close it anyway.
-import { test } from 'node:test';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -19,7 +18,7 @@ import {
   typeText,
   TWO_TASKS_XML
 } from './typing-matrix.mjs';
-import { waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
 
 const BUSY_MS = 2000;
 

@@ -1,10 +1,9 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
-import { makeHome, waitFor } from './harness.mjs';
+import { makeHome, test, waitFor } from './harness.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 
 

@@ -1,7 +1,6 @@
 // The real GTK dialogs of the test build, without a dialog script, answered with keys.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { dialogWindow, focusWindow, focusX, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { changeDocument, pageStarted } from './page-document.mjs';

@@ -1,10 +1,9 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, openByUrlFromMenu, pressKeys, switchToWindow, xWindow } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { oneTaskDiagram, pageStarted, status } from './page-document.mjs';

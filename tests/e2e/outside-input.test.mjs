@@ -1,12 +1,11 @@
 // What comes from outside, end to end: a file in another encoding, a picture over the limit,
 // a Save into a folder that is gone, and settings switched in two windows at once.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { ROOT, makeHome, serveLocally, startApp, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, serveLocally, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { dialogWindow, focusWindow, focusX, openByUrlFromMenu, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';

@@ -1,8 +1,7 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { pressKeys } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { openByKeys } from './open-by-keys.mjs';

@@ -1,9 +1,8 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, shoot, waitFor } from './harness.mjs';
+import { ROOT, makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
 import { openByKeys, documentShows, startScripted } from './open-by-keys.mjs';
 

@@ -1,9 +1,8 @@
 // Files the canvas cannot draw: the window that asked for them keeps what it showed.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, waitFor, windowNames } from './harness.mjs';
+import { makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, switchToWindow, xWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { changeDocument, pageStarted, status } from './page-document.mjs';

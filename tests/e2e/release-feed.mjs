@@ -3,7 +3,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT } from './harness.mjs';
+import { ROOT, endWithTest } from './harness.mjs';
 
 export const run = (program, args) => execFileSync(program, args, { stdio: 'ignore' });
 export const base64 = (file) => readFileSync(file).toString('base64');
@@ -25,6 +25,7 @@ export function startReleaseServer({ cert, key }, root) {
   const server = spawn(process.execPath, [join(ROOT, 'tools/test-services/release-server.mjs'), cert, key, root], {
     stdio: ['ignore', 'pipe', 'inherit']
   });
+  const stop = endWithTest(server);
   const port = new Promise((done, fail) => {
     let out = '';
     server.stdout.on('data', (d) => {
@@ -34,7 +35,7 @@ export function startReleaseServer({ cert, key }, root) {
     });
     server.once('exit', () => fail(new Error('the release server ended')));
   });
-  return { port, stop: () => server.kill('SIGKILL') };
+  return { port, stop };
 }
 
 // Processes running this executable file (not one it replaced).

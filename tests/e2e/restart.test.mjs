@@ -1,7 +1,6 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
-import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
+import { APP_BINARY, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';

@@ -1,12 +1,11 @@
 // The shell under hostile input and odd requests, in the real program: an argument nested
 // without bound, the same file opened again or saved onto from another window, and a new window
 // asked to go off screen.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, geometry, moveAndResize, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';

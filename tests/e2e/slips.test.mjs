@@ -1,8 +1,7 @@
 // The ways users slip, tried with real keys and pointer input in the real program: each case
 // does what a hurried hand does and checks that the document keeps the user's work.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
 import { focusWindow, openByUrlFromMenu, pressKeys, sleep } from './app-windows.mjs';
 import {
   TWO_TASKS_XML,

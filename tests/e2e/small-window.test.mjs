@@ -1,11 +1,10 @@
 // The program at its smallest window, 800 by 500, driven as a user drives it: real clicks and
 // drags, the mouse wheel and the keyboard through xdotool, the native menu bar from the keys.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { pageStarted } from './page-document.mjs';
 import { at, clickOn, dragTo, inside, pageOrigin, pointer, rectOf, smallWindow, wheel } from './pointer-input.mjs';

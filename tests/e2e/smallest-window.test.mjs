@@ -1,12 +1,11 @@
 // The smallest window, 800 by 500, with each side panel: the guide shows each step whole with
 // its buttons, the quick bar keeps its own buttons in reach, and a click on a step just joined
 // by a new flow selects the step. Real pointer input throughout.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, waitFor } from './harness.mjs';
+import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { sleep } from './app-windows.mjs';
 import { pageStarted } from './page-document.mjs';
 import { at, clickOn, dragTo, inside, pointer, rectOf, smallWindow } from './pointer-input.mjs';

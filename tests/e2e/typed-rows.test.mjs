@@ -1,12 +1,11 @@
 // Typed fast and followed at once by another action, a key-value row's name (and a text and a
 // multi-line box of the same form) reaches the file whole: real keys through xdotool, real
 // clicks through WebDriver, in a document that has a file.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, shoot, waitFor } from './harness.mjs';
+import { makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { startWithDocument } from './open-by-keys.mjs';
 

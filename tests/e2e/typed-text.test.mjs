@@ -1,11 +1,10 @@
 // What the user types in the side panels reaches the file: the connection name after a rename
 // on the canvas, and a Library description typed with pauses.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, shoot, waitFor } from './harness.mjs';
+import { makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { startWithDocument } from './open-by-keys.mjs';
 

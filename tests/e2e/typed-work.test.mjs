@@ -2,10 +2,9 @@
 // and a task renamed), a Properties field and the workflow form's Description, each followed at
 // once by a save, a close, a copy, an undo, a panel toggle or a click elsewhere. And a placement
 // from the quick bar can be undone and redone at once.
-import { test } from 'node:test';
 import { readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
-import { waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import {
   CONTEXT_TYPE,

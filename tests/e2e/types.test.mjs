@@ -1,12 +1,11 @@
 // User-made types end to end: the type editor signs through the real signing service on
 // 127.0.0.1, the type is placed by a real pointer drag, survives a restart, is edited and deleted;
 // its field keys are checked in the dialog, and two fields may share one key.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, shoot, waitFor } from './harness.mjs';
+import { ROOT, makeHome, shoot, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageStarted } from './page-document.mjs';

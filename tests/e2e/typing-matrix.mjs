@@ -14,12 +14,11 @@
 // runs right after the last key; `result` gives the text to check: `typed` holds for it, or
 // `untyped` when it `undoes`, and the move made before the typing stays; when it `undoesTwice`,
 // `undoneTwice` holds.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { pageStarted, status } from './page-document.mjs';

@@ -1,13 +1,12 @@
 // Update transfers against a release server that drips its package a byte at a time: Save,
 // Open and new windows answer while four checks download, and the process ends when the user
 // ends it.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:https';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor, windowNames } from './harness.mjs';
+import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { openByKeys } from './open-by-keys.mjs';

@@ -1,9 +1,8 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, makeHome, startApp, waitFor } from './harness.mjs';
+import { APP_BINARY, makeHome, startApp, test, waitFor } from './harness.mjs';
 import { heard, listenInPage } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';

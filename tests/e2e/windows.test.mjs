@@ -1,8 +1,7 @@
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, waitFor } from './harness.mjs';
+import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { call, heard, listenInPage } from './bridge.mjs';
 import {
   focusWindow,
