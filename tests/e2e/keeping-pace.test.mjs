@@ -1,12 +1,11 @@
 // The page keeps pace with the hand by itself, and nothing the user types is lost to what the
 // page does meanwhile: real keys and pointer input (xdotool, WebDriver actions) in the real
 // program; script calls only read state back.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
-import { makeHome, ROOT, waitFor } from './harness.mjs';
+import { makeHome, ROOT, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { openByKeys, startScripted } from './open-by-keys.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
