@@ -13,6 +13,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool xclip x11-utils webkit2gtk-driver minisign openssl ca-certificates
   imagemagick desktop-file-utils
+  # A window manager for the end-to-end tests of its close request (Alt+F4) and click-to-focus.
+  openbox
   # The diagram toolkit alone in another engine, beside the program, for the import benchmark.
   chromium chromium-driver
   # Glyphs of the panels and types: shapes, arrows and the bold 𝐓; emoji such as 📁 and 🖼.

@@ -5,7 +5,6 @@
 #include <set>
 #include <sstream>
 
-#include "platform/core/keys_ahead.hpp"
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/records.hpp"
 #include "src/lib/run_events.hpp"
@@ -133,32 +132,21 @@ TEST(ShellMenuBar, SendsExactlyTheEventsThatThePagesCommandTableRuns) {
 
 TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {
   TestApp t = shell_app();
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_TRUE(t.runtime->close_requests.empty());  // no handler yet
 
   t.runtime->fail_menu_bar = "no menu today";
   auto failed = build_menu(*t.app);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "no menu today");
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_TRUE(t.runtime->close_requests.empty());
 
   t.runtime->fail_menu_bar.reset();
   ASSERT_TRUE(build_menu(*t.app));
   ASSERT_TRUE(t.runtime->menu_bar);
   EXPECT_EQ(t.runtime->menu_bar->submenus.size(), 4u);
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
 }
 
-// The shell's items that close or replace the window's document act only after the keys typed
-// before their shortcut; Save and the rest keep their bounded wait.
-TEST(ShellMenuBar, OnlyTheItemsThatEndOrReplaceTheDocumentWaitForTheKeysTypedBeforeThem) {
-  const MenuBar bar = shell_menu_bar();
-  std::set<std::string> waiting;
-  for (const Submenu& sub : bar.submenus)
-    for (const MenuEntry& entry : sub.entries)
-      if (auto* item = std::get_if<OwnItem>(&entry); item && shortcut_wait(bar, item->id) == KeysAhead::Wait::for_the_keys)
-        waiting.insert(item->id);
-  EXPECT_EQ(waiting, (std::set<std::string>{"file-close", "file-open", "file-open-url"}));
-}

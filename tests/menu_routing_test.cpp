@@ -8,8 +8,9 @@ using namespace qel;
 
 namespace {
 
-std::optional<MenuRoute> route(std::string_view id, const std::string& last, std::set<std::string> open) {
-  return route_menu_selection(id, last, [&](const std::string& label) { return open.count(label) > 0; });
+std::optional<MenuRoute> route(std::string_view id, const std::string& last, std::set<std::string> open,
+                               const std::string& given = "") {
+  return route_menu_selection(id, given, last, [&](const std::string& label) { return open.count(label) > 0; });
 }
 
 MenuRoute emit(const char* label, const char* event) { return {MenuRoute::Action::emit, label, event}; }
@@ -44,6 +45,16 @@ TEST(MenuRouting, FallsBackToMainAndDropsTheSelectionWhenNeitherWindowExists) {
   EXPECT_EQ(route("file-save", gone, {}), std::nullopt);
   EXPECT_EQ(route("file-close", gone, {"window-w0000000000000001"}), std::nullopt);
   EXPECT_EQ(route("file-close", "main", {"window-w0000000000000001"}), std::nullopt);
+}
+
+// A pick acts on the window it was made in, also when another one has the focus by the time it
+// acts; when that window has gone meanwhile, on none.
+TEST(MenuRouting, APickGoesToTheWindowItWasMadeInOrNowhere) {
+  const std::string w = "window-w0000000000000003";
+  EXPECT_EQ(route("file-close", w, {"main", w}, "main"), close("main"));
+  EXPECT_EQ(route("file-save", "main", {"main", w}, w), emit(w.c_str(), "menu:file-save"));
+  EXPECT_EQ(route("file-close", "main", {"main"}, w), std::nullopt);
+  EXPECT_EQ(route("file-saved", "main", {"main", w}, w), std::nullopt);
 }
 
 TEST(MenuRouting, IdsAreMatchedExactlyOverTheWholeText) {

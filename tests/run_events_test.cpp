@@ -4,6 +4,7 @@
 #include "src/lib/menu_bar.hpp"
 #include "src/lib/menu_routing.hpp"
 #include "src/lib/records.hpp"
+#include "platform/core/unanswered_close.hpp"
 #include "src/lib/run_events.hpp"
 #include "tests/fake_app.hpp"
 
@@ -123,12 +124,12 @@ TEST(MenuEvents, GoToTheLastFocusedWindowWithTheEmptyStringAsPayload) {
       {"view-toggle-panel", "menu:toggle-panel"}, {"app-check-updates", "menu:check-for-updates"},
   };
   for (const auto& [id, event] : table) {
-    t.app->menu_item_selected(id);
+    t.app->menu_item_selected("", id);
     EXPECT_EQ(deliveries(t), std::vector<std::string>{kW2 + " " + event + " " + "\"\""}) << id;
   }
   EXPECT_TRUE(t.runtime->close_requests.empty());
 
-  for (const char* id : {"File-Save", "file-save ", "copy", "quit", ""}) t.app->menu_item_selected(id);
+  for (const char* id : {"File-Save", "file-save ", "copy", "quit", ""}) t.app->menu_item_selected("", id);
   EXPECT_TRUE(deliveries(t).empty());
   EXPECT_TRUE(t.runtime->close_requests.empty());
 }
@@ -138,7 +139,7 @@ TEST(MenuEvents, CloseWindowIsAnOrdinaryCloseRequestAndDropsTheWindowsFile) {
   ASSERT_TRUE(build_menu(*t.app));
   t.app->state<WindowFiles>()->put(kW1, "/home/u/b.qel");
   t.app->run_event({RunEvent::Kind::focused, kW1});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{kW1});
   EXPECT_FALSE(t.runtime->has_window(kW1));  // its page did not hold the request
   EXPECT_EQ(t.app->state<WindowFiles>()->get(kW1), std::nullopt);
@@ -152,18 +153,37 @@ TEST(MenuEvents, FallBackToMainAndAreDroppedWhenNeitherWindowExists) {
   t.app->run_event({RunEvent::Kind::focused, kW1});
   t.runtime->destroy_window(kW1);
 
-  t.app->menu_item_selected("file-save");
+  t.app->menu_item_selected("", "file-save");
   EXPECT_EQ(deliveries(t), std::vector<std::string>{"main menu:file-save \"\""});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
 
   // Now neither the last focused window nor "main" is open; kW2 still is.
-  t.app->menu_item_selected("file-save");
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-save");
+  t.app->menu_item_selected("", "file-close");
   EXPECT_TRUE(deliveries(t).empty());
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
   t.app->run_event({RunEvent::Kind::focused, "main"});
-  t.app->menu_item_selected("file-close");
+  t.app->menu_item_selected("", "file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  EXPECT_TRUE(t.runtime->has_window(kW2));
+}
+
+// A command held behind its window's input acts on that window, though another one has taken the
+// focus since; when its window has gone by then, it does nothing.
+TEST(MenuEvents, GoToTheWindowThePickWasMadeInWhicheverHasTheFocusSince) {
+  TestApp t = shell_app();
+  listen_everywhere(t);
+  ASSERT_TRUE(build_menu(*t.app));
+  t.app->run_event({RunEvent::Kind::focused, kW2});
+  t.app->menu_item_selected(kW1, "file-save");
+  EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:file-save \"\""});
+  t.app->menu_item_selected("main", "file-close");
+  EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
+  t.runtime->destroy_window(kW1);
+  t.app->menu_item_selected(kW1, "file-close");
+  t.app->menu_item_selected(kW1, "file-save");
+  EXPECT_TRUE(deliveries(t).empty());
   EXPECT_EQ(t.runtime->close_requests, std::vector<std::string>{"main"});
   EXPECT_TRUE(t.runtime->has_window(kW2));
 }
@@ -172,6 +192,22 @@ TEST(MenuEvents, AnEventForOneWindowAlsoReachesAnyTargetListenersElsewhere) {
   TestApp t = shell_app({kW1});
   ASSERT_TRUE(build_menu(*t.app));
   t.call("plugin:event|listen", {{"event", "menu:fit"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}, kW1)->wait();
-  t.app->menu_item_selected("view-fit");  // LastFocused is "main", whose page does not listen
+  t.app->menu_item_selected("", "view-fit");  // LastFocused is "main", whose page does not listen
   EXPECT_EQ(deliveries(t), std::vector<std::string>{kW1 + " menu:fit \"\""});
+}
+
+// A close request that waits behind keys its page has not taken: should the page not take them,
+// the same question comes, and Wait keeps the window and what it holds.
+TEST(CloseWaits, BehindInputThePageHasNotTakenIsWatchedAsACloseThePageHolds) {
+  TestApp t = make_test_app();
+  t.app->close_waits("main");
+  ASSERT_EQ(t.runtime->timer_delays, std::vector<std::chrono::milliseconds>{kCloseAnswerGrace});
+  t.runtime->timers.at(0)();
+  ASSERT_EQ(t.runtime->probes.size(), 1u);
+  t.runtime->timers.at(1)();  // the probe did not come back
+  ASSERT_EQ(t.runtime->dialogs.size(), 1u);
+  EXPECT_EQ(t.runtime->dialogs[0].title, "Not Responding");
+  t.runtime->dialog_answers.back()(DialogAnswer{{}, 1});
+  EXPECT_TRUE(t.runtime->destroyed.empty());
+  EXPECT_TRUE(t.runtime->has_window("main"));
 }

@@ -19,7 +19,8 @@ struct RuntimeHostStub final : RuntimeHost {
   void invoke(CommandCall) override {}
   void page_reset(const std::string&) override {}
   void new_window_requested(const std::string&, const std::string&) override {}
-  void menu_item_selected(const std::string&) override {}
+  void menu_item_selected(const std::string&, const std::string&) override {}
+  void close_waits(const std::string&) override {}
   void quit_requested() override {}
 };
 

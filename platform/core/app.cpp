@@ -101,13 +101,16 @@ bool App::close_requested(const std::string& label) {
   return hold;
 }
 
+// A page that does not take its input gets the same question as one that does not answer.
+void App::close_waits(const std::string& label) { unanswered_closes_->requested(label); }
+
 void App::page_reset(const std::string& label) {
   events_.forget_window(label);
   run_event(RunEvent{RunEvent::Kind::page_reset, label});
 }
 
-void App::menu_item_selected(const std::string& id) {
-  if (menu_handler_) menu_handler_(*this, id);
+void App::menu_item_selected(const std::string& label, const std::string& id) {
+  if (menu_handler_) menu_handler_(*this, label, id);
   run_event(RunEvent{RunEvent::Kind::menu, {}, id});
 }
 

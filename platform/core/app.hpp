@@ -31,7 +31,8 @@ class App;
 
 using SetupHook = std::function<Status(App&)>;
 using RunEventCallback = std::function<void(App&, const RunEvent&)>;
-using MenuEventHandler = std::function<void(App&, const std::string& id)>;
+// `label`: the window in which the item was picked; empty when the runtime cannot tell.
+using MenuEventHandler = std::function<void(App&, const std::string& label, const std::string& id)>;
 // Makes the runtime for the application's own context; null when none can be had.
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(const AppContext&)>;
 
@@ -107,11 +108,12 @@ class App final : public RuntimeHost {
   // RuntimeHost
   void run_event(const RunEvent& event) override;
   bool close_requested(const std::string& label) override;
+  void close_waits(const std::string& label) override;
   void receive(CommandCall call, ReadSome read_body) override;
   void invoke(CommandCall call) override;
   void page_reset(const std::string& label) override;
   void new_window_requested(const std::string& label, const std::string& url) override;
-  void menu_item_selected(const std::string& id) override;
+  void menu_item_selected(const std::string& label, const std::string& id) override;
   // Quit asks every window to close, as its close button does, so that each page may keep
   // its window.
   void quit_requested() override;

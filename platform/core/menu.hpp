@@ -32,7 +32,6 @@ struct OwnItem {
   bool enabled = true;
   std::optional<std::string> accelerator;  // e.g. "CmdOrCtrl+Shift+S"
   std::string event;                       // what the application sends for it; empty: none
-  bool ends_typed_work = false;            // it closes or replaces the window's document
 };
 
 struct PredefinedItem {

@@ -83,6 +83,12 @@ void Runtime::evaluate_script(const std::string& label, const std::string& scrip
   with_window(label, [&](NativeWindow& w) { evaluate_script_impl(w, script); });
 }
 
+bool Runtime::after_input(const std::string& label, std::function<void()> act) {
+  bool acted = false;
+  with_window(label, [&](NativeWindow& w) { acted = after_input_impl(w, std::move(act)); });
+  return acted;
+}
+
 void Runtime::probe_page(const std::string& label, std::function<void(bool responds)> done) {
   with_window(label, [&](NativeWindow& w) { probe_page_impl(w, std::move(done)); });
 }

@@ -77,6 +77,8 @@ class RuntimeHost {
   // A window's close was requested (its close button, the system, close_window). True
   // holds the request for the page; false lets the window close.
   virtual bool close_requested(const std::string& label) = 0;
+  // A window's close request waits behind input that its page has not taken yet.
+  virtual void close_waits(const std::string& label) = 0;
   // A command call from a window's page, its body still to be read through `read_body`
   // (away from the main thread, before the call is answered).
   virtual void receive(CommandCall call, ReadSome read_body) = 0;
@@ -86,8 +88,9 @@ class RuntimeHost {
   virtual void page_reset(const std::string& label) = 0;
   // The page asked for a new browsing window at this address.
   virtual void new_window_requested(const std::string& label, const std::string& url) = 0;
-  // One of the menu bar's own items was picked, in any window.
-  virtual void menu_item_selected(const std::string& id) = 0;
+  // One of the menu bar's own items was picked in the window `label`; empty when the runtime
+  // cannot tell.
+  virtual void menu_item_selected(const std::string& label, const std::string& id) = 0;
   // The user asked to quit (the menu's Quit item).
   virtual void quit_requested() = 0;
 };
@@ -136,6 +139,10 @@ class Runtime {
   // The screens' work areas, the primary monitor's first.
   virtual std::vector<ScreenArea> screen_areas() = 0;
 
+  // Runs `act` once the input that the user gave the window before now has reached its page,
+  // however long that takes (platform/core/input_order.hpp); true when it has acted at once.
+  // Nothing for a window that is not there.
+  bool after_input(const std::string& label, std::function<void()> act);
   // Runs a script in the window's page; its result is not awaited. Nothing for a window
   // that is not there.
   void evaluate_script(const std::string& label, const std::string& script);
@@ -186,6 +193,11 @@ class Runtime {
   virtual void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) = 0;
   virtual void evaluate_script_impl(NativeWindow& window, const std::string& script) = 0;
   virtual void probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) = 0;
+  // A runtime that hands its input to the page with nothing ahead of it acts at once.
+  virtual bool after_input_impl(NativeWindow&, std::function<void()> act) {
+    act();
+    return true;
+  }
   // `parent`: the window the dialog is modal to, none for a dialog of no window.
   virtual void show_dialog_impl(NativeWindow* parent, DialogRequest request,
                                 std::function<void(DialogAnswer)> done) = 0;

@@ -9,7 +9,7 @@
 #include "platform/gtk/main_loop_gtk.hpp"
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/context_menu_gtk.hpp"
-#include "platform/gtk/keys_ahead_gtk.hpp"
+#include "platform/gtk/input_order_gtk.hpp"
 #include "platform/gtk/mount_probe_gtk.hpp"
 #include "platform/gtk/page_probe_gtk.hpp"
 #include "platform/gtk/page_scripts_gtk.hpp"
@@ -19,13 +19,6 @@
 #include "platform/gtk/window_geometry_gtk.hpp"
 
 namespace qel::gtk {
-namespace {
-
-void run_all(std::vector<std::function<void()>> actions) {
-  for (auto& action : actions) action();
-}
-
-}  // namespace
 
 // Signal trampolines: each forwards to the runtime and holds no logic of its own.
 struct GtkRuntime::Callbacks {
@@ -37,8 +30,11 @@ struct GtkRuntime::Callbacks {
   static void free_ref(gpointer data, GClosure*) { delete static_cast<WindowRef*>(data); }
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* ref = static_cast<WindowRef*>(data);
-    return ref->runtime->host_->close_requested(ref->label);
+    const auto* ref = static_cast<WindowRef*>(data);
+    GtkRuntime* runtime = ref->runtime;
+    const std::string label = ref->label;  // the window may go as the request acts
+    runtime->close_in_order(label);
+    return TRUE;
   }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -78,21 +74,14 @@ struct GtkRuntime::Callbacks {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.restart());
     ref->runtime->host_->page_reset(ref->label);
-  }
-
-  // A page that stopped taking input takes no marks either.
-  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-    auto* ref = static_cast<WindowRef*>(data);
-    if (webkit_web_view_get_is_web_process_responsive(view)) return;
-    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.page_stuck());
+    if (Window* w = ref->runtime->find(ref->label)) w->input->order().restart();
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* ref = static_cast<WindowRef*>(data);
-    if (Window* w = ref->runtime->find(ref->label)) run_all(w->keys_ahead.restart());
     ref->runtime->host_->page_reset(ref->label);
+    if (Window* w = ref->runtime->find(ref->label)) w->input->order().restart();
   }
 
   static void on_ipc_request(WebKitURISchemeRequest* request, GtkRuntime* runtime) { runtime->receive_call(request); }
@@ -139,9 +128,12 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
   for (const PageScript& script : window_page_scripts(label, page_scripts_))
     inject_page_script(scripts.get(), script);
   if (mount_probe_) install_mount_probe(scripts.get());
-  inject_page_script(scripts.get(), {std::string(embedded::keys_ahead_js())});
-  hear_marks_taken(scripts.get(), [this, label](KeysAhead::Mark taken) {
-    if (Window* w = find(label)) run_all(w->keys_ahead.due(taken));
+  inject_page_script(scripts.get(), {std::string(embedded::input_marks_js())});
+  hear_marks_taken(scripts.get(), [this, label](InputOrder::Mark taken) {
+    Window* w = find(label);
+    if (!w) return;
+    if (taken == 0) return w->input->order().restart();
+    w->input->order().taken(taken);
   });
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                       "settings", web_context_.view_settings(),
@@ -169,6 +161,8 @@ Result<std::unique_ptr<Runtime::NativeWindow>> GtkRuntime::make_window_impl(cons
   auto entry = std::make_unique<Window>();
   GtkWindow* window = entry->window = new_toplevel(config, app_.icon);
   WebKitWebView* view = entry->view = new_web_view(config.label);
+  entry->label = config.label;
+  entry->input = std::make_unique<ViewInput>(view);
   GtkBox* layout = entry->layout = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_box_pack_end(layout, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(layout));
@@ -189,7 +183,6 @@ Result<std::unique_ptr<Runtime::NativeWindow>> GtkRuntime::make_window_impl(cons
   connect(view, "decide-policy", G_CALLBACK(&Callbacks::on_decide_policy));
   connect(view, "load-changed", G_CALLBACK(&Callbacks::on_load_changed));
   connect(view, "web-process-terminated", G_CALLBACK(&Callbacks::on_web_process_terminated));
-  connect(view, "notify::is-web-process-responsive", G_CALLBACK(&Callbacks::on_responsive_changed));
   g_signal_connect(view, "close", G_CALLBACK(&Callbacks::on_view_close), nullptr);
   watch_window_geometry(window, [this, label = config.label] {
     host_->run_event(RunEvent{RunEvent::Kind::geometry_changed, label});
@@ -211,16 +204,18 @@ void GtkRuntime::show_window_impl(NativeWindow& made, const WindowConfig& config
 void GtkRuntime::attach_menu_bar(Window& w) {
   if (!menu_bar_ || w.has_menu_bar) return;
   GtkWindow* window = w.window;
-  WebKitWebView* view = w.view;
   MenuBarHandlers handlers{
-      [this, view](const std::string& id) {
-        after_keys_typed(view, shortcut_wait(*menu_bar_, id), [this, id] { host_->menu_item_selected(id); });
-      },
-      [this, view](PredefinedKind kind) {
-        after_keys_typed(view, shortcut_wait(kind), [this, label = label_of(view), kind] {
-          if (const Window* held = find(label))
-            carry_out_predefined(kind, held->window, [this] { host_->quit_requested(); });
-        });
+      // The shell's own items take their turn in the window's order as they act.
+      [this, label = w.label](const std::string& id) { host_->menu_item_selected(label, id); },
+      [this, label = w.label](PredefinedKind kind) {
+        auto act = [this, label, kind] {
+          if (const Window* given = find(label))
+            carry_out_predefined(kind, given->window, [this] { host_->quit_requested(); });
+        };
+        // What leaves the page alone needs no turn.
+        const PredefinedEffect effect = predefined_effect(kind);
+        if (effect == PredefinedEffect::nothing || effect == PredefinedEffect::minimize_window) return act();
+        after_input(label, std::move(act));
       }};
   GtkWidget* bar = build_gtk_menu_bar(*menu_bar_, w.shortcuts.get(), std::move(handlers));
   gtk_box_pack_start(w.layout, bar, FALSE, FALSE, 0);
@@ -239,19 +234,18 @@ void GtkRuntime::attach_menu_bar(Window& w) {
   }
 }
 
-// A shortcut typed into the page waits for the keys typed before it: within bounds, or, when it
-// ends the typed work, while the page lives and responds.
-void GtkRuntime::after_keys_typed(WebKitWebView* view, KeysAhead::Wait wait, std::function<void()> action) {
-  const std::string label = label_of(view);
-  Window* w = find(label);
-  GdkEventPtr shortcut = w ? shortcut_ahead_of_page(w->window, view) : nullptr;
-  if (!shortcut) return action();
-  const KeysAhead::Mark mark = w->keys_ahead.hold(std::move(action), wait);
-  send_mark(view, *shortcut);
-  if (wait == KeysAhead::Wait::bounded)
-    run_after(kKeysAheadWait, [this, label, mark] {
-      if (Window* held = find(label)) run_all(held->keys_ahead.wait_over(mark));
-    });
+bool GtkRuntime::after_input_impl(NativeWindow& window, std::function<void()> act) {
+  return parts(window).input->order().command(std::move(act));
+}
+
+// A close request, from the window manager or a command, acts after the window's input before
+// it; while it waits, the watch on pages that do not answer a close looks at this one.
+void GtkRuntime::close_in_order(const std::string& label) {
+  const bool acted = after_input(label, [this, label] {
+    if (host_->close_requested(label)) return;
+    if (Window* w = find(label)) gtk_widget_destroy(GTK_WIDGET(w->window));
+  });
+  if (!acted && find(label)) host_->close_waits(label);
 }
 
 void GtkRuntime::set_title_impl(NativeWindow& window, const std::string& title) {

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/keys_ahead.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/input_order_gtk.hpp"
 #include "platform/gtk/ipc_gtk.hpp"
 #include "platform/gtk/web_context_gtk.hpp"
 
@@ -58,6 +58,7 @@ class GtkRuntime final : public Runtime {
   void set_window_geometry_impl(NativeWindow& window, const WindowGeometryChange& change) override;
   void evaluate_script_impl(NativeWindow& window, const std::string& script) override;
   void probe_page_impl(NativeWindow& window, std::function<void(bool responds)> done) override;
+  bool after_input_impl(NativeWindow& window, std::function<void()> act) override;
   void show_dialog_impl(NativeWindow* parent, DialogRequest request, std::function<void(DialogAnswer)> done) override;
   void run_loop_impl() override;
   void end_loop_impl() override;
@@ -72,7 +73,8 @@ class GtkRuntime final : public Runtime {
     double min_width = 0;
     double min_height = 0;
     bool has_menu_bar = false;
-    KeysAhead keys_ahead;  // menu shortcuts held behind the keys typed before them
+    std::string label;
+    std::unique_ptr<ViewInput> input;  // keys, pointer input and commands in the order given
   };
   struct Callbacks;
 
@@ -87,7 +89,7 @@ class GtkRuntime final : public Runtime {
   void receive_call(WebKitURISchemeRequest* request);
   void forget(const std::string& label);
   void attach_menu_bar(Window& window);
-  void after_keys_typed(WebKitWebView* view, KeysAhead::Wait wait, std::function<void()> action);
+  void close_in_order(const std::string& label);
 
   const AppContext& app_;
   const bool allow_automation_;

@@ -11,12 +11,6 @@ MenuEntry own(const char* id, const char* label, const char* event,
   return OwnItem{id, label, true, std::move(accelerator), event};
 }
 
-// An item that closes or replaces the window's document, and with it what the user is typing.
-MenuEntry ending(MenuEntry entry) {
-  std::get<OwnItem>(entry).ends_typed_work = true;
-  return entry;
-}
-
 MenuEntry predefined(PredefinedKind kind, std::optional<std::string> label = std::nullopt) {
   return PredefinedItem{kind, std::move(label)};
 }
@@ -34,10 +28,10 @@ MenuBar shell_menu_bar() {
                predefined(K::show_all), separator(), predefined(K::quit, "Quit QEL Studio")}};
   Submenu file{"File",
                true,
-               {own("file-new", "New", "menu:file-new", "CmdOrCtrl+N"), ending(own("file-open", "Open\u2026", "menu:file-open", "CmdOrCtrl+O")),
-                ending(own("file-open-url", "Open by URL\u2026", "menu:file-open-url")), separator(), own("file-save", "Save", "menu:file-save", "CmdOrCtrl+S"),
+               {own("file-new", "New", "menu:file-new", "CmdOrCtrl+N"), own("file-open", "Open\u2026", "menu:file-open", "CmdOrCtrl+O"),
+                own("file-open-url", "Open by URL\u2026", "menu:file-open-url"), separator(), own("file-save", "Save", "menu:file-save", "CmdOrCtrl+S"),
                 own("file-save-as", "Save As\u2026", "menu:file-save-as", "CmdOrCtrl+Shift+S"), separator(),
-                OwnItem{"file-close", "Close Window", true, "CmdOrCtrl+W", "", true}}};
+                OwnItem{"file-close", "Close Window", true, "CmdOrCtrl+W", ""}}};
   Submenu edit{"Edit",
                true,
                {predefined(K::undo), predefined(K::redo), separator(), predefined(K::cut), predefined(K::copy),

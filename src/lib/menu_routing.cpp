@@ -22,10 +22,14 @@ std::optional<std::string_view> menu_event_name(std::string_view id) {
   return std::nullopt;
 }
 
-std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& last_focused,
+std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& given,
+                                              const std::string& last_focused,
                                               const std::function<bool(const std::string&)>& window_exists) {
   std::string label;
-  if (window_exists(last_focused))
+  if (!given.empty()) {
+    if (!window_exists(given)) return std::nullopt;
+    label = given;
+  } else if (window_exists(last_focused))
     label = last_focused;
   else if (window_exists("main"))
     label = "main";

@@ -21,9 +21,11 @@ struct MenuRoute {
 // The event of the shell menu bar's item `id`; none for ids without an event (including "file-close").
 std::optional<std::string_view> menu_event_name(std::string_view id);
 
-// Decides the route for the item `id`: the window `last_focused` if it exists, else "main",
-// else nothing; an id that is not an item of the shell's menu bar gives nothing.
-std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& last_focused,
+// Decides the route for the item `id`: the window `given` in which it was picked, or nothing when
+// that has gone since. Without a given window: the window `last_focused` if it exists, else
+// "main", else nothing. An id that is not an item of the shell's menu bar gives nothing.
+std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& given,
+                                              const std::string& last_focused,
                                               const std::function<bool(const std::string&)>& window_exists);
 
 }  // namespace qel

@@ -22,16 +22,18 @@ void handle_run_event(App& app, const RunEvent& event) {
   }
 }
 
-void handle_menu_event(App& app, const std::string& id) {
+void handle_menu_event(App& app, const std::string& given, const std::string& id) {
   LastFocused* last = app.state<LastFocused>();
   if (!last) exit_fatally("the record LastFocused is not managed");
   const std::string label = last->get();
-  auto route = route_menu_selection(id, label, [&](const std::string& l) { return app.runtime().has_window(l); });
+  auto route =
+      route_menu_selection(id, given, label, [&](const std::string& l) { return app.runtime().has_window(l); });
   if (!route) return;
-  if (route->action == MenuRoute::Action::close)
-    app.runtime().request_close(route->label);
-  else
-    app.emit_to(route->label, route->event, nlohmann::json(""));
+  // A close request waits for the window's input itself, and so does an event to the page.
+  if (route->action == MenuRoute::Action::close) return void(app.runtime().request_close(route->label));
+  app.runtime().after_input(route->label, [&app, label = route->label, event = route->event] {
+    app.emit_to(label, event, nlohmann::json(""));
+  });
 }
 
 }  // namespace qel

@@ -1,7 +1,7 @@
 #pragma once
 // The platform's two callbacks into the shell: run events keep LastFocused and WindowFiles
 // up to date (a window's file goes with the window or its page); menu events go to the
-// window that last had the focus.
+// window in which the item was picked.
 
 #include <string>
 
@@ -10,6 +10,7 @@
 namespace qel {
 
 void handle_run_event(App& app, const RunEvent& event);
-void handle_menu_event(App& app, const std::string& id);
+// `given`: the window in which the item was picked, empty when the runtime cannot tell.
+void handle_menu_event(App& app, const std::string& given, const std::string& id);
 
 }  // namespace qel

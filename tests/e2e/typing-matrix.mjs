@@ -6,8 +6,8 @@
 // brings the focus where the text goes; `text` is then typed with xdotool; `typed` tells whether
 // a document holds the whole text, `untyped` whether it holds the document as it was before the
 // typing; `xml`, when given, is opened in place of TWO_TASKS_XML. `landed`, when given, waits
-// until the page has taken the last key: the native menu's shortcuts overtake keys that a busy
-// page has not taken yet, which a case then does not test.
+// until the page has taken the last key, for a case that tries what follows rather than the
+// order of keys and commands (keys-behind.test.mjs tries that).
 // An input may also give `undoneTwice(session, xml)`: whether a document holds what was there
 // before the change that came before the typing; by default the typing and the move are gone.
 // A follow-up: { name, async act(session), async result(session), undoes, undoesTwice }. `act`

@@ -1,5 +1,9 @@
-// A modeler in jsdom: SVG geometry shims, a sized container, small diagrams and type lookups.
+// A modeler in jsdom: SVG geometry shims, a sized container, the canvas's modeler over the
+// document package, small diagrams and type lookups.
+import Modeler from 'bpmn-js/lib/Modeler';
 import { installSvgShims } from '../setup/jsdom-svg';
+import { canvasModule } from '$lib/canvas/canvas-module';
+import { QEL_NAMESPACE_URI, qelModdleExtensions } from '$lib/document/qel-package';
 import type { TypeDefinition } from '$lib/types/type-definition';
 import type { TypeLookups } from '$lib/types/type-registry';
 
@@ -43,43 +47,18 @@ export function captionShown(group: Element): CaptionShown | null {
 }
 
 export const BPMN_NS = 'http://www.omg.org/spec/BPMN/20100524/MODEL';
-export const QEL_TEST_NS = 'https://qel.studio/schema/qel/1.0';
-
-/** Just the package members these tests touch; the page registers the whole package. */
-export const qelTestPackage = {
-  name: 'QELStudio',
-  prefix: 'qel',
-  uri: QEL_TEST_NS,
-  xml: { tagAlias: 'lowerCase' },
-  associations: [],
-  types: [
-    {
-      name: 'TaskExtension',
-      isAbstract: true,
-      extends: ['bpmn:Task'],
-      properties: [
-        { name: 'stepType', isAttr: true, type: 'String' },
-        { name: 'imageSource', isAttr: true, type: 'String' }
-      ]
-    },
-    {
-      name: 'WorkflowMeta',
-      superClass: ['Element'],
-      properties: [
-        { name: 'version', isAttr: true, type: 'String' },
-        { name: 'taskTypeEntries', type: 'TaskTypeEntry', isMany: true }
-      ]
-    },
-    { name: 'TaskTypeEntry', superClass: ['Element'], properties: [{ name: 'stepType', isAttr: true, type: 'String' }] }
-  ]
-};
-
 export function mountContainer(width = 1000, height = 600): HTMLElement {
   const container = document.createElement('div');
   container.setAttribute('data-test-width', String(width));
   container.setAttribute('data-test-height', String(height));
   document.body.appendChild(container);
   return container;
+}
+
+/** The toolkit's modeler with the canvas's own module over `lookups` and the page's document package. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export function canvasModeler(lookups: TypeLookups, container = mountContainer()): any {
+  return new Modeler({ container, additionalModules: [canvasModule(lookups)], moddleExtensions: qelModdleExtensions() });
 }
 
 const look = (name: string, icon: string, fill: string, stroke: string, stepType?: string): TypeDefinition => ({
@@ -130,7 +109,7 @@ export function diagramXml(shapes: ShapeSpec[], { flows = false, meta = '' } = {
   const links = flows ? shapes.slice(1).map((s, i) => ({ id: `Flow_${i}`, from: shapes[i].id, to: s.id })) : [];
   const bounds = (s: ShapeSpec, i: number) => ({ x: s.x ?? 100 + i * 150, y: s.y ?? 100, w: s.width ?? 100, h: s.height ?? 80 });
   return `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="${BPMN_NS}" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:di="http://www.omg.org/spec/DD/20100524/DI" xmlns:qel="${QEL_TEST_NS}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
+<bpmn:definitions xmlns:bpmn="${BPMN_NS}" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:di="http://www.omg.org/spec/DD/20100524/DI" xmlns:qel="${QEL_NAMESPACE_URI}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
   <bpmn:process id="Process_1" isExecutable="false">${meta ? `<bpmn:extensionElements>${meta}</bpmn:extensionElements>` : ''}
     ${shapes.map(element).join('\n    ')}
     ${links.map((l) => `<bpmn:sequenceFlow id="${l.id}" sourceRef="${l.from}" targetRef="${l.to}"/>`).join('\n    ')}

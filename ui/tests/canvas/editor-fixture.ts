@@ -1,6 +1,6 @@
 // The canvas handle as the page builds it, over a sized container in jsdom. What a test does not
-// hand in is stood in for: the small test package, a plain task type, entry functions that change
-// nothing, a selection and a document that listen to nothing.
+// hand in is stood in for: a plain task type, entry functions that change nothing, a selection and
+// a document that listen to nothing. The document package is the page's own.
 import { createCanvasEditor, type MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import type { CanvasBindings } from '$lib/canvas/canvas-bindings';
 import { qelModdleExtensions } from '$lib/document/qel-package';
@@ -8,10 +8,10 @@ import { addTaskTypeEntry, removeTaskTypeEntry, syncTaskTypeEntries } from '$lib
 import { createDocumentStore } from '$lib/state/document-store';
 import { createSelectionStore } from '$lib/state/selection-store';
 import { createTypeRegistry } from '$lib/types/type-registry';
-import { lookupsOver, mountContainer, plainTaskType, qelTestPackage } from './canvas-fixture';
+import { lookupsOver, mountContainer, plainTaskType } from './canvas-fixture';
 
 const standIns = (): CanvasBindings => ({
-  moddleExtensions: { qel: qelTestPackage },
+  moddleExtensions: qelModdleExtensions(),
   lookups: lookupsOver([plainTaskType]),
   entries: { syncTaskTypeEntries: () => false, addTaskTypeEntry: () => false, removeTaskTypeEntry: () => false },
   selection: { setElement() {}, setStepType() {} },

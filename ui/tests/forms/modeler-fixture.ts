@@ -4,14 +4,14 @@ import Modeler from 'bpmn-js/lib/Modeler';
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { definitionsNameModule } from '$lib/canvas/definitions-name';
 import { diagramCalls, type DiagramCalls } from '$lib/canvas/diagram-calls';
-import { qelModdleExtensions } from '$lib/document/qel-package';
+import { QEL_NAMESPACE_URI, qelModdleExtensions } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
 import { createTypeRegistry, type TypeRegistry } from '$lib/types/type-registry';
 import { mountContainer } from '../canvas/canvas-fixture';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
-export const QEL_NS = 'https://qel.studio/schema/qel/1.0';
+export const QEL_NS = QEL_NAMESPACE_URI;
 
 /** A process holding `body` (BPMN elements in the qel namespace's company), shapes laid out in a row. */
 export function diagram(body: string, shapeIds: string[] = [], edges: [string, string, string][] = []): string {

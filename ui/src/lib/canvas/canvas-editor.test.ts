@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { diagramXml, lookupsOver, mountContainer, plainTaskType, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
+import { diagramXml, lookupsOver, mountContainer, plainTaskType } from '../../../tests/canvas/canvas-fixture';
+import { qelModdleExtensions } from '$lib/document/qel-package';
 import type { CanvasBindings } from './canvas-bindings';
 import { openCanvasEditor } from '../../../tests/canvas/editor-fixture';
 import { detachedEditor, detachedInspectableEditor, pageHandleOf, type MountedCanvasEditor } from './canvas-editor';
@@ -9,7 +10,7 @@ import { detachedEditor, detachedInspectableEditor, pageHandleOf, type MountedCa
 function fakeBindings({ syncResult = false, upkeepResult = false } = {}) {
   const calls: string[] = [];
   const bindings: CanvasBindings = {
-    moddleExtensions: { qel: qelTestPackage },
+    moddleExtensions: qelModdleExtensions(),
     lookups: lookupsOver([plainTaskType]),
     entries: {
       syncTaskTypeEntries: ({ rootElement }) => (calls.push(`sync ${rootElement.businessObject.id}`), syncResult),

@@ -1,7 +1,5 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import Modeler from 'bpmn-js/lib/Modeler';
-import { diagramXml, lookupsOver, mountContainer, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import { canvasModule } from './canvas-module';
+import { canvasModeler, diagramXml, lookupsOver } from '../../../tests/canvas/canvas-fixture';
 import { connectionPadCorner, pathMiddle, type Box, type PadConnection } from './connection-pad-place';
 
 const PAD = { width: 72, height: 24 };
@@ -70,11 +68,7 @@ test('for any path and shapes the pad lands clear of the shapes (seeded)', () =>
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
 beforeAll(async () => {
-  modeler = new Modeler({
-    container: mountContainer(),
-    additionalModules: [canvasModule(lookupsOver([]))],
-    moddleExtensions: { qel: qelTestPackage }
-  });
+  modeler = canvasModeler(lookupsOver([]));
   await modeler.importXML(diagramXml([{ id: 'first' }, { id: 'second' }, { id: 'third', x: 100, y: 400 }]));
 });
 afterAll(() => modeler.destroy());

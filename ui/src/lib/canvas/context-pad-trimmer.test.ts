@@ -1,17 +1,11 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import Modeler from 'bpmn-js/lib/Modeler';
-import { diagramXml, lookupsOver, mountContainer, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import { canvasModule } from './canvas-module';
+import { canvasModeler, diagramXml, lookupsOver } from '../../../tests/canvas/canvas-fixture';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
 
 beforeAll(async () => {
-  modeler = new Modeler({
-    container: mountContainer(),
-    additionalModules: [canvasModule(lookupsOver([]))],
-    moddleExtensions: { qel: qelTestPackage }
-  });
+  modeler = canvasModeler(lookupsOver([]));
   const kinds = ['startEvent', 'task', 'subProcess', 'exclusiveGateway', 'intermediateThrowEvent',
     'intermediateCatchEvent', 'endEvent', 'parallelGateway', 'userTask'];
   await modeler.importXML(diagramXml(kinds.map((type) => ({ id: type, type })), { flows: true }));

@@ -1,12 +1,10 @@
 // A task drawn in a user type's look is drawn as a plain task as soon as that type is deleted,
 // with the real registry behind the canvas; tasks whose look stays are not drawn again.
 import { afterEach, expect, test } from 'vitest';
-import Modeler from 'bpmn-js/lib/Modeler';
-import { captionShown, diagramXml, mountContainer, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
+import { canvasModeler, captionShown, diagramXml } from '../../../tests/canvas/canvas-fixture';
 import { builtinTypes } from '$lib/types/builtin-types';
 import type { TypeDefinition } from '$lib/types/type-definition';
 import { createTypeRegistry } from '$lib/types/type-registry';
-import { canvasModule } from './canvas-module';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
@@ -26,7 +24,7 @@ test('deleting a user type redraws its tasks as plain tasks at once, and only th
   const registry = createTypeRegistry({ storage: null, verify: async () => true });
   await registry.registerAll(builtinTypes);
   await registry.registerUserType(mine);
-  modeler = new Modeler({ container: mountContainer(), additionalModules: [canvasModule(registry)], moddleExtensions: { qel: qelTestPackage } });
+  modeler = canvasModeler(registry);
   await modeler.importXML(diagramXml([{ id: 'M', stepType: 'mine' }, { id: 'C', stepType: 'context' }]));
   const elements = modeler.get('elementRegistry');
   const visual = (id: string) => elements.getGraphics(id).querySelector('.djs-visual') as SVGGElement;

@@ -1,16 +1,5 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import Modeler from 'bpmn-js/lib/Modeler';
-import {
-  captionShown,
-  contextType,
-  diagramXml,
-  imageType,
-  lookupsOver,
-  mountContainer,
-  plainTaskType,
-  qelTestPackage
-} from '../../../tests/canvas/canvas-fixture';
-import { canvasModule } from './canvas-module';
+import { canvasModeler, captionShown, contextType, diagramXml, imageType, lookupsOver, plainTaskType } from '../../../tests/canvas/canvas-fixture';
 import type { TypeLookups } from '$lib/types/type-registry';
 import { forgetPictures, loadPicture } from '$lib/fields/picture-loads';
 import { installFakeShell, type FakeHandler } from '$lib/shell/fake-shell';
@@ -20,11 +9,7 @@ let modeler: any;
 afterEach(() => modeler?.destroy());
 
 async function draw(xml: string, lookups: TypeLookups) {
-  modeler = new Modeler({
-    container: mountContainer(),
-    additionalModules: [canvasModule(lookups)],
-    moddleExtensions: { qel: qelTestPackage }
-  });
+  modeler = canvasModeler(lookups);
   await modeler.importXML(xml);
   const elements = modeler.get('elementRegistry');
   return (id: string) => elements.getGraphics(id).querySelector('.djs-visual') as SVGGElement;

@@ -1,17 +1,11 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import Modeler from 'bpmn-js/lib/Modeler';
-import { diagramXml, lookupsOver, mountContainer, qelTestPackage } from '../../../tests/canvas/canvas-fixture';
-import { canvasModule } from './canvas-module';
+import { canvasModeler, diagramXml, lookupsOver } from '../../../tests/canvas/canvas-fixture';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let modeler: any;
 
 beforeAll(async () => {
-  modeler = new Modeler({
-    container: mountContainer(),
-    additionalModules: [canvasModule(lookupsOver([]))],
-    moddleExtensions: { qel: qelTestPackage }
-  });
+  modeler = canvasModeler(lookupsOver([]));
   await modeler.importXML(
     diagramXml([{ id: 'task' }, { id: 'userTask', type: 'userTask' }, { id: 'startEvent', type: 'startEvent', width: 36, height: 36 }])
   );

@@ -56,7 +56,3 @@ export function checkForUpdates(): Promise<string | null> {
 export function installUpdate(): Promise<null> {
   return invoke('install_update');
 }
-
-export function getStartupArgs(): Promise<string[]> {
-  return invoke('get_startup_args');
-}
