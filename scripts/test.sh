@@ -28,3 +28,4 @@ xvfb-run -a -s "-screen 0 1600x1000x24" node bench/import-export.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/frames.mjs --smoke
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/long-labels.mjs 1
 xvfb-run -a -s "-screen 0 1600x1000x24" node bench/bodies.mjs --smoke
+xvfb-run -a -s "-screen 0 1600x1000x24" node bench/keeping-pace.mjs --smoke

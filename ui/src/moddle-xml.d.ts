@@ -11,4 +11,9 @@ declare module 'moddle-xml' {
     constructor(options?: { format?: boolean; preamble?: boolean });
     toXML(root: unknown): string;
   }
+  /**
+   * A write of `root` in steps: each call goes on until `outOfTime` says so and gives null, or
+   * to the end and gives the whole text, as `Writer.toXML` gives it.
+   */
+  export function writeInSlices(root: unknown, options?: { format?: boolean; preamble?: boolean }): (outOfTime?: () => boolean) => string | null;
 }

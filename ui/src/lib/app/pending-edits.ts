@@ -12,9 +12,9 @@ export function registerPendingEdit(flush: () => void): () => void {
 }
 
 /**
- * Registers an editor whose open text is completed, as Enter completes it, before any waiting
- * edit is written: a write is a command, and the diagram's label editor drops its text on every
- * command. The returned function unregisters it.
+ * Registers an editor whose open text is completed, as Enter completes it, whenever the page
+ * takes the document's state (Save, a copy, the close question). The returned function
+ * unregisters it.
  */
 export function registerOpenEditor(complete: () => void): () => void {
   openEditors.add(complete);

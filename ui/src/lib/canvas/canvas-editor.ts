@@ -4,6 +4,7 @@ import { canvasModule } from './canvas-module';
 import CheckedModeler from './checked-modeler';
 import { chooseDiagram } from './drawable-check';
 import { diagramCalls, type DiagramCalls } from './diagram-calls';
+import { documentTextInSlices } from './document-text-in-slices';
 import { documentRootOf } from './document-root';
 import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollback';
 import { createEntryUpkeep } from './entry-upkeep';
@@ -169,7 +170,7 @@ export function createCanvasEditor(container: HTMLElement, bindings: CanvasBindi
 
   const recovery = recoverFailedCommands({
     eventBus,
-    documentText: async () => (await get('moddle').toXML(modeler.getDefinitions())).xml,
+    documentText: (stale) => documentTextInSlices(modeler.getDefinitions(), { stale }),
     show: async (xml) => (await importXml(xml)).imported,
     tell: (message) => documentState.commandFailed?.(message)
   });

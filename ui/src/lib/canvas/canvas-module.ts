@@ -3,6 +3,7 @@ import ConnectionPadPlace from './connection-pad-place';
 import ContextPadTrimmer from './context-pad-trimmer';
 import { definitionsNameModule } from './definitions-name';
 import ImportFit from './import-fit';
+import LabelBeforeCommands from './label-before-commands';
 import LabelTyping from './label-typing';
 import NoToolkitPalette from './no-toolkit-palette';
 import ShortLabelTextRenderer from './short-label-text';
@@ -17,7 +18,7 @@ import type { TypeLookups } from '$lib/types/type-registry';
 export function canvasModule(lookups: TypeLookups) {
   return {
     __depends__: [definitionsNameModule],
-    __init__: ['commandRollback', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'connectionPadPlace'],
+    __init__: ['commandRollback', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'labelBeforeCommands', 'connectionPadPlace'],
     commandRollback: ['type', CommandRollback],
     // Under the toolkit's own name, in place of its provider.
     paletteProvider: ['type', NoToolkitPalette],
@@ -30,6 +31,7 @@ export function canvasModule(lookups: TypeLookups) {
     taskLookRefresh: ['type', TaskLookRefresh],
     unpooledFlowElements: ['type', UnpooledFlowElements],
     labelTyping: ['type', LabelTyping],
+    labelBeforeCommands: ['type', LabelBeforeCommands],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };

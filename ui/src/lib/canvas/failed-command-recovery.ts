@@ -1,7 +1,8 @@
 // What the canvas does when a modelling command fails: it tells the user, and when the failed
 // command could not be taken back cleanly, it shows the document again as it was at the last
 // pause in editing, kept as text for that purpose a moment after each change (after an import,
-// the text it read, which shows the same document and costs no writing). Until that is
+// the text it read, which shows the same document and costs no writing). The text is made in
+// slices, so that keeping it never holds the page on a large document. Until that is
 // done, and for good if it cannot be done, no text is given for saving: a Save never writes a
 // model that a failed command left inconsistent.
 import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollback';
@@ -10,8 +11,11 @@ import { COMMAND_FAILED, ROLLBACK, type CommandFailure } from './command-rollbac
 
 export interface RecoveryOptions {
   eventBus: any;
-  /** The document shown, as text. */
-  documentText(): Promise<string | null>;
+  /**
+   * The document shown, as text; it may be made a piece at a time, and gives up (null) as soon
+   * as `stale` says that the document changed since it began.
+   */
+  documentText(stale: () => boolean): Promise<string | null>;
   /** Shows the text; whether it could. */
   show(xml: string): Promise<boolean>;
   tell(message: string): void;
@@ -45,11 +49,16 @@ export function recoverFailedCommands({ eventBus, documentText, show, tell, dela
   let current = false;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let restoring: Promise<boolean> = Promise.resolve(true);
+  // Counts the document's changes, those taken back included: a copy under way when one comes
+  // holds a document that is no longer shown, or one half changed.
+  let changes = 0;
 
   async function keep(): Promise<void> {
     timer = undefined;
-    const text = await documentText().catch(() => null);
-    if (text === null || timer) return;
+    const begun = changes;
+    const stale = () => changes !== begun;
+    const text = await documentText(stale).catch(() => null);
+    if (text === null || stale()) return;
     kept = text;
     current = true;
   }
@@ -66,6 +75,7 @@ export function recoverFailedCommands({ eventBus, documentText, show, tell, dela
     reading = typeof xml === 'string' ? xml : null;
   });
   eventBus.on('import.done', ({ error }: any) => {
+    changes++;
     const text = reading;
     reading = null;
     if (error) return;
@@ -76,9 +86,11 @@ export function recoverFailedCommands({ eventBus, documentText, show, tell, dela
     current = true;
   });
   eventBus.on('commandStack.changed', ({ trigger }: any) => {
+    changes++;
     if (trigger !== ROLLBACK) keepSoon(delay);
   });
   eventBus.on(COMMAND_FAILED, ({ error, clean }: CommandFailure) => {
+    changes++;
     if (clean) return tell(failedCommandText(error, 'reverted'));
     clearTimeout(timer);
     timer = undefined;

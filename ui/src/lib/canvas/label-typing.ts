@@ -1,7 +1,8 @@
 // The label editor's own undo: Ctrl+Z while a label is typed takes back that typing, and Ctrl+Y
 // puts it back, inside the open editor. A command of the diagram behind the editor would close
 // the editor and drop the text. Each run of typing since the editor opened, or since the last
-// undo or redo, is one step.
+// undo or redo, is one step. The editor's text is read only when a step is taken: reading it
+// makes the page lay out, which on a large diagram, right after a change, is the whole canvas.
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
@@ -14,16 +15,14 @@ export default class LabelTyping {
   private undone: string[] = [];
   private redone: string[] = [];
   private readonly onInput = () => {
-    if (!this.typing) {
-      this.undone.push(this.text);
-      this.redone = [];
-      this.typing = true;
-    }
-    this.text = this.content?.innerText ?? '';
+    if (this.typing) return;
+    this.undone.push(this.text);
+    this.redone = [];
+    this.typing = true;
   };
 
   constructor(eventBus: any, directEditing: any) {
-    eventBus.on('directEditing.activate', () => this.begin(directEditing._textbox?.content ?? null));
+    eventBus.on('directEditing.activate', () => this.begin(directEditing._textbox?.content ?? null, directEditing._active?.context?.text));
     eventBus.on(['directEditing.deactivate', 'diagram.destroy'], () => this.end());
   }
 
@@ -40,7 +39,7 @@ export default class LabelTyping {
   private step(from: string[], to: string[]): boolean {
     const text = from.pop();
     if (text === undefined || !this.content) return false;
-    to.push(this.text);
+    to.push(this.typing ? this.content.innerText : this.text);
     this.show(text);
     return true;
   }
@@ -58,10 +57,11 @@ export default class LabelTyping {
     selection?.addRange(caret);
   }
 
-  private begin(content: HTMLElement | null): void {
+  /** `text`: what the editor opened with. */
+  private begin(content: HTMLElement | null, text: unknown): void {
     this.end();
     this.content = content;
-    this.text = content?.innerText ?? '';
+    this.text = typeof text === 'string' ? text : '';
     content?.addEventListener('input', this.onInput);
   }
 

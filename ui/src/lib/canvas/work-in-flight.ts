@@ -1,7 +1,7 @@
 // Work in flight on the canvas belongs to the document: the label being typed is completed by
-// the page's one flush, as Enter completes it; edits still waiting are written before the label
-// editor opens, and before the canvas's own undo and redo keys act, so that no command of theirs
-// closes the editor or lands after the undo.
+// the page's one flush, as Enter completes it (and by any command, at the command stack); edits
+// still waiting are written before the label editor opens, so that it stays open, and before the
+// canvas's own undo and redo keys act, so that none lands after the undo.
 import { flushPendingEdits, registerOpenEditor } from '$lib/app/pending-edits';
 import { isRedo, isUndo } from 'diagram-js/lib/features/keyboard/KeyboardUtil';
 
@@ -29,14 +29,8 @@ function handOnShortcuts(content: HTMLElement | undefined): void {
 /** Ties the canvas's label editor and keys to the page's flush; the returned call unties it. */
 export function followWorkInFlight(get: (name: string) => any): () => void {
   const directEditing = get('directEditing');
-  const stopCompleting = registerOpenEditor(() => {
-    if (!directEditing.isActive()) return;
-    // The toolkit records even an unchanged label as a command (its box may measure a pixel
-    // off); a label left as it was closes without one, so that it neither dirties nor takes an
-    // undo step.
-    if (!directEditing.resizable && directEditing.getValue() === directEditing._active.context.text) directEditing.cancel();
-    else directEditing.complete();
-  });
+  const labels = get('labelBeforeCommands');
+  const stopCompleting = registerOpenEditor(() => labels.completeLabel());
   get('eventBus').on('directEditing.activate.allowed', () => void flushPendingEdits());
   handOnShortcuts(directEditing._textbox?.content);
   get('keyboard').addListener(BEFORE_KEY_BINDINGS, ({ keyEvent }: any) => {

@@ -88,6 +88,33 @@ describe('the diagram form', () => {
     expect([process.name, process.$parent.name]).toEqual(['Plan', 'Plan']);
   });
 
+  test.each([
+    ['Version', 'version', '2.0'],
+    ['Description', 'description', 'Goal']
+  ])('a cleared %s stays empty in the box and in the file until typed into, and shows empty again when read', async (label, key, typed) => {
+    await open('', '<qel:workflowMeta version="1.0" description="old"/>');
+    typeInto(box(label), '');
+    pause();
+    flushSync();
+    expect(box(label).value).toBe('');
+    vi.advanceTimersByTime(1000);
+    flushSync();
+    expect(box(label).value).toBe('');
+    const saved = await m!.xml();
+    expect(saved).toMatch(new RegExp(`<qel:workflowMeta [^>]*${key}=""`));
+    typeInto(box(label), typed);
+    pause();
+    flushSync();
+    expect(box(label).value).toBe(typed);
+    expect(metas(m!.bo('Process_1'))[0][key]).toBe(typed);
+
+    form!.unmount();
+    m!.destroy();
+    m = await openModeler(saved);
+    form = render(WorkflowForm, { element: m.get('canvas').getRootElement(), editor: m.editor, onchange: changed });
+    expect(box(label).value).toBe('');
+  });
+
   test('an undone name shows in the box', async () => {
     await open();
     typeInto(box('Name'), 'New');

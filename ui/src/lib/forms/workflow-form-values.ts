@@ -14,12 +14,15 @@ export type WorkflowKey = keyof WorkflowValues;
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
+/** The version a diagram without one is shown with; an emptied version stays empty. */
+const UNSET_VERSION = '1.0';
+
 export function readWorkflowValues(element: DiagramElement | null): WorkflowValues {
   const process = element?.businessObject;
   const meta = workflowMetaOf(process);
   return {
     name: text(process?.name),
-    version: text(meta?.version) || '1.0',
+    version: typeof meta?.version === 'string' ? meta.version : UNSET_VERSION,
     description: text(meta?.description)
   };
 }

@@ -4,7 +4,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { BpmnModdle } from 'bpmn-moddle';
 // The writer as the build edits it (vite.config.ts runs the package through the build's steps in tests).
-import { Writer } from 'moddle-xml';
+import { Writer, writeInSlices } from 'moddle-xml';
 import { qelPackage, TASK_ATTRIBUTES } from '../document/qel-package';
 import { editWriter } from './xml-writer-patch';
 
@@ -47,6 +47,39 @@ describe('the edited XML writer', () => {
       const edited = new Writer(options).toXML(rootElement);
       expect(edited).toBe(new published.Writer(options).toXML(rootElement));
     }
+  });
+
+  it.each(documents)('writes %s in slices as toXML writes it whole, however the slices fall', async (_name, xml) => {
+    const moddle = new BpmnModdle({ qel: qelPackage });
+    const { rootElement } = await moddle.fromXML(xml);
+    for (const options of [{ format: true }, { format: false }]) {
+      const whole = new Writer(options).toXML(rootElement);
+      expect(writeInSlices(rootElement, options)()).toBe(whole);
+      // Out of time at every asking: one step of a walk between calls, to the same end.
+      const step = writeInSlices(rootElement, options);
+      let calls = 0;
+      let text: string | null = null;
+      while (text === null && calls < 100_000) {
+        calls++;
+        text = step(() => true);
+      }
+      expect(text).toBe(whole);
+    }
+  });
+
+  it('writes a long document in many slices, each stopping when the clock says so', async () => {
+    const tasks = Array.from({ length: 300 }, (_, i) => `<bpmn:task id="T${i}" name="Task ${i}" />`).join('');
+    const moddle = new BpmnModdle({ qel: qelPackage });
+    const { rootElement } = await moddle.fromXML(oneTask.replace('<bpmn:task id="T" />', tasks));
+    const step = writeInSlices(rootElement);
+    let calls = 0;
+    let text: string | null = null;
+    while (text === null) {
+      calls++;
+      text = step(() => true);
+    }
+    expect(text).toBe(new Writer().toXML(rootElement));
+    expect(calls).toBeGreaterThan(5);
   });
 
   it('makes each of its edits on the installed package', () => {

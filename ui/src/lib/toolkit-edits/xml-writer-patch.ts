@@ -19,6 +19,10 @@
 //   element only checks those, in the same order and with the same tests.
 // - Indentation: the writer joins an array for every line it indents; here the text for each
 //   depth is made once.
+// For writing a copy of a large document without holding the page:
+// - The writer's two walks (building the tree of what to write, then writing it) stop when a
+//   given clock says the time is up and go on where they stopped at the next call
+//   (`writeInSlices`); a whole write gives the same text as `toXML`.
 // Each edit names the text it replaces; when the package changes so that one is no longer there,
 // the build fails instead of writing the package's code unedited.
 import { editModule, moduleEditPlugin } from './module-edits';
@@ -194,6 +198,144 @@ function getSerializableProperties(element) {`
     depth = Math.max(depth - 1, 0);
     return this;
   };`
+  },
+  {
+    what: 'the build walk, to be resumed',
+    from: `function buildTree(rootSerializer, rootElement) {
+
+  var stack = [ {
+    serializer: rootSerializer,
+    children: rootSerializer.enter(rootElement),
+    index: 0
+  } ];
+
+  while (stack.length) {
+    var frame = stack[stack.length - 1];`,
+    to: `function buildTree(rootSerializer, rootElement) {
+  buildSteps(buildStack(rootSerializer, rootElement));
+}
+
+function buildStack(rootSerializer, rootElement) {
+  return [ {
+    serializer: rootSerializer,
+    children: rootSerializer.enter(rootElement),
+    index: 0
+  } ];
+}
+
+function buildSteps(stack, outOfTime) {
+  var steps = 0;
+
+  while (stack.length) {
+    if (outOfTime && ++steps % STEPS_BETWEEN_CLOCKS === 0 && outOfTime()) {
+      return false;
+    }
+
+    var frame = stack[stack.length - 1];`
+  },
+  {
+    what: 'the end of the build walk',
+    from: `    if (child.element) {
+      stack.push({
+        serializer: childSerializer,
+        children: childSerializer.enter(child.element),
+        index: 0
+      });
+    }
+  }
+}`,
+    to: `    if (child.element) {
+      stack.push({
+        serializer: childSerializer,
+        children: childSerializer.enter(child.element),
+        index: 0
+      });
+    }
+  }
+
+  return true;
+}`
+  },
+  {
+    what: 'the writing walk, to be resumed',
+    from: `function serializeTree(root, writer) {
+
+  var stack = [ { serializer: root, index: 0, opened: false, indent: false } ];
+
+  while (stack.length) {
+    var frame = stack[stack.length - 1],`,
+    to: `function serializeTree(root, writer) {
+  serializeSteps(serializeStack(root), writer);
+}
+
+function serializeStack(root) {
+  return [ { serializer: root, index: 0, opened: false, indent: false } ];
+}
+
+function serializeSteps(stack, writer, outOfTime) {
+  var steps = 0;
+
+  while (stack.length) {
+    if (outOfTime && ++steps % STEPS_BETWEEN_CLOCKS === 0 && outOfTime()) {
+      return false;
+    }
+
+    var frame = stack[stack.length - 1],`
+  },
+  {
+    what: 'the end of the writing walk',
+    from: `    writer
+      .append('</' + serializer.tagName + '>')
+      .appendNewLine();
+
+    stack.pop();
+  }
+}`,
+    to: `    writer
+      .append('</' + serializer.tagName + '>')
+      .appendNewLine();
+
+    stack.pop();
+  }
+
+  return true;
+}`
+  },
+  {
+    what: 'the exports',
+    from: `export { Reader, Writer };`,
+    to: `var STEPS_BETWEEN_CLOCKS = 64;
+
+function writeInSlices(tree, options) {
+  options = assign({ format: false, preamble: true }, options || {});
+
+  var out = new SavingWriter();
+  var writer = new FormatingWriter(out, options.format);
+
+  if (options.preamble) {
+    writer.append(XML_PREAMBLE);
+  }
+
+  var root = new ElementSerializer();
+  root.getNamespaces().mapDefaultPrefixes(getDefaultPrefixMappings(tree.$model));
+
+  var building = buildStack(root, tree),
+      serializing = null;
+
+  return function(outOfTime) {
+    if (!serializing) {
+      if (!buildSteps(building, outOfTime)) {
+        return null;
+      }
+
+      serializing = serializeStack(root);
+    }
+
+    return serializeSteps(serializing, writer, outOfTime) ? out.value : null;
+  };
+}
+
+export { Reader, Writer, writeInSlices };`
   }
 ];
 
