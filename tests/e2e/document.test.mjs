@@ -40,6 +40,27 @@ async function clickOn(browser, selector, dx = 0, dy = 0) {
 }
 
 const clickElement = (browser, id) => clickOn(browser, `.djs-element[data-element-id="${id}"]`);
+
+/** A click on the open context pad's entry `action`, once the pad has come to rest beside its element. */
+async function clickPadEntry(browser, action) {
+  const selector = `.djs-context-pad.open [data-action="${action}"]`;
+  const place = () =>
+    browser.execute((s) => {
+      const box = document.querySelector(s)?.getBoundingClientRect();
+      return box ? `${box.x},${box.y}` : null;
+    }, selector);
+  let last = null;
+  await waitFor(
+    async () => {
+      const now = await place();
+      const still = now !== null && now === last;
+      last = now;
+      return still;
+    },
+    { what: `the context pad's ${action}` }
+  );
+  await clickOn(browser, selector);
+}
 const clickEmptyCanvas = (browser) => clickOn(browser, '.djs-container svg', -450, -250);
 const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '30', text]);
 
@@ -52,7 +73,7 @@ async function drawStartTaskEnd(browser, taskName) {
     return editor.getService('modeling').createShape({ type: 'bpmn:StartEvent' }, { x: 250, y: 300 }, root).id;
   });
   await clickElement(browser, startId);
-  await clickOn(browser, '.djs-context-pad [data-action="append.append-task"]');
+  await clickPadEntry(browser, 'append.append-task');
   await waitFor(() => browser.execute(() => window.qelAutomation.editor.getService('directEditing').isActive()), {
     what: 'the label editor'
   });
@@ -65,7 +86,7 @@ async function drawStartTaskEnd(browser, taskName) {
   );
   assert.ok(taskId, `a task named "${taskName}"`);
   await clickElement(browser, taskId);
-  await clickOn(browser, '.djs-context-pad [data-action="append.end-event"]');
+  await clickPadEntry(browser, 'append.end-event');
   await clickEmptyCanvas(browser);
 }
 
