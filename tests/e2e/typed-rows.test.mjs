@@ -7,6 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
+import { pageOrigin, xdotool } from './pointer-input.mjs';
 import { startWithDocument } from './open-by-keys.mjs';
 
 
@@ -59,8 +60,14 @@ function pointOf(browser, selector, fx = 0.5, fy = 0.5) {
   );
 }
 
+// Where the page's (0, 0) is on the screen, found once the document is open.
+let origin = null;
+
+/** A click through the X server, as a hand clicks: in its place behind the keys typed before it. */
 async function clickAt(browser, { x, y }) {
-  await pointer(browser).move({ x, y, origin: 'viewport' }).down().pause(30).up().perform();
+  xdotool('mousemove', origin.x + x, origin.y + y);
+  await sleep(30);
+  xdotool('click', 1);
 }
 const clickOn = async (browser, selector, fx, fy) => clickAt(browser, await pointOf(browser, selector, fx, fy));
 
@@ -145,9 +152,7 @@ const INPUTS = {
 
 // ---- what follows the last key at once ----
 
-// A click comes as soon as a hand can move from the keys: a key follows at once. (The engine
-// sends pointer events to the page apart from the keys, so a click at the very moment of the
-// last key can still overtake a key that a busy page has not taken yet.)
+// A click comes as soon as a hand can move from the keys: a key follows at once.
 const HAND = 150;
 
 const saveNow = async () => {
@@ -263,6 +268,7 @@ async function typedThenFollowed(inputName, followName) {
   const home = makeHome();
   const { app, browser, file, script } = await openToolDocument(home);
   try {
+    origin = await pageOrigin(browser, xWindow('main'));
     // A change made before the typing, which undo must leave alone.
     await drag(browser, await pointOf(browser, shape('Answer')), { x: 0, y: 120 });
     const moved = await waitFor(
