@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "src/shell/menu_bar.hpp"
-#include "src/shell/records.hpp"
 #include "src/shell/menu_routing.hpp"
+#include "src/shell/records.hpp"
+#include "src/shell/run_events.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;
