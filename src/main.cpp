@@ -1,3 +1,3 @@
-#include "src/lib/run.hpp"
+#include "src/shell/run.hpp"
 
 int main() { qel::run(); }

@@ -8,9 +8,9 @@
 #include "platform/facilities/dialog/dialog_facility.hpp"
 #include "platform/facilities/updater/updater_facility.hpp"
 #include "src/commands/window_label.hpp"
-#include "src/lib/dispatcher.hpp"
-#include "src/lib/update_service.hpp"
-#include "src/lib/records.hpp"
+#include "src/shell/dispatcher.hpp"
+#include "src/shell/update_service.hpp"
+#include "src/shell/records.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;

@@ -4,7 +4,7 @@
 
 #include "platform/gtk/menu_bar_gtk.hpp"
 #include "platform/gtk/predefined_items_gtk.hpp"
-#include "src/lib/menu_bar.hpp"
+#include "src/shell/menu_bar.hpp"
 #include "tests/gtk_pump.hpp"
 
 using namespace qel;

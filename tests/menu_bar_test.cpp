@@ -5,9 +5,10 @@
 #include <set>
 #include <sstream>
 
-#include "src/lib/menu_bar.hpp"
-#include "src/lib/records.hpp"
-#include "src/lib/run_events.hpp"
+#include "src/shell/menu_bar.hpp"
+#include "src/shell/menu_routing.hpp"
+#include "src/shell/records.hpp"
+#include "src/shell/run_events.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;

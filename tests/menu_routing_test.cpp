@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "src/lib/menu_routing.hpp"
+#include "src/shell/menu_routing.hpp"
 
 using namespace qel;
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "src/lib/records.hpp"
+#include "src/shell/records.hpp"
 
 using namespace qel;
 

@@ -1,11 +1,11 @@
 // Focus tracking and menu routing on a fake runtime.
 #include <gtest/gtest.h>
 
-#include "src/lib/menu_bar.hpp"
-#include "src/lib/menu_routing.hpp"
-#include "src/lib/records.hpp"
+#include "src/shell/menu_bar.hpp"
+#include "src/shell/menu_routing.hpp"
+#include "src/shell/records.hpp"
 #include "platform/core/unanswered_close.hpp"
-#include "src/lib/run_events.hpp"
+#include "src/shell/run_events.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;

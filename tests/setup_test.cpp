@@ -7,9 +7,9 @@
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "platform/facilities/window-state/window_state_keeper.hpp"
 #include "src/commands/window_label.hpp"
-#include "src/lib/pending_update.hpp"
-#include "src/lib/records.hpp"
-#include "src/lib/setup.hpp"
+#include "src/shell/pending_update.hpp"
+#include "src/shell/records.hpp"
+#include "src/shell/setup.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;

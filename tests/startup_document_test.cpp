@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "src/lib/startup_document.hpp"
+#include "src/shell/startup_document.hpp"
 
 using namespace qel;
 

@@ -2,7 +2,7 @@
 #include <pthread.h>
 
 #include "platform/core/fatal.hpp"
-#include "src/lib/startup.hpp"
+#include "src/shell/startup.hpp"
 
 using namespace qel;
 

@@ -6,10 +6,10 @@
 
 #include "platform/facilities/process/process_facility.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
-#include "src/lib/dispatcher.hpp"
-#include "src/lib/pending_update.hpp"
-#include "src/lib/records.hpp"
-#include "src/lib/update_service.hpp"
+#include "src/shell/dispatcher.hpp"
+#include "src/shell/pending_update.hpp"
+#include "src/shell/records.hpp"
+#include "src/shell/update_service.hpp"
 #include "tests/fake_app.hpp"
 #include "tests/temp_files.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/lib/update_run.hpp"
+#include "src/shell/update_run.hpp"
 
 using namespace qel;
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/facilities/updater/updater_config.hpp"
-#include "src/lib/update_service.hpp"
+#include "src/shell/update_service.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

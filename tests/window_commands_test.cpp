@@ -8,8 +8,8 @@
 #include "src/commands/file_windows.hpp"
 #include "src/commands/window_commands.hpp"
 #include "src/commands/window_label.hpp"
-#include "src/lib/dispatcher.hpp"
-#include "src/lib/records.hpp"
+#include "src/shell/dispatcher.hpp"
+#include "src/shell/records.hpp"
 #include "tests/fake_app.hpp"
 
 using namespace qel;

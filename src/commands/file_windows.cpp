@@ -2,7 +2,7 @@
 
 #include "platform/core/command_args.hpp"
 #include "platform/core/resolve_path.hpp"
-#include "src/lib/records.hpp"
+#include "src/shell/records.hpp"
 
 namespace qel {
 namespace {

@@ -6,7 +6,7 @@
 #include "src/commands/file_windows.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/commands/window_position.hpp"
-#include "src/lib/records.hpp"
+#include "src/shell/records.hpp"
 
 namespace qel {
 namespace {
