@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -25,7 +26,8 @@ struct Page {
   }};
 
   // Each step: "k:a" a key, "b:x" a button, "p:x" a press, "h:x" a hover, "c:x" a command,
-  // "t:N" N marks taken, "u:N" N buttons taken, "r" a new page.
+  // "t:N" N marks taken, "u:N" N buttons taken, "g" the buttons not taken yet forgone, "r" a new
+  // page.
   void run(const std::string& steps) {
     std::istringstream in(steps);
     for (std::string step; in >> step;) {
@@ -39,6 +41,7 @@ struct Page {
         case 'c': order.command(reaches); break;
         case 't': reported.marks = std::stoull(what); order.taken(reported); break;
         case 'u': reported.buttons = std::stoull(what); order.taken(reported); break;
+        case 'g': order.buttons_forgone(); break;
         case 'r': reported = {}; order.restart(); break;
       }
     }
@@ -104,11 +107,14 @@ TEST(InputOrder, KeysDoNotOvertakeTheButtonsHandedToThePageBeforeThem) {
       {"a hover behind held keys keeps its place", "b:down k:a b:up h:move u:1 t:1", "down a | up move"},
       {"a command behind held keys waits for them", "b:down k:a c:save u:1", "down a |"},
       {"... and acts once they have reached the page", "b:down k:a c:save u:1 t:1", "down a | save"},
-      {"a page ahead of the count holds nothing back", "u:5 b:down k:a", "down a"},
+      {"a page ahead of the count counts on from there", "u:5 b:down k:a", "down"},
+      {"... and lets the keys go once it has taken that button", "u:5 b:down k:a u:6", "down a"},
       {"a count that falls back holds the keys after it", "b:down b:up k:a u:2 u:1 k:b", "down up a"},
       {"a new page counts the buttons from none: what waited goes", "b:down k:a r", "down a"},
       {"... and keys after a button on the new page wait for it", "b:down k:a r b:up k:b t:1 u:1", "down a | up b"},
       {"a button the old page never took holds nothing on the new one", "b:down r k:a", "down a"},
+      {"a button the page will not hear, once forgone, holds nothing back", "b:down u:1 b:up k:a g", "down up a"},
+      {"... and the next button holds the keys after it again", "b:down b:up k:a g b:down k:b t:1 u:1", "down up a | down b"},
   };
   for (const Case& c : cases) {
     Page page;
@@ -165,12 +171,12 @@ TEST(InputOrder, SeededFuzzOfInputCommandsAndReportedCounts) {
         case 2: page.arrive(Input::hover, what); given.push_back(what); break;
         case 3: page.order.command([&page, what] { page.seen.push_back(what); }); given.push_back(what); break;
         case 4: page.order.taken({random() % 50, random() % 50}); break;
-        case 5: if (random() % 8 == 0) page.order.restart(); break;
+        case 5: if (random() % 8 == 0) page.order.restart(); else if (random() % 4 == 0) page.order.buttons_forgone(); break;
         case 6: page.arrive(Input::button, what); given.push_back(what); break;
         case 7: page.order.taken({random() % 50, 0}); break;
       }
     }
-    page.order.taken({1000, 1000});  // the page catches up
+    for (std::uint64_t more = 1000; more < 1050; ++more) page.order.taken({more, more});  // the page catches up
     std::vector<std::string> seen;
     for (const std::string& s : page.seen)
       if (s != "|") seen.push_back(s);

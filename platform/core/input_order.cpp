@@ -1,5 +1,7 @@
 #include "platform/core/input_order.hpp"
 
+#include <algorithm>
+
 namespace qel {
 
 InputOrder::InputOrder(std::function<bool()> send_mark) : send_mark_(std::move(send_mark)) {}
@@ -34,6 +36,12 @@ bool InputOrder::command(Deliver act) {
 
 void InputOrder::taken(Taken taken) {
   taken_ = taken;
+  buttons_ = std::max(buttons_, taken.buttons);  // the page heard one more than was counted here
+  pump();
+}
+
+void InputOrder::buttons_forgone() {
+  buttons_ = std::min(buttons_, taken_.buttons);
   pump();
 }
 

@@ -22,9 +22,9 @@ class InputOrder {
   using Mark = std::uint64_t;
   using Deliver = std::function<void()>;
   // A key goes on behind the keys before it, and behind the buttons before it once the page has
-  // taken them; a button (the first pressed, the last let go: what the page counts) and a press
-  // (a drag's motion, the wheel) must not overtake the keys; a hover (a motion with no button
-  // down) only keeps its place behind what is held.
+  // taken them; a button (a press or release the page counts) and a press (a drag's motion, the
+  // wheel, a button the page does not count) must not overtake the keys; a hover (a motion with
+  // no button down) only keeps its place behind what is held.
   enum class Input { key, button, press, hover };
   // What the page has taken, counted from its start.
   struct Taken {
@@ -43,7 +43,12 @@ class InputOrder {
   // true when it has acted. A command given while another acts is part of it and acts at once.
   // An action may end the window and this with it.
   bool command(Deliver act);
+  // The page's counts; a count of buttons above the one kept here means the page heard a button
+  // not counted here, and counting goes on from the page's.
   void taken(Taken taken);
+  // The page will not hear the buttons handed to it that it has not reported yet (something of
+  // the window's own has taken the pointer from it): keys no longer wait for them.
+  void buttons_forgone();
   // A new page counts its marks and buttons from none: what waited for the old page goes on, in
   // its order.
   void restart();

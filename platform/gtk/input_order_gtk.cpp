@@ -44,14 +44,13 @@ GdkEventPtr mark_key(GdkWindow* target, GdkEventType type) {
 constexpr GdkModifierType kButtons =
     GdkModifierType(GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK);
 
-// The page counts a pointerdown for the first button pressed and a pointerup for the last let
-// go, of the three the view hands on; it hears no double or triple press, which the view only
-// counts into the clicks.
+// The page counts each press and release of the three buttons the view hands on; it hears no
+// double or triple press, which the view only counts into the clicks, and no release of the
+// secondary button, whose press asked for the context menu (where the page keeps the menu and
+// hears the release, the order counts on from the page's count).
 bool page_counts(const GdkEventButton& button) {
   if (button.button < 1 || button.button > 3) return false;
-  const auto down = GdkModifierType(button.state & kButtons);
-  if (button.type == GDK_BUTTON_PRESS) return down == 0;
-  return button.type == GDK_BUTTON_RELEASE && down == (GDK_BUTTON1_MASK << (button.button - 1));
+  return button.type == GDK_BUTTON_PRESS || (button.type == GDK_BUTTON_RELEASE && button.button != GDK_BUTTON_SECONDARY);
 }
 
 // The toolkit follows the second (third) press of a click with a double (triple) press; the
@@ -88,6 +87,7 @@ ViewInput::ViewInput(WebKitWebView* view)
   for (const char* signal : {"key-press-event", "key-release-event", "button-press-event", "button-release-event",
                              "motion-notify-event", "scroll-event"})
     g_signal_connect(view, signal, G_CALLBACK(&ViewInput::on_event), this);
+  g_signal_connect(view, "grab-notify", G_CALLBACK(&ViewInput::on_grab), this);
 }
 
 ViewInput::~ViewInput() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
@@ -101,6 +101,12 @@ gboolean ViewInput::on_event(GtkWidget*, GdkEvent* event, gpointer data) {
     if (!counted_click(*copy)) self->pass(*copy);
   });
   return goes_on ? FALSE : TRUE;
+}
+
+// A menu of the view's own (the context menu, a select's list) or a dialog takes the pointer:
+// a release that reached the view just before reaches no page.
+void ViewInput::on_grab(GtkWidget*, gboolean unshadowed, gpointer data) {
+  if (!unshadowed) static_cast<ViewInput*>(data)->order_.buttons_forgone();
 }
 
 void ViewInput::pass(GdkEvent& event) {

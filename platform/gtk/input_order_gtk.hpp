@@ -30,6 +30,7 @@ class ViewInput {
 
  private:
   static gboolean on_event(GtkWidget*, GdkEvent* event, gpointer self);
+  static void on_grab(GtkWidget*, gboolean unshadowed, gpointer self);
   bool send_mark();
   // Hands `event` to the view past the order.
   void pass(GdkEvent& event);
