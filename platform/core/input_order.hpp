@@ -5,8 +5,10 @@
 // The toolkit hands keys to the page in order but keeps pointer input in a queue of its own, and
 // a command acts at once; so what would overtake the keys still on their way to the page is held
 // here: a mark is sent to the page behind those keys, and what waits goes on once the page
-// reports the mark taken. Whatever came after something held is held behind it. Nothing held
-// is ever dropped or let go early: a page that does not respond is the user's to decide on.
+// reports the mark taken. The other way round, keys must not overtake the buttons handed to the
+// page before them: the page counts the buttons it takes, and keys wait until it has taken every
+// button handed to it. Whatever came after something held is held behind it. Nothing held is
+// ever dropped or let go early: a page that does not respond is the user's to decide on.
 
 #include <cstdint>
 #include <deque>
@@ -19,10 +21,16 @@ class InputOrder {
  public:
   using Mark = std::uint64_t;
   using Deliver = std::function<void()>;
-  // A key goes on behind the keys before it; a press (a button, a drag's motion, the wheel) must
-  // not overtake them; a hover (a motion with no button down) only keeps its place behind what
-  // is held.
-  enum class Input { key, press, hover };
+  // A key goes on behind the keys before it, and behind the buttons before it once the page has
+  // taken them; a button (a press or release the page counts) and a press (a drag's motion, the
+  // wheel, a button the page does not count) must not overtake the keys; a hover (a motion with
+  // no button down) only keeps its place behind what is held.
+  enum class Input { key, button, press, hover };
+  // What the page has taken, counted from its start.
+  struct Taken {
+    Mark marks = 0;
+    std::uint64_t buttons = 0;
+  };
 
   // `send_mark` sends the page a mark behind the keys handed to it so far: false when the page
   // cannot take one now (nothing is then waited for).
@@ -35,9 +43,14 @@ class InputOrder {
   // true when it has acted. A command given while another acts is part of it and acts at once.
   // An action may end the window and this with it.
   bool command(Deliver act);
-  // The page has taken `taken` marks, counted from its start.
-  void taken(Mark taken);
-  // A new page counts its marks from none: what waited for a mark goes on, in its order.
+  // The page's counts; a count of buttons above the one kept here means the page heard a button
+  // not counted here, and counting goes on from the page's.
+  void taken(Taken taken);
+  // The page will not hear the buttons handed to it that it has not reported yet (something of
+  // the window's own has taken the pointer from it): keys no longer wait for them.
+  void buttons_forgone();
+  // A new page counts its marks and buttons from none: what waited for the old page goes on, in
+  // its order.
   void restart();
 
   bool holds() const { return !held_.empty(); }
@@ -48,13 +61,16 @@ class InputOrder {
     std::uint64_t command;  // 0 for input
     Deliver deliver;
   };
-  bool waits_for_page() const { return keys_ahead_ || taken_ < sent_; }
+  bool waits_for_page() const { return keys_ahead_ || taken_.marks < sent_; }
+  bool waits_for_buttons() const { return taken_.buttons < buttons_; }
+  bool waits(const Held& held);
   void pump();
 
   std::function<bool()> send_mark_;
   std::deque<Held> held_;
   Mark sent_ = 0;
-  Mark taken_ = 0;
+  std::uint64_t buttons_ = 0;  // buttons handed to the page
+  Taken taken_;
   std::uint64_t commands_ = 0;
   bool keys_ahead_ = false;  // keys went to the page after the last mark
   bool pumping_ = false;

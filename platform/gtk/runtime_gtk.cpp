@@ -129,10 +129,10 @@ WebKitWebView* GtkRuntime::new_web_view(const std::string& label) {
     inject_page_script(scripts.get(), script);
   if (mount_probe_) install_mount_probe(scripts.get());
   inject_page_script(scripts.get(), {std::string(embedded::input_marks_js())});
-  hear_marks_taken(scripts.get(), [this, label](InputOrder::Mark taken) {
+  hear_marks_taken(scripts.get(), [this, label](InputOrder::Taken taken) {
     Window* w = find(label);
     if (!w) return;
-    if (taken == 0) return w->input->order().restart();
+    if (taken.marks == 0 && taken.buttons == 0) return w->input->order().restart();
     w->input->order().taken(taken);
   });
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),

@@ -80,12 +80,9 @@ async function zoomInOn(browser, origin, id) {
   }
 }
 
-// Open until the keys reach the page in the order they were given: drawing the finished label
-// still holds a page of 5,000 tasks for about half a second here, and the web view hands on the
-// keys typed meanwhile before the rest of the double-click that came first.
-const KEYS_KEEP_THEIR_PLACE = 'keys typed after a double-click still overtake it while the page is busy';
-
-test('5,000 tasks: a label finished with Enter, the next task double-clicked and typed into at once, every key in its label', { timeout: 240000, todo: KEYS_KEEP_THEIR_PLACE }, async () => {
+// Drawing the finished label holds a page of 5,000 tasks for about half a second here; the keys
+// typed meanwhile must not overtake the double-click that came before them.
+test('5,000 tasks: a label finished with Enter, the next task double-clicked and typed into at once, every key in its label', { timeout: 240000 }, async () => {
   const session = await opened(generatedDiagramXml(5000), 'Task_4999', { timeout: 120000 });
   const { browser } = session;
   try {
