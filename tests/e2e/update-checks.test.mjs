@@ -2,62 +2,13 @@
 // under way, one package is downloaded, and each window asks its question once; a feed that
 // drips is given up within the time limit, and the window says so.
 import assert from 'node:assert/strict';
-import { request } from 'node:https';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { makeHome, startApp, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow } from './app-windows.mjs';
 import { dialogScript } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
-import { base64, makeCertificates, run, startReleaseServer } from './release-feed.mjs';
+import { localFeed } from './release-feed.mjs';
 
 const SECOND = 'window-w0000000000000000';
-
-function ask(port, ca, path) {
-  return new Promise((done, fail) => {
-    const req = request({ host: '127.0.0.1', port, path, ca: readFileSync(ca) }, (res) => {
-      let body = '';
-      res.on('data', (d) => (body += d));
-      res.on('end', () => done(body));
-    });
-    req.on('error', fail);
-    req.end();
-  });
-}
-
-// A feed with release 9.9.9, its package named by `packagePath(port)`, and the updater settings
-// that point at it (with `limits`).
-async function localFeed({ packagePath, feedPath = '/files/latest.json', limits = {} }) {
-  const dir = mkdtempSync(join(tmpdir(), 'qel-checks-e2e-'));
-  const certificates = makeCertificates(dir);
-  run('minisign', ['-G', '-W', '-f', '-p', join(dir, 'release.pub'), '-s', join(dir, 'release.key')]);
-  const root = join(dir, 'feed');
-  mkdirSync(root);
-  writeFileSync(join(root, 'package'), 'the package of 9.9.9');
-  run('minisign', ['-S', '-s', join(dir, 'release.key'), '-m', join(root, 'package'), '-x', join(root, 'package.minisig')]);
-  const server = startReleaseServer(certificates, root);
-  const port = await server.port;
-  writeFileSync(join(root, 'latest.json'), JSON.stringify({
-    version: '9.9.9',
-    platforms: { 'linux-x86_64': { url: `https://127.0.0.1:${port}${packagePath}`, signature: base64(join(root, 'package.minisig')) } }
-  }));
-  const settings = join(dir, 'updater.json');
-  writeFileSync(settings, JSON.stringify({
-    endpoints: [`https://127.0.0.1:${port}${feedPath}`],
-    pubkey: base64(join(dir, 'release.pub')),
-    ca_file: certificates.ca,
-    ...limits
-  }));
-  return {
-    argument: `--updater-settings=${settings}`,
-    served: async (path) => Number(await ask(port, certificates.ca, `/served?path=${encodeURIComponent(path)}`)),
-    remove() {
-      server.stop();
-      rmSync(dir, { recursive: true, force: true });
-    }
-  };
-}
 
 // Help is the application menu's first entry after the bar opens: About, then the check.
 async function checkForUpdates() {
