@@ -138,12 +138,8 @@ class ScriptedDialogs final : public DialogPresenter {
     shown["window"] = request.window;
 
     json script = read_json_file(path_);
-    json answers = script.value("answers", json::array());
-    json answer = shown_.size() < answers.size() ? answers[shown_.size()] : json();
-    if (answer.is_object() && answer.value("dialog", "") != kind_name(request.kind)) {
-      shown["mismatch"] = answer;
-      answer = json();
-    }
+    json answer = standing_answer(script, request);
+    if (answer.is_null()) answer = next_answer(script, request, shown);
     shown_.push_back(shown);
     write_record(script.value("record", ""));
 
@@ -156,6 +152,27 @@ class ScriptedDialogs final : public DialogPresenter {
   }
 
  private:
+  // An answer the script keeps for every dialog of a kind and title, whenever one comes; it
+  // takes no place among the answers given in order.
+  static json standing_answer(const json& script, const DialogRequest& request) {
+    for (const json& answer : script.value("whenever", json::array()))
+      if (answer.is_object() && answer.value("dialog", "") == kind_name(request.kind) &&
+          answer.value("title", "") == request.title)
+        return answer;
+    return json();
+  }
+
+  json next_answer(const json& script, const DialogRequest& request, json& shown) {
+    json answers = script.value("answers", json::array());
+    json answer = ordered_ < answers.size() ? answers[ordered_] : json();
+    ++ordered_;
+    if (answer.is_object() && answer.value("dialog", "") != kind_name(request.kind)) {
+      shown["mismatch"] = answer;
+      answer = json();
+    }
+    return answer;
+  }
+
   static DialogAnswer answer_from(const json& answer, DialogRequest::Kind kind) {
     DialogAnswer result;
     if (!answer.is_object()) return result;
@@ -178,6 +195,7 @@ class ScriptedDialogs final : public DialogPresenter {
 
   std::string path_;
   std::vector<json> shown_;
+  std::size_t ordered_ = 0;
   std::vector<DialogDone> unanswered_;
 };
 

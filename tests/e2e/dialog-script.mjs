@@ -10,12 +10,18 @@ export function dialogScript(home) {
   const path = join(home.dir, `dialogs-${n}.json`);
   const record = join(home.dir, `dialogs-${n}-shown.json`);
   const answers = [];
-  const write = () => writeFileSync(path, JSON.stringify({ answers, record }));
+  const whenever = [];
+  const write = () => writeFileSync(path, JSON.stringify({ answers, whenever, record }));
   write();
   return {
     argument: `--dialog-script=${path}`,
     answer(...more) {
       answers.push(...more);
+      write();
+    },
+    /** Answers every dialog of the answer's kind and title, whenever one comes, outside the order. */
+    always(...more) {
+      whenever.push(...more);
       write();
     },
     shown() {

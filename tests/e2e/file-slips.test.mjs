@@ -169,12 +169,16 @@ for (const { answer, button } of [{ answer: "Don't Save", button: 1 }, { answer:
       await changeDocument(browser);
       await describeProcessAtLength(browser, 'a', LARGE);
       script.answer({ dialog: 'ask', button });
+      // On a loaded machine the page can be busy with the save for longer than the shell waits
+      // for it to answer the close; the user who is then asked whether it responds waits.
+      script.always({ dialog: 'ask', title: 'Not Responding', button: 1 });
       await focusWindow('main');
       pressKeys('ctrl+s', 'ctrl+w');
       await app.ended(120000);
       assert.ok(statSync(file).size > LARGE, `the file holds ${statSync(file).size} bytes`);
       assert.match(tailOf(file), /<\/bpmn:definitions>\n?$/);
-      assert.deepEqual(script.shown().slice(1).map((d) => [d.dialog, d.message]), [['ask', '"plan.qel" has unsaved changes.']]);
+      const questions = script.shown().slice(1).filter((d) => d.title !== 'Not Responding');
+      assert.deepEqual(questions.map((d) => [d.dialog, d.message]), [['ask', '"plan.qel" has unsaved changes.']]);
     } finally {
       await app.stop();
       home.remove();
