@@ -7,6 +7,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { remote } from 'webdriverio';
+import { displayGroup } from './own-display.mjs';
 
 // Whatever a test starts through this harness (the program, servers, homes) is stopped when that
 // test ends, passed or failed, and a test that runs past its time limit fails: tests import `test`
@@ -77,6 +78,7 @@ function killLive() {
   }
   live.clear();
 }
+if (displayGroup) live.add(displayGroup);
 process.on('exit', killLive);
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.once(signal, () => {
