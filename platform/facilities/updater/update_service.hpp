@@ -9,8 +9,9 @@
 //  2. download: Updater::download fetches the package over the same client;
 //  3. verify: Updater::verify checks its minisign signature against the configured key
 //     (minisign.hpp); only a verified package is kept, as the PendingUpdate (pending_update.hpp);
-//  4. install: ready_to_install and install_update hand it to install (updater.hpp, install.cpp:
-//     linux_install.hpp here, windows_install.hpp elsewhere);
+//  4. install: ready_to_install refuses a package this system cannot take, install_update
+//     hands it to install (updater.hpp; install.cpp uses linux_install.hpp, on Windows
+//     windows_install.hpp);
 //  5. relaunch: UpdateHost::restart (shell_update_host.cpp) starts the new program.
 // The commands and the check at start that run these: update_commands.hpp.
 
