@@ -25,14 +25,14 @@ class AddressDownload : public HttpsSuite {
     write_text(root() / "flow.qel", "<definitions/>");
   }
 
-  static updater::HttpLimits limits(std::chrono::milliseconds time_limit = {}) {
-    updater::HttpLimits limits = download_limits(kCap, time_limit);
+  static network::HttpLimits limits(std::chrono::milliseconds time_limit = {}) {
+    network::HttpLimits limits = download_limits(kCap, time_limit);
     limits.ca_file = certificates_->ca_file;
     return limits;
   }
-  static std::variant<std::string, json> fetch(const std::string& url, updater::HttpLimits with = limits(),
+  static std::variant<std::string, json> fetch(const std::string& url, network::HttpLimits with = limits(),
                                                std::stop_token stop = {}) {
-    return download_answer(updater::http_transfer_text({url, {}}, with, std::move(stop)), with.max_body_bytes);
+    return download_answer(network::http_transfer_text({url, {}}, with, std::move(stop)), with.max_body_bytes);
   }
   static std::string failure_of(const std::variant<std::string, json>& answer) {
     auto* failure = std::get_if<json>(&answer);
@@ -88,15 +88,15 @@ TEST_F(AddressDownload, EndsAtItsTimeLimitWhileTheServerStillDrips) {
 // A server that drips, a byte every 100 ms, falls below the floor on the rate and is given up
 // once the floor's window has passed, long before the stall abort or any time limit.
 TEST_F(AddressDownload, GivesUpAServerBelowTheFloorOnTheRate) {
-  updater::HttpLimits slow = limits();
+  network::HttpLimits slow = limits();
   slow.min_rate = 100;
   slow.min_rate_window = std::chrono::seconds(1);
   const auto started = Clock::now();
-  auto outcome = updater::http_transfer_text({server_->url("/drip/1000"), {}}, slow);
+  auto outcome = network::http_transfer_text({server_->url("/drip/1000"), {}}, slow);
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
-  auto* failure = std::get_if<updater::HttpFailure>(&outcome);
+  auto* failure = std::get_if<network::HttpFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->kind, updater::HttpFailure::Kind::timed_out);
+  EXPECT_EQ(failure->kind, network::HttpFailure::Kind::timed_out);
   EXPECT_EQ(failure->message, "request timed out: the server sent less than 100 bytes a second for url (" +
                                   server_->url("/drip/1000") + ")");
 }
@@ -105,10 +105,10 @@ TEST_F(AddressDownload, GivesUpAServerBelowTheFloorOnTheRate) {
 // that grew by copying (which holds up to twice the body).
 TEST_F(AddressDownload, HoldsAnAnnouncedBodyInOneBufferOfItsLength) {
   const std::size_t size = (5u << 20) + 1000;
-  updater::HttpLimits large = limits();
+  network::HttpLimits large = limits();
   large.max_body_bytes = 16u << 20;
-  auto outcome = updater::http_transfer_text({server_->url("/announced/" + std::to_string(size)), {}}, large);
-  auto* response = std::get_if<updater::HttpTextResponse>(&outcome);
+  auto outcome = network::http_transfer_text({server_->url("/announced/" + std::to_string(size)), {}}, large);
+  auto* response = std::get_if<network::HttpTextResponse>(&outcome);
   ASSERT_NE(response, nullptr);
   EXPECT_EQ(response->body.size(), size);
   EXPECT_LT(response->body.capacity(), size + 4096);

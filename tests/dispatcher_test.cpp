@@ -6,10 +6,10 @@
 #include "platform/core/json_depth.hpp"
 #include "platform/core/process_arguments.hpp"
 #include "platform/facilities/dialog/dialog_facility.hpp"
+#include "platform/facilities/updater/update_service.hpp"
 #include "platform/facilities/updater/updater_facility.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/shell/dispatcher.hpp"
-#include "src/shell/update_service.hpp"
 #include "src/shell/records.hpp"
 #include "tests/fake_app.hpp"
 

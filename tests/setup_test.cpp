@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/user_folders.hpp"
+#include "platform/facilities/updater/pending_update.hpp"
 #include "platform/facilities/window-state/window_state_facility.hpp"
 #include "platform/facilities/window-state/window_state_file.hpp"
 #include "platform/facilities/window-state/window_state_keeper.hpp"
 #include "src/commands/window_label.hpp"
-#include "src/shell/pending_update.hpp"
 #include "src/shell/records.hpp"
 #include "src/shell/setup.hpp"
 #include "tests/fake_app.hpp"

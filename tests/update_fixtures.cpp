@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/facilities/updater/http_client.hpp"
+#include "platform/facilities/network/http_client.hpp"
 
 extern char** environ;
 
@@ -133,14 +133,14 @@ std::string ReleaseServer::url(const std::string& path) const {
 
 int ReleaseServer::waiting() const {
   using namespace std::chrono_literals;
-  auto answer = updater::http_get({url("/waiting"), {}}, {ca_file_, 2s, 2s, 64});
+  auto answer = network::http_get({url("/waiting"), {}}, {ca_file_, 2s, 2s, 64});
   if (!answer || answer.value().status != 200) return -1;
   return std::stoi(std::string(answer.value().body.begin(), answer.value().body.end()));
 }
 
 int ReleaseServer::served(const std::string& path) const {
   using namespace std::chrono_literals;
-  auto answer = updater::http_get({url("/served?path=" + path), {}}, {ca_file_, 2s, 2s, 64});
+  auto answer = network::http_get({url("/served?path=" + path), {}}, {ca_file_, 2s, 2s, 64});
   if (!answer || answer.value().status != 200) return -1;
   return std::stoi(std::string(answer.value().body.begin(), answer.value().body.end()));
 }

@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "platform/facilities/process/process_facility.hpp"
+#include "platform/facilities/updater/pending_update.hpp"
+#include "platform/facilities/updater/update_service.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
 #include "src/shell/dispatcher.hpp"
-#include "src/shell/pending_update.hpp"
 #include "src/shell/records.hpp"
-#include "src/shell/update_service.hpp"
 #include "tests/fake_app.hpp"
 #include "tests/temp_files.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/shell/update_run.hpp"
+#include "platform/facilities/updater/update_run.hpp"
 
 using namespace qel;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/facilities/updater/update_service.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
-#include "src/shell/update_service.hpp"
 #include "tests/update_fixtures.hpp"
 
 namespace {

@@ -11,12 +11,12 @@
 
 #include "platform/core/picked_paths.hpp"
 #include "platform/facilities/fs/fs_facility.hpp"
+#include "platform/facilities/updater/pending_update.hpp"
+#include "platform/facilities/updater/update_commands.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/shell/dispatcher.hpp"
-#include "src/shell/pending_update.hpp"
 #include "src/shell/records.hpp"
-#include "src/shell/update_commands.hpp"
 #include "tests/fake_app.hpp"
 #include "tests/update_fixtures.hpp"
 

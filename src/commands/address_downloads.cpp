@@ -5,13 +5,13 @@
 
 #include "platform/core/call_body.hpp"
 #include "platform/core/command_args.hpp"
-#include "platform/facilities/updater/reason_phrase.hpp"
+#include "platform/facilities/network/reason_phrase.hpp"
 
 namespace qel {
 namespace {
 
-using updater::HttpFailure;
-using updater::HttpTextResponse;
+using network::HttpFailure;
+using network::HttpTextResponse;
 
 constexpr std::chrono::seconds kConnectTimeout{30};
 constexpr std::chrono::seconds kStallTimeout{30};
@@ -88,9 +88,9 @@ void AddressDownloads::stop(const std::string& key) {
   for (auto [first, last] = running_.equal_range(key); first != last; ++first) first->second.thread.request_stop();
 }
 
-updater::HttpLimits download_limits(std::size_t max_bytes, std::chrono::milliseconds time_limit) {
+network::HttpLimits download_limits(std::size_t max_bytes, std::chrono::milliseconds time_limit) {
   const std::size_t cap = max_bytes == 0 ? kMaxReplyBody : std::min(max_bytes, kMaxReplyBody);
-  updater::HttpLimits limits{{}, kConnectTimeout, kStallTimeout, cap};
+  network::HttpLimits limits{{}, kConnectTimeout, kStallTimeout, cap};
   limits.time_limit = time_limit;
   limits.protocols = "http,https";
   return limits;
@@ -107,7 +107,7 @@ std::variant<std::string, nlohmann::json> download_answer(std::variant<HttpTextR
   if (response.status < 200 || response.status > 299) {
     return nlohmann::json{{"failure", "status"},
                           {"status", response.status},
-                          {"statusText", std::string(updater::reason_phrase(response.status).value_or(""))}};
+                          {"statusText", std::string(network::reason_phrase(response.status).value_or(""))}};
   }
   return std::move(response.body);
 }
@@ -124,10 +124,10 @@ void download_address(App& app, CommandCall& call) {
 
   const auto cap = static_cast<std::size_t>(std::min(limit.value(), static_cast<double>(kMaxReplyBody)));
   const auto time_limit = std::chrono::milliseconds(static_cast<long long>(std::min(seconds.value(), 86400.0) * 1000));
-  const updater::HttpLimits limits = download_limits(cap, time_limit);
+  const network::HttpLimits limits = download_limits(cap, time_limit);
   auto reply = std::make_shared<ReplyHandle>(std::move(call.reply));
   target.value().downloads->start(target.value().key, [reply, url = url.take(), limits](std::stop_token stop) {
-    auto answer = download_answer(updater::http_transfer_text({url, {{"Accept", "*/*"}}}, limits, std::move(stop)),
+    auto answer = download_answer(network::http_transfer_text({url, {{"Accept", "*/*"}}}, limits, std::move(stop)),
                                   limits.max_body_bytes);
     if (auto* bytes = std::get_if<std::string>(&answer)) reply->bytes(std::move(*bytes));
     else reply->json(std::get<nlohmann::json>(answer));

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/app.hpp"
-#include "platform/facilities/updater/http_client.hpp"
+#include "platform/facilities/network/http_client.hpp"
 
 namespace qel {
 
@@ -46,12 +46,12 @@ class AddressDownloads {
 
 // The limits of one download: at most `max_bytes` (kMaxReplyBody when larger or zero), the
 // whole transfer within `time_limit` (zero: no limit but the stall abort).
-updater::HttpLimits download_limits(std::size_t max_bytes, std::chrono::milliseconds time_limit);
+network::HttpLimits download_limits(std::size_t max_bytes, std::chrono::milliseconds time_limit);
 
 // What the page is told: the body's bytes for a status from 200 to 299; otherwise a JSON
 // object whose `failure` says why ("status" with `status` and `statusText`, "too_large" with
 // `limit`, "no_answer", "timed_out", "redirect", "broken_body", "bad_address", "stopped").
-std::variant<std::string, nlohmann::json> download_answer(std::variant<updater::HttpTextResponse, updater::HttpFailure> outcome,
+std::variant<std::string, nlohmann::json> download_answer(std::variant<network::HttpTextResponse, network::HttpFailure> outcome,
                                                           std::size_t max_bytes);
 
 // `id` (a text the page chose), `url`, optional `limit` (bytes) and `seconds` (the time

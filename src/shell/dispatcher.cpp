@@ -1,11 +1,11 @@
 #include "src/shell/dispatcher.hpp"
 
 #include "platform/core/process_arguments.hpp"
+#include "platform/facilities/updater/update_commands.hpp"
 #include "src/commands/address_downloads.hpp"
 #include "src/commands/file_windows.hpp"
 #include "src/commands/record_commands.hpp"
 #include "src/commands/window_commands.hpp"
-#include "src/shell/update_commands.hpp"
 
 namespace qel {
 

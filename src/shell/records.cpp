@@ -1,9 +1,9 @@
 #include "src/shell/records.hpp"
 
 #include "platform/core/app.hpp"
+#include "platform/facilities/updater/pending_update.hpp"
+#include "platform/facilities/updater/update_run.hpp"
 #include "src/commands/address_downloads.hpp"
-#include "src/shell/pending_update.hpp"
-#include "src/shell/update_run.hpp"
 
 namespace qel {
 

@@ -69,8 +69,9 @@ class LastFocused {
   std::string label_ = "main";
 };
 
-// Creates the records (PendingUpdate is src/shell/pending_update.hpp's, AddressDownloads
-// src/commands/address_downloads.hpp's), in the setup hook's order, the file claims last.
+// Creates the records (PendingUpdate is platform/facilities/updater/pending_update.hpp's,
+// AddressDownloads src/commands/address_downloads.hpp's), in the setup hook's order, the file
+// claims last.
 void create_records(App& app);
 
 }  // namespace qel

@@ -1,11 +1,11 @@
 #include "src/shell/setup.hpp"
 
 #include "platform/facilities/deep-link/deep_link_facility.hpp"
+#include "platform/facilities/updater/update_commands.hpp"
 #include "src/commands/window_label.hpp"
 #include "src/shell/menu_bar.hpp"
 #include "src/shell/records.hpp"
 #include "src/shell/startup_document.hpp"
-#include "src/shell/update_commands.hpp"
 
 namespace qel {
 namespace {

@@ -2,14 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/facilities/updater/http_client.hpp"
+#include "platform/facilities/network/http_client.hpp"
+#include "platform/facilities/network/reason_phrase.hpp"
 #include "platform/facilities/updater/minisign.hpp"
 #include "platform/facilities/updater/placeholders.hpp"
-#include "platform/facilities/updater/reason_phrase.hpp"
 #include "platform/facilities/updater/release_record.hpp"
 
 namespace qel::updater {
 namespace {
+
+using network::http_get;
+using network::HttpLimits;
 
 HttpLimits limits_of(const UpdaterSettings& settings, std::size_t max_bytes, std::chrono::milliseconds time_limit) {
   HttpLimits limits{settings.ca_file, settings.connect_timeout, settings.stall_timeout, max_bytes, time_limit};
@@ -36,7 +39,7 @@ Result<Updater> Updater::build(UpdaterConfig config) {
   const UpdaterSettings& settings = config.settings;
   if (settings.endpoints.empty()) return Error{"Updater does not have any endpoints set."};
   for (const std::string& endpoint : settings.endpoints)
-    if (is_plain_address(endpoint))
+    if (network::is_plain_address(endpoint))
       return Error{"The configured updater endpoint must use a secure protocol like `https`."};
   if (config.install.executable.empty() || !config.install.executable.has_parent_path())
     return Error{"Failed to determine updater package extract path."};
@@ -85,7 +88,7 @@ Result<std::vector<std::uint8_t>> Updater::download(const UpdateRecord& record, 
   const long status = response.value().status;
   if (!is_success(status))
     return Error{"`Download request failed with status: " + std::to_string(status) + " " +
-                 std::string(reason_phrase(status).value_or("<unknown status code>")) + "`"};
+                 std::string(network::reason_phrase(status).value_or("<unknown status code>")) + "`"};
   return response.take().body;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// The shell's HTTP client, for the updater's feed and package and for the address downloads:
 // HTTPS GET with verified certificates and host names, HTTPS-only redirects, a connect
 // time-out, an abort of stalled transfers and a cap on the body. A caller may allow plain
 // HTTP as well, bound the whole transfer in time, set a floor on its rate, and stop it from
@@ -17,7 +18,7 @@
 
 #include "platform/core/result.hpp"
 
-namespace qel::updater {
+namespace qel::network {
 
 struct HttpLimits {
   std::filesystem::path ca_file;  // empty: the system store
@@ -68,4 +69,4 @@ std::variant<HttpTextResponse, HttpFailure> http_transfer_text(const HttpRequest
 // As http_transfer, the failure as its message.
 Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limits, std::stop_token stop = {});
 
-}  // namespace qel::updater
+}  // namespace qel::network

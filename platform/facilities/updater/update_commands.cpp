@@ -1,13 +1,13 @@
-#include "src/shell/update_commands.hpp"
+#include "platform/facilities/updater/update_commands.hpp"
 
 #include <iostream>
 #include <optional>
 
 #include "platform/facilities/process/process_facility.hpp"
+#include "platform/facilities/updater/shell_update_host.hpp"
+#include "platform/facilities/updater/update_run.hpp"
+#include "platform/facilities/updater/update_service.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
-#include "src/shell/shell_update_host.hpp"
-#include "src/shell/update_run.hpp"
-#include "src/shell/update_service.hpp"
 
 namespace qel {
 namespace {

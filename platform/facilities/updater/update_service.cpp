@@ -1,4 +1,4 @@
-#include "src/shell/update_service.hpp"
+#include "platform/facilities/updater/update_service.hpp"
 
 namespace qel {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The update service as the running shell offers it, over the record of the updater
-// facility (platform/facilities/updater/updater_facility.hpp): the two commands and the
-// background task.
+// facility (updater_facility.hpp): the two commands and the background task.
 
 #include "platform/core/app.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/facilities/updater/http_client.hpp"
+#include "platform/facilities/network/http_client.hpp"
 
 #include <curl/curl.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-namespace qel::updater {
+namespace qel::network {
 namespace {
 
 struct EasyDelete {
@@ -273,4 +273,4 @@ Result<HttpResponse> http_get(const HttpRequest& request, const HttpLimits& limi
   return std::move(std::get<HttpResponse>(outcome));
 }
 
-}  // namespace qel::updater
+}  // namespace qel::network

@@ -1,8 +1,8 @@
-#include "platform/facilities/updater/reason_phrase.hpp"
+#include "platform/facilities/network/reason_phrase.hpp"
 
 #include <utility>
 
-namespace qel::updater {
+namespace qel::network {
 
 std::optional<std::string_view> reason_phrase(long status) {
   static constexpr std::pair<long, std::string_view> kPhrases[] = {
@@ -73,4 +73,4 @@ std::optional<std::string_view> reason_phrase(long status) {
   return std::nullopt;
 }
 
-}  // namespace qel::updater
+}  // namespace qel::network

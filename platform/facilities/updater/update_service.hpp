@@ -1,6 +1,19 @@
 #pragma once
 // The update service: one procedure that checks, downloads, verifies, stores and announces;
 // the background task that runs it at start; the install command.
+//
+// An update, step by step, in this folder:
+//  1. check: Updater::check (updater.hpp) asks the feed (placeholders.hpp fills its address,
+//     release_record.hpp reads its record and picks this system's package) over the shell's
+//     HTTP client (platform/facilities/network/http_client.hpp);
+//  2. download: Updater::download fetches the package over the same client;
+//  3. verify: Updater::verify checks its minisign signature against the configured key
+//     (minisign.hpp); only a verified package is kept, as the PendingUpdate (pending_update.hpp);
+//  4. install: ready_to_install refuses a package this system cannot take, install_update
+//     hands it to install (updater.hpp; install.cpp uses linux_install.hpp, on Windows
+//     windows_install.hpp);
+//  5. relaunch: UpdateHost::restart (shell_update_host.cpp) starts the new program.
+// The commands and the check at start that run these: update_commands.hpp.
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +22,7 @@
 #include <string>
 
 #include "platform/core/result.hpp"
-#include "src/shell/update_host.hpp"
+#include "platform/facilities/updater/update_host.hpp"
 
 namespace qel {
 

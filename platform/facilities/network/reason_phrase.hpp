@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-namespace qel::updater {
+namespace qel::network {
 
 std::optional<std::string_view> reason_phrase(long status);
 
-}  // namespace qel::updater
+}  // namespace qel::network

@@ -1,4 +1,4 @@
-#include "src/shell/shell_update_host.hpp"
+#include "platform/facilities/updater/shell_update_host.hpp"
 
 #include <iostream>
 

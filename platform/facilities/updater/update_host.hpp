@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/result.hpp"
+#include "platform/facilities/updater/pending_update.hpp"
 #include "platform/facilities/updater/updater.hpp"
-#include "src/shell/pending_update.hpp"
 
 namespace qel {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "platform/facilities/updater/update_host.hpp"
 #include "platform/facilities/updater/updater_config.hpp"
-#include "src/shell/update_host.hpp"
 
 namespace qel {
 
