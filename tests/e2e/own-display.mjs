@@ -10,7 +10,10 @@ export let displayGroup = null;
 
 /** Starts Xvfb on a free display number and resolves to its name (":N"). */
 function startDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', SCREEN, '-nolisten', 'tcp'], {
+  // A key repeats only after 30 s held: on a loaded machine the typing tool can be held up
+  // between a press and its release for longer than a person holds a key.
+  const options = ['-displayfd', '3', '-screen', '0', SCREEN, '-nolisten', 'tcp', '-ardelay', '30000'];
+  const server = spawn('Xvfb', options, {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     detached: true
   });
