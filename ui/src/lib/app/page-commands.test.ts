@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import table from '$config/menu.json';
-import { commandRecords, keyTestOf, PAGE_COMMANDS } from './page-commands';
+import { commandRecords, keyTestOf, PAGE_COMMANDS, type CommandRecord } from './page-commands';
 
 describe('the page reads its commands from the menu table', () => {
   test('every record names a page command, and every page command has one record', () => {
@@ -9,8 +9,9 @@ describe('the page reads its commands from the menu table', () => {
   });
 
   test('each item of the native menu with an event runs the command its record names', () => {
-    const items = table.menuBar.flatMap(({ entries }) => entries).filter((entry) => typeof entry !== 'string');
-    const sent = items.flatMap((item) => ('event' in item ? [[item.event, 'command' in item ? item.command : undefined]] : []));
+    const submenus = table.menuBar as { entries: (string | CommandRecord)[] }[];
+    const items = submenus.flatMap(({ entries }) => entries).filter((entry): entry is CommandRecord => typeof entry !== 'string');
+    const sent = items.flatMap(({ event, command }) => (event ? [[event, command]] : []));
     expect(sent).toHaveLength(10);
     const run = Object.fromEntries(PAGE_COMMANDS.flatMap(({ id, menuEvent }) => (menuEvent ? [[menuEvent, id]] : [])));
     expect(Object.fromEntries(sent)).toEqual(run);
