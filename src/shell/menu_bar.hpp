@@ -3,7 +3,8 @@
 //
 // The items, their ids, accelerators and events are the table config/menu.json, which the page
 // reads too (ui/src/lib/app/page-commands.ts). Each window binds the accelerators in its own
-// accelerator group, so Ctrl+S picks "file-save" before the page sees the key; the pick comes
+// accelerator group (platform/gtk/menu_bar_gtk.cpp), so Ctrl+S picks "file-save" and never
+// reaches the page as a key; the pick comes
 // here with the window it was made in, waits there until every key and click the user gave that
 // window before it has reached the page (Runtime::after_input, platform/core/input_order.hpp),
 // and then sends the item's event ("menu:file-save") to that window's page, which runs its

@@ -1,8 +1,11 @@
-// The page's user commands. Which commands there are, the menu item and event of each, and its
-// keys are the table config/menu.json, which the native menu reads too: an item with an
-// accelerator is bound by the shell, whose menu then sends the item's event to this window, and
-// the page also answers the same key (with Ctrl or Cmd) when it reaches the page. Here is what
-// each command runs; the shortcut handler and the menu listeners both look commands up here.
+// The page's user commands. Which commands there are, and the menu item, event and keys of each,
+// are the table config/menu.json, which the native menu reads too. A key the shell binds (an
+// item's "accelerator": Ctrl+S) never reaches the page in the program: the shell's menu sends the
+// item's "event" (menu:file-save) to the window the key was typed in, once the keys before it
+// have reached the page, and the listener below runs the record's "command" (save). The keys a
+// record gives the page ("keys", else its accelerator's key) are those the page answers itself:
+// the edit items' undo and redo, the page-only shortcuts, and any key that does reach it.
+// Here is what each command runs.
 import table from '$config/menu.json';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import type { AppStore } from '$lib/state/app-store';
