@@ -4,11 +4,11 @@
 // The items, their ids, accelerators and events are the table config/menu.json, which the page
 // reads too (ui/src/lib/app/page-commands.ts). Each window binds the accelerators in its own
 // accelerator group (platform/gtk/menu_bar_gtk.cpp), so Ctrl+S picks "file-save" and never
-// reaches the page as a key; the pick comes
-// here with the window it was made in, waits there until every key and click the user gave that
-// window before it has reached the page (Runtime::after_input, platform/core/input_order.hpp),
-// and then sends the item's event ("menu:file-save") to that window's page, which runs its
-// command. "file-close" is the one item the shell carries out itself: the window's close request.
+// reaches the page as a key. The pick comes here with the window it was made in, waits there
+// until every key and click the user gave that window before it has reached the page
+// (Runtime::after_input, platform/core/input_order.hpp), and then sends the item's event
+// ("menu:file-save") to that window's page, which runs its command. "file-close" is the one item
+// the shell carries out itself: the window's close request.
 
 #include <functional>
 #include <optional>
