@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-#include <set>
-#include <sstream>
+#include <map>
 
 #include "src/shell/menu_bar.hpp"
-#include "src/shell/menu_routing.hpp"
 #include "src/shell/records.hpp"
 #include "src/shell/run_events.hpp"
 #include "tests/fake_app.hpp"
@@ -21,28 +17,6 @@ TestApp shell_app() {
   create_records(*t.app);
   t.app->run(&handle_run_event);  // the fake loop ends at once; the callback stays installed
   return t;
-}
-
-// The events of the menu bar's own items.
-std::set<std::string> menu_events() {
-  std::set<std::string> events;
-  for (const Submenu& sub : shell_menu_bar().submenus)
-    for (const MenuEntry& entry : sub.entries)
-      if (auto* item = std::get_if<OwnItem>(&entry); item && !item->event.empty()) events.insert(item->event);
-  return events;
-}
-
-// The menu events named in the page's command table, read from its source.
-std::set<std::string> page_command_menu_events() {
-  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/ui/src/lib/app/page-commands.ts");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string source = text.str();
-  static const std::regex entry(R"(menuEvent:\s*['"]([^'"]*)['"])");
-  std::set<std::string> events;
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), entry); it != std::sregex_iterator(); ++it)
-    events.insert((*it)[1].str());
-  return events;
 }
 
 // One line per entry: "own <id> <label> <accelerator>", "pre <kind> <label>", "---".
@@ -121,14 +95,6 @@ TEST(ShellMenuBar, EveryAcceleratorTextReadsAsCtrlWithItsKey) {
                                                           {"view-zoom-out", ctrl("-")},
                                                           {"view-fit", ctrl("0")},
                                                           {"view-toggle-panel", ctrl("\\")}}));
-}
-
-TEST(ShellMenuBar, SendsExactlyTheEventsThatThePagesCommandTableRuns) {
-  const std::set<std::string> page = page_command_menu_events();
-  ASSERT_FALSE(page.empty()) << "no menuEvent found in ui/src/lib/app/page-commands.ts";
-  const std::set<std::string> menu = menu_events();
-  for (const std::string& event : menu) EXPECT_TRUE(page.count(event)) << event << ": no page command runs it";
-  for (const std::string& event : page) EXPECT_TRUE(menu.count(event)) << event << ": no menu item sends it";
 }
 
 TEST(BuildMenu, InstallsTheShellBarThenRegistersTheHandler) {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "src/shell/menu_routing.hpp"
+#include "src/shell/menu_bar.hpp"
 
 using namespace qel;
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "src/shell/menu_bar.hpp"
-#include "src/shell/menu_routing.hpp"
 #include "src/shell/records.hpp"
 #include "platform/core/unanswered_close.hpp"
 #include "src/shell/run_events.hpp"

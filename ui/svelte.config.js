@@ -7,6 +7,8 @@ export default {
   kit: {
     adapter: adapter({ pages: 'build', assets: 'build', fallback: undefined, strict: true }),
     // Every asset is served from the compiled table; no external base path.
-    paths: { relative: false }
+    paths: { relative: false },
+    // The tables that the native build compiles in too (config/menu.json).
+    alias: { $config: '../config' }
   }
 };

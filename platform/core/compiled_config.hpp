@@ -12,6 +12,8 @@ struct CompiledFile {
 };
 
 std::string_view compiled_app_json();
+// The menu bar's items, ids and keys, which the page reads too.
+std::string_view compiled_menu_json();
 std::span<const CompiledFile> compiled_capability_files();
 
 }  // namespace qel

@@ -1,53 +1,76 @@
 #include "src/shell/menu_bar.hpp"
 
-#include "src/shell/menu_routing.hpp"
+#include <utility>
+#include <variant>
+
+#include "platform/core/compiled_config.hpp"
+#include "platform/core/fatal.hpp"
+#include "platform/core/menu_table.hpp"
+#include "src/shell/records.hpp"
 
 namespace qel {
 namespace {
 
-// An item whose selection sends `event` to the focused window's page.
-MenuEntry own(const char* id, const char* label, const char* event,
-              std::optional<std::string> accelerator = std::nullopt) {
-  return OwnItem{id, label, true, std::move(accelerator), event};
-}
-
-MenuEntry predefined(PredefinedKind kind, std::optional<std::string> label = std::nullopt) {
-  return PredefinedItem{kind, std::move(label)};
-}
-
-MenuEntry separator() { return predefined(PredefinedKind::separator); }
+// The one item the shell acts on itself: it closes the window instead of sending an event.
+constexpr std::string_view kCloseId = "file-close";
 
 }  // namespace
 
-MenuBar shell_menu_bar() {
-  using K = PredefinedKind;
-  Submenu app{"QEL Studio",
-              true,
-              {predefined(K::about, "QEL Studio"), separator(), own("app-check-updates", "Check for Updates\u2026", "menu:check-for-updates"),
-               separator(), predefined(K::services), separator(), predefined(K::hide), predefined(K::hide_others),
-               predefined(K::show_all), separator(), predefined(K::quit, "Quit QEL Studio")}};
-  Submenu file{"File",
-               true,
-               {own("file-new", "New", "menu:file-new", "CmdOrCtrl+N"), own("file-open", "Open\u2026", "menu:file-open", "CmdOrCtrl+O"),
-                own("file-open-url", "Open by URL\u2026", "menu:file-open-url"), separator(), own("file-save", "Save", "menu:file-save", "CmdOrCtrl+S"),
-                own("file-save-as", "Save As\u2026", "menu:file-save-as", "CmdOrCtrl+Shift+S"), separator(),
-                OwnItem{"file-close", "Close Window", true, "CmdOrCtrl+W", ""}}};
-  Submenu edit{"Edit",
-               true,
-               {predefined(K::undo), predefined(K::redo), separator(), predefined(K::cut), predefined(K::copy),
-                predefined(K::paste), predefined(K::select_all)}};
-  Submenu view{"View",
-               true,
-               {own("view-zoom-in", "Zoom In", "menu:zoom-in", "CmdOrCtrl+Plus"), own("view-zoom-out", "Zoom Out", "menu:zoom-out", "CmdOrCtrl+-"),
-                own("view-fit", "Fit to Screen", "menu:fit", "CmdOrCtrl+0"), separator(),
-                own("view-toggle-panel", "Toggle Panel", "menu:toggle-panel", "CmdOrCtrl+\\")}};
-  return MenuBar{{std::move(app), std::move(file), std::move(edit), std::move(view)}};
+const MenuBar& shell_menu_bar() {
+  static const MenuBar bar = [] {
+    auto read = read_menu_table(compiled_menu_json());
+    if (!read) exit_fatally("invalid menu table: " + read.error());
+    return read.take();
+  }();
+  return bar;
 }
 
 Status build_menu(App& app) {
   if (auto installed = app.runtime().install_menu_bar(shell_menu_bar()); !installed) return installed;
   app.on_menu_event(&handle_menu_event);
   return ok_status();
+}
+
+std::optional<std::string_view> menu_event_name(std::string_view id) {
+  for (const Submenu& submenu : shell_menu_bar().submenus)
+    for (const MenuEntry& entry : submenu.entries)
+      if (const auto* item = std::get_if<OwnItem>(&entry); item && item->id == id && !item->event.empty())
+        return item->event;
+  return std::nullopt;
+}
+
+std::optional<MenuRoute> route_menu_selection(std::string_view id, const std::string& given,
+                                              const std::string& last_focused,
+                                              const std::function<bool(const std::string&)>& window_exists) {
+  std::string label;
+  if (!given.empty()) {
+    if (!window_exists(given)) return std::nullopt;
+    label = given;
+  } else if (window_exists(last_focused))
+    label = last_focused;
+  else if (window_exists("main"))
+    label = "main";
+  else
+    return std::nullopt;
+
+  if (id == kCloseId) return MenuRoute{MenuRoute::Action::close, std::move(label), {}};
+  if (auto event = menu_event_name(id))
+    return MenuRoute{MenuRoute::Action::emit, std::move(label), std::string(*event)};
+  return std::nullopt;
+}
+
+void handle_menu_event(App& app, const std::string& given, const std::string& id) {
+  LastFocused* last = app.state<LastFocused>();
+  if (!last) exit_fatally("the record LastFocused is not managed");
+  const std::string label = last->get();
+  auto route =
+      route_menu_selection(id, given, label, [&](const std::string& l) { return app.runtime().has_window(l); });
+  if (!route) return;
+  // A close request waits for the window's input itself, and so does an event to the page.
+  if (route->action == MenuRoute::Action::close) return void(app.runtime().request_close(route->label));
+  app.runtime().after_input(route->label, [&app, label = route->label, event = route->event] {
+    app.emit_to(label, event, nlohmann::json(""));
+  });
 }
 
 }  // namespace qel

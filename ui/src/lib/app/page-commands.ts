@@ -1,6 +1,12 @@
-// The page's user commands, one record each: what it runs, the keys that run it and the native
-// menu's event that runs it. The shortcut handler and the menu listeners both look commands up
-// here; adding a command is adding a record.
+// The page's user commands. Which commands there are, and the menu item, event and keys of each,
+// are the table config/menu.json, which the native menu reads too. A key the shell binds (an
+// item's "accelerator": Ctrl+S) never reaches the page in the program: the shell's menu sends the
+// item's "event" (menu:file-save) to the window the key was typed in, once the keys before it
+// have reached the page, and the listener below runs the record's "command" (save). The keys a
+// record gives the page ("keys", else its accelerator's key) are those the page answers itself:
+// the edit items' undo and redo, the page-only shortcuts, and any key that does reach it.
+// Here is what each command runs.
+import table from '$config/menu.json';
 import type { CanvasEditor } from '$lib/canvas/canvas-editor';
 import type { AppStore } from '$lib/state/app-store';
 import type { DocumentActions } from './document-actions';
@@ -27,12 +33,9 @@ export interface KeyTest {
   shift?: boolean;
 }
 
-export interface PageCommand {
-  id: string;
+/** What the page does for a command. */
+interface CommandAction {
   run(context: CommandContext): unknown;
-  keys?: readonly KeyTest[];
-  /** The event that the native menu sends to this window for the command's item. */
-  menuEvent?: string;
   /**
    * Acts on the text being typed before anything else; true when that was the whole command.
    * Otherwise what is being typed is completed first, and the command acts on the document with it.
@@ -42,34 +45,75 @@ export interface PageCommand {
   leftToDialogs?: boolean;
 }
 
-/** In the order the menu events are listened to; no two key tests match the same press. */
-export const PAGE_COMMANDS: readonly PageCommand[] = [
-  { id: 'new', menuEvent: 'menu:file-new', keys: [{ key: 'n' }], run: ({ document }) => document.newWindow() },
-  { id: 'open', menuEvent: 'menu:file-open', keys: [{ key: 'o' }], run: ({ document }) => document.open() },
-  { id: 'openByUrl', menuEvent: 'menu:file-open-url', run: ({ view }) => view.showOpenByUrl() },
-  { id: 'save', menuEvent: 'menu:file-save', keys: [{ key: 's', shift: false }], run: ({ document }) => document.save() },
-  { id: 'saveAs', menuEvent: 'menu:file-save-as', keys: [{ key: 'S', shift: true }], run: ({ document }) => document.saveAs() },
-  { id: 'zoomIn', menuEvent: 'menu:zoom-in', keys: [{ key: '=' }], run: ({ editor }) => editor.zoomIn() },
-  { id: 'zoomOut', menuEvent: 'menu:zoom-out', keys: [{ key: '-' }], run: ({ editor }) => editor.zoomOut() },
-  { id: 'fitViewport', menuEvent: 'menu:fit', keys: [{ key: '0' }], run: ({ editor }) => editor.fitViewport() },
-  { id: 'togglePanel', menuEvent: 'menu:toggle-panel', keys: [{ key: '\\' }], run: ({ app }) => app.togglePanel() },
-  { id: 'checkForUpdates', menuEvent: 'menu:check-for-updates', run: ({ updates }) => updates.checkFromMenu() },
-  {
-    id: 'undo',
-    keys: [{ key: 'z', shift: false }],
-    leftToDialogs: true,
-    onTyping: ({ editor }) => editor.undoTyping(),
-    run: ({ editor }) => editor.undo()
-  },
-  {
-    id: 'redo',
-    keys: [{ key: 'Z' }, { key: 'z', shift: true }, { key: 'y', shift: false }],
-    leftToDialogs: true,
-    onTyping: ({ editor }) => editor.redoTyping(),
-    run: ({ editor }) => editor.redo()
-  },
-  { id: 'toggleHelp', keys: [{ key: 'L', shift: true }], run: ({ app }) => app.toggleHelp() }
-];
+export interface PageCommand extends CommandAction {
+  id: string;
+  keys?: readonly KeyTest[];
+  /** The event that the native menu sends to this window for the command's item. */
+  menuEvent?: string;
+}
+
+/** A record of config/menu.json that names a page command (an item, or a page-only shortcut). */
+export interface CommandRecord {
+  command?: string;
+  event?: string;
+  accelerator?: string;
+  keys?: readonly KeyTest[];
+}
+
+interface MenuTable {
+  menuBar: readonly { entries: readonly (string | CommandRecord)[] }[];
+  pageOnly: readonly CommandRecord[];
+}
+
+/** In the order the menu events are listened to. */
+const ACTIONS: Readonly<Record<string, CommandAction>> = {
+  new: { run: ({ document }) => document.newWindow() },
+  open: { run: ({ document }) => document.open() },
+  openByUrl: { run: ({ view }) => view.showOpenByUrl() },
+  save: { run: ({ document }) => document.save() },
+  saveAs: { run: ({ document }) => document.saveAs() },
+  zoomIn: { run: ({ editor }) => editor.zoomIn() },
+  zoomOut: { run: ({ editor }) => editor.zoomOut() },
+  fitViewport: { run: ({ editor }) => editor.fitViewport() },
+  togglePanel: { run: ({ app }) => app.togglePanel() },
+  checkForUpdates: { run: ({ updates }) => updates.checkFromMenu() },
+  undo: { leftToDialogs: true, onTyping: ({ editor }) => editor.undoTyping(), run: ({ editor }) => editor.undo() },
+  redo: { leftToDialogs: true, onTyping: ({ editor }) => editor.redoTyping(), run: ({ editor }) => editor.redo() },
+  toggleHelp: { run: ({ app }) => app.toggleHelp() }
+};
+
+/**
+ * The page's key test for an accelerator text of the table ("CmdOrCtrl+Shift+S"): its key as the
+ * press names it ("Plus" is "+", a letter in upper case with Shift, else lower case); a letter
+ * asks for Shift exactly as the accelerator has it, another key only when the accelerator has it.
+ */
+export function keyTestOf(accelerator: string): KeyTest {
+  const tokens = accelerator.split(/\+(?!$)/);
+  const shift = tokens.slice(0, -1).some((token) => token.toLowerCase() === 'shift');
+  const last = tokens[tokens.length - 1];
+  const named: Record<string, string> = { plus: '+', minus: '-' };
+  const key = named[last.toLowerCase()] ?? last;
+  if (/^[a-z]$/i.test(key)) return { key: shift ? key.toUpperCase() : key.toLowerCase(), shift };
+  return shift ? { key, shift } : { key };
+}
+
+/** The records of the table that name a page command, menu items first. */
+export function commandRecords(menu: MenuTable = table as MenuTable): CommandRecord[] {
+  const items = menu.menuBar.flatMap(({ entries }) => entries.filter((entry): entry is CommandRecord => typeof entry !== 'string'));
+  return [...items, ...menu.pageOnly].filter((record) => record.command !== undefined);
+}
+
+/** Each action with its record's event and keys: the record's own keys, else its accelerator's. */
+function pageCommands(records: readonly CommandRecord[]): PageCommand[] {
+  return Object.entries(ACTIONS).map(([id, action]) => {
+    const record = records.find((candidate) => candidate.command === id);
+    const keys = record?.keys ?? (record?.accelerator ? [keyTestOf(record.accelerator)] : undefined);
+    return { id, ...action, ...(keys && { keys }), ...(record?.event && { menuEvent: record.event }) };
+  });
+}
+
+/** No two key tests match the same press. */
+export const PAGE_COMMANDS: readonly PageCommand[] = pageCommands(commandRecords());
 
 type KeyPress = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>;
 
@@ -92,4 +136,9 @@ export function runCommand(id: string, context: CommandContext, commands: readon
   if (!command || command.onTyping?.(context)) return;
   flushPendingEdits();
   command.run(context);
+}
+
+/** For each command with a menu event: running the command when the event comes to this window. */
+export function menuListeners(context: CommandContext, commands: readonly PageCommand[] = PAGE_COMMANDS) {
+  return commands.flatMap(({ id, menuEvent }) => (menuEvent ? [{ event: menuEvent, handle: () => runCommand(id, context, commands) }] : []));
 }

@@ -3,7 +3,7 @@ import { listen, TARGET_ANY, type ListenTarget, type UnlistenFn } from '$lib/she
 import { currentLabel } from '$lib/shell/platform';
 import { destroy, onCloseRequested } from '$lib/shell/window';
 import type { DocumentActions } from './document-actions';
-import { PAGE_COMMANDS, runCommand, type CommandContext, type PageCommand } from './page-commands';
+import { menuListeners, PAGE_COMMANDS, type CommandContext, type PageCommand } from './page-commands';
 
 export interface EventListener {
   event: string;
@@ -58,11 +58,8 @@ export async function runPageStartup(options: PageStartupOptions): Promise<Unlis
  * updater's two, from anywhere.
  */
 export function pageEventListeners(context: CommandContext, commands: readonly PageCommand[] = PAGE_COMMANDS): EventListener[] {
-  const menu = commands.flatMap(({ id, menuEvent }) =>
-    menuEvent ? [{ event: menuEvent, handle: () => runCommand(id, context, commands) }] : []
-  );
   return [
-    ...menu,
+    ...menuListeners(context, commands),
     { event: 'update:ready', target: TARGET_ANY, handle: (payload) => context.updates.askToRelaunch(String(payload)) },
     { event: 'update:error', target: TARGET_ANY, handle: (payload) => context.updates.showCheckError(String(payload)) }
   ];
