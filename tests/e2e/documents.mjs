@@ -14,6 +14,9 @@ const NAMESPACES = {
 /** The text of the file `name` in fixtures/. */
 export const fixture = (name) => readFileSync(join(import.meta.dirname, 'fixtures', name), 'utf8');
 
+/** The xmlns attributes that declare `prefixes`, as the documents here write them. */
+export const namespaces = (...prefixes) => prefixes.map((prefix) => `xmlns:${prefix}="${NAMESPACES[prefix]}"`).join(' ');
+
 const attribute = (name, value) => (value === undefined ? '' : ` ${name}="${value}"`);
 
 /** One task named `taskName`, drawn. */
@@ -43,13 +46,12 @@ export function oneTaskDiagram(taskName) {
  * hold. The QEL namespace is declared unless `qel` is false.
  */
 export function tasksDiagram({ tasks, flows = [], name, processName, head, meta, qel = true }) {
-  const prefixes = ['bpmn', 'bpmndi', 'dc', ...(flows.length ? ['di'] : []), ...(qel ? ['qel'] : [])];
-  const namespaces = prefixes.map((prefix) => `xmlns:${prefix}="${NAMESPACES[prefix]}"`).join(' ');
+  const declared = namespaces('bpmn', 'bpmndi', 'dc', ...(flows.length ? ['di'] : []), ...(qel ? ['qel'] : []));
   const bounds = Object.fromEntries(tasks.map(({ id, bounds: [x, y, width = 100, height = 80] }) => [id, { x, y, width, height }]));
   const lines = [
     '<?xml version="1.0" encoding="UTF-8"?>',
     ...(head === undefined ? [] : [head]),
-    `<bpmn:definitions ${namespaces} id="Definitions_1"${attribute('name', name)} targetNamespace="https://qel.studio/workflow">`,
+    `<bpmn:definitions ${declared} id="Definitions_1"${attribute('name', name)} targetNamespace="https://qel.studio/workflow">`,
     `  <bpmn:process id="Process_1"${attribute('name', processName)} isExecutable="false">`,
     ...(meta === undefined ? [] : [`    <bpmn:extensionElements>${meta}</bpmn:extensionElements>`]),
     ...tasks.map(({ id, name, attributes }) => `    <bpmn:task id="${id}"${attribute('name', name)}${attributes ? ` ${attributes}` : ''} />`),

@@ -12,11 +12,11 @@ import { ROOT, makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { documentShows, openByKeys } from './open-by-keys.mjs';
 import { documentFile, startProgram } from './scripted-program.mjs';
+import { namespaces } from './documents.mjs';
 import { changeDocument, status } from './page-document.mjs';
 import { clickOn } from './pointer-input.mjs';
 
-const NS =
-  'xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"';
+const NS = namespaces('bpmn', 'bpmndi', 'dc');
 
 /** A document of tasks, each drawn in a row; `extra` goes into the process. */
 function tasksDocument(tasks, { extra = '', rootAttributes = '' } = {}) {
