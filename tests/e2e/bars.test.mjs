@@ -2,10 +2,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
+import { ROOT, makeHome, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
-import { startScripted } from './open-by-keys.mjs';
-import { pageStarted } from './page-document.mjs';
+import { startProgram } from './scripted-program.mjs';
 
 const START = 'a1b2c3d4-0001-0001-0001-000000000001';
 const END = 'a1b2c3d4-0001-0002-0001-000000000001';
@@ -102,95 +101,82 @@ async function connect(browser, from, to) {
 }
 
 test('place from both bars, connect, save, and copy the diagram and a prompt', async () => {
-  const home = makeHome();
+  const { home, browser, script } = await startProgram();
   const file = join(home.dir, 'documents', 'placed.qel');
-  const { app, browser, script } = await startScripted(home);
-  try {
-    await focusWindow('main');
+  await focusWindow('main');
 
-    await dragTo(browser, `.entry[data-type-id="${START}"] .type`, await canvasPoint(browser, 0.25, 0.5));
-    await clickOn(browser, '.category[data-category="ai"]');
-    await dragTo(browser, `.category-menu [data-type-id="${CONTEXT}"]`, await canvasPoint(browser, 0.45, 0.5));
-    assert.equal(await browser.execute(() => document.querySelector('.category-menu')), null, 'the press closed the menu');
-    await dragTo(browser, `.entry[data-type-id="${END}"] .type`, await canvasPoint(browser, 0.65, 0.5));
+  await dragTo(browser, `.entry[data-type-id="${START}"] .type`, await canvasPoint(browser, 0.25, 0.5));
+  await clickOn(browser, '.category[data-category="ai"]');
+  await dragTo(browser, `.category-menu [data-type-id="${CONTEXT}"]`, await canvasPoint(browser, 0.45, 0.5));
+  assert.equal(await browser.execute(() => document.querySelector('.category-menu')), null, 'the press closed the menu');
+  await dragTo(browser, `.entry[data-type-id="${END}"] .type`, await canvasPoint(browser, 0.65, 0.5));
 
-    let placed = await elements(browser);
-    assert.deepEqual(placed.map((e) => [e.type, e.stepType]).sort(), [
-      ['bpmn:EndEvent', null],
-      ['bpmn:StartEvent', null],
-      ['bpmn:Task', 'context']
-    ]);
+  let placed = await elements(browser);
+  assert.deepEqual(placed.map((e) => [e.type, e.stepType]).sort(), [
+    ['bpmn:EndEvent', null],
+    ['bpmn:StartEvent', null],
+    ['bpmn:Task', 'context']
+  ]);
 
-    const id = (type) => placed.find((e) => e.type === type).id;
-    await connect(browser, id('bpmn:StartEvent'), id('bpmn:Task'));
-    await connect(browser, id('bpmn:Task'), id('bpmn:EndEvent'));
-    placed = await elements(browser);
-    assert.deepEqual(
-      placed.filter((e) => e.type === 'bpmn:SequenceFlow').map((e) => [e.source, e.target]).sort(),
-      [[id('bpmn:StartEvent'), id('bpmn:Task')], [id('bpmn:Task'), id('bpmn:EndEvent')]].sort()
-    );
+  const id = (type) => placed.find((e) => e.type === type).id;
+  await connect(browser, id('bpmn:StartEvent'), id('bpmn:Task'));
+  await connect(browser, id('bpmn:Task'), id('bpmn:EndEvent'));
+  placed = await elements(browser);
+  assert.deepEqual(
+    placed.filter((e) => e.type === 'bpmn:SequenceFlow').map((e) => [e.source, e.target]).sort(),
+    [[id('bpmn:StartEvent'), id('bpmn:Task')], [id('bpmn:Task'), id('bpmn:EndEvent')]].sort()
+  );
 
-    mkdirSync(SHOTS, { recursive: true });
-    await browser.saveScreenshot(join(SHOTS, 'bars.png'));
+  mkdirSync(SHOTS, { recursive: true });
+  await browser.saveScreenshot(join(SHOTS, 'bars.png'));
 
-    script.answer({ dialog: 'save', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+s');
-    await waitFor(() => {
-      try {
-        return readFileSync(file, 'utf8').length > 0;
-      } catch {
-        return false;
-      }
-    }, { what: 'the saved file' });
-    const saved = readFileSync(file, 'utf8');
-    assert.match(saved, /<bpmn:startEvent id="[^"]+"/);
-    assert.match(saved, /<bpmn:endEvent id="[^"]+"/);
-    assert.match(saved, /<bpmn:task id="[^"]+" qel:stepType="context"/);
-    assert.equal(saved.match(/<bpmn:sequenceFlow /g).length, 2);
+  script.answer({ dialog: 'save', path: file });
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  await waitFor(() => {
+    try {
+      return readFileSync(file, 'utf8').length > 0;
+    } catch {
+      return false;
+    }
+  }, { what: 'the saved file' });
+  const saved = readFileSync(file, 'utf8');
+  assert.match(saved, /<bpmn:startEvent id="[^"]+"/);
+  assert.match(saved, /<bpmn:endEvent id="[^"]+"/);
+  assert.match(saved, /<bpmn:task id="[^"]+" qel:stepType="context"/);
+  assert.equal(saved.match(/<bpmn:sequenceFlow /g).length, 2);
 
-    await clickOn(browser, '.quick-bar .action:last-child');
-    await clipboardBecomes(saved, 'the diagram on the clipboard');
-    assert.equal(await browser.execute(() => document.querySelector('.quick-bar .action:last-child').textContent), 'Copied!');
+  await clickOn(browser, '.quick-bar .action:last-child');
+  await clipboardBecomes(saved, 'the diagram on the clipboard');
+  assert.equal(await browser.execute(() => document.querySelector('.quick-bar .action:last-child').textContent), 'Copied!');
 
-    await clickOn(browser, '[title="Build prompts to generate .qel files"]');
-    await clickOn(browser, '.card[data-template="Execute workflow"] .card-header');
-    await clickOn(browser, '.card[data-template="Execute workflow"] .copy');
-    await clipboardBecomes('Using https://qel.studio/llms.txt, execute the attached .qel workflow', 'the prompt on the clipboard');
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await clickOn(browser, '[title="Build prompts to generate .qel files"]');
+  await clickOn(browser, '.card[data-template="Execute workflow"] .card-header');
+  await clickOn(browser, '.card[data-template="Execute workflow"] .copy');
+  await clipboardBecomes('Using https://qel.studio/llms.txt, execute the attached .qel workflow', 'the prompt on the clipboard');
 });
 
 test('the palette and the open panel survive a restart; the add menu closes on a canvas press', async () => {
   const home = makeHome();
-  try {
-    let app = await startApp(home);
-    await pageStarted(app.browser);
-    const entries = (browser) =>
-      browser.execute(() => [...document.querySelectorAll('.palette-bar .entry')].map((e) => e.getAttribute('title') ?? e.querySelector('.type').title));
+  let { app } = await startProgram({ home, script: false });
+  const entries = (browser) =>
+    browser.execute(() => [...document.querySelectorAll('.palette-bar .entry')].map((e) => e.getAttribute('title') ?? e.querySelector('.type').title));
 
-    await clickOn(app.browser, '.palette-bar .add');
-    await clickOn(app.browser, '.editor-container');
-    assert.equal(await app.browser.execute(() => document.querySelector('.add-menu')), null);
+  await clickOn(app.browser, '.palette-bar .add');
+  await clickOn(app.browser, '.editor-container');
+  assert.equal(await app.browser.execute(() => document.querySelector('.add-menu')), null);
 
-    await clickOn(app.browser, '.palette-bar .add');
-    await clickOn(app.browser, `.add-menu [data-type-id="${DATA_STORE}"]`);
-    assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
-    await clickOn(app.browser, '.activity-bar [aria-label="Outline"]');
-    await sleep(100);
-    await app.stop();
+  await clickOn(app.browser, '.palette-bar .add');
+  await clickOn(app.browser, `.add-menu [data-type-id="${DATA_STORE}"]`);
+  assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
+  await clickOn(app.browser, '.activity-bar [aria-label="Outline"]');
+  await sleep(100);
+  await app.stop();
 
-    app = await startApp(home);
-    await pageStarted(app.browser);
-    assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
-    assert.deepEqual(
-      await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.getAttribute('aria-label'))),
-      ['Outline']
-    );
-    await app.stop();
-  } finally {
-    home.remove();
-  }
+  ({ app } = await startProgram({ home, script: false }));
+  assert.deepEqual(await entries(app.browser), ['Start', 'End', 'Task', 'Category', 'Data Store']);
+  assert.deepEqual(
+    await app.browser.execute(() => [...document.querySelectorAll('.activity-bar .active')].map((b) => b.getAttribute('aria-label'))),
+    ['Outline']
+  );
 });

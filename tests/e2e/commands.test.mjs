@@ -11,12 +11,9 @@ import { changeDocument, pageStarted } from './page-document.mjs';
 async function withApp(body, { args = [] } = {}) {
   const home = makeHome();
   const app = await startApp(home, { args });
-  try {
-    await body(app.browser, home);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await body(app.browser, home);
+  // Ended before a caller looks at what the program did meanwhile.
+  await app.stop();
 }
 
 test('a page calls shell and facility commands and gets JSON replies and error texts', () =>

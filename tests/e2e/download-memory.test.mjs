@@ -4,10 +4,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { makeHome, serveLocally, startApp, test, waitFor } from './harness.mjs';
+import { serveLocally, test, waitFor } from './harness.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { openByUrlFromMenu, pressKeys } from './app-windows.mjs';
-import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
-import { pageStarted } from './page-document.mjs';
 
 const MiB = 1024 * 1024;
 const BODY = 200 * MiB;
@@ -39,29 +38,19 @@ const statusField = (pid, field) => Number(readFileSync(`/proc/${pid}/status`, '
 const program = (driverPid) => Number(readFileSync(`/proc/${driverPid}/task/${driverPid}/children`, 'utf8').trim().split(/\s+/)[0]);
 
 test('Open by URL of a 200 MiB body: the shell\'s peak resident memory grows by at most the body and 32 MiB', { timeout: 90000 }, async () => {
-  const home = makeHome();
   const server = await startLargeServer();
-  let app = null;
-  try {
-    app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
-    const { browser } = app;
-    await pageStarted(browser);
-    const shell = program(app.pid);
-    await openByUrlFromMenu(browser, 'main');
-    execFileSync('xdotool', ['type', '--delay', '15', `${server.base}/large.qel`]);
-    const before = statusField(shell, 'VmRSS');
-    writeFileSync(`/proc/${shell}/clear_refs`, '5');  // the peak starts again from here
-    pressKeys('Return');
-    await waitFor(() => server.sent(), { timeout: 30000, what: 'the body to be sent' });
-    // The shell has handed the body on once it holds no more than it did before; the page takes
-    // it in at its own pace.
-    // A shell that holds on to it is measured all the same.
-    await waitFor(() => statusField(shell, 'VmRSS') - before < 32 * MiB, { timeout: 8000, interval: 50 }).catch(() => {});
-    const grown = statusField(shell, 'VmHWM') - before;
-    assert.ok(grown <= BODY + 32 * MiB, `the shell grew by ${Math.round(grown / MiB)} MiB for a body of ${BODY / MiB} MiB`);
-  } finally {
-    await app?.stop();
-    await server.stop();
-    home.remove();
-  }
+  const { app, browser } = await startProgram();
+  const shell = program(app.pid);
+  await openByUrlFromMenu(browser, 'main');
+  execFileSync('xdotool', ['type', '--delay', '15', `${server.base}/large.qel`]);
+  const before = statusField(shell, 'VmRSS');
+  writeFileSync(`/proc/${shell}/clear_refs`, '5');  // the peak starts again from here
+  pressKeys('Return');
+  await waitFor(() => server.sent(), { timeout: 30000, what: 'the body to be sent' });
+  // The shell has handed the body on once it holds no more than it did before; the page takes
+  // it in at its own pace.
+  // A shell that holds on to it is measured all the same.
+  await waitFor(() => statusField(shell, 'VmRSS') - before < 32 * MiB, { timeout: 8000, interval: 50 }).catch(() => {});
+  const grown = statusField(shell, 'VmHWM') - before;
+  assert.ok(grown <= BODY + 32 * MiB, `the shell grew by ${Math.round(grown / MiB)} MiB for a body of ${BODY / MiB} MiB`);
 });

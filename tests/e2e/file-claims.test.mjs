@@ -2,12 +2,13 @@
 // check that no other window shows it, so a second Save As onto it is refused even while the
 // first is still writing.
 import assert from 'node:assert/strict';
-import { closeSync, openSync, readFileSync, readSync, statSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, readSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
+import { makeHome, test, waitFor, windowNames } from './harness.mjs';
+import { documentFile, startProgram } from './scripted-program.mjs';
 import { focusWindow, pressKeys, switchToWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { changeDocument, describeProcessAtLength, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { oneTaskDiagram } from './documents.mjs';
+import { changeDocument, describeProcessAtLength, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const SIZE = 100 * 1024 * 1024;
@@ -34,7 +35,6 @@ function countOf(file, letter) {
  * unsaved. The second's is small so that its Save As comes while main still writes.
  */
 async function twoDocuments(browser) {
-  await pageStarted(browser);
   await focusWindow('main');
   pressKeys('ctrl+n');
   await switchToWindow(browser, SECOND);
@@ -73,16 +73,9 @@ async function saveAsInMainThen(browser, path, keys) {
 }
 
 async function withTwoDocuments(run) {
-  const home = makeHome();
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  try {
-    await twoDocuments(app.browser);
-    await run({ browser: app.browser, script, shared: join(home.dir, 'documents', 'shared.qel') });
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  const { home, browser, script } = await startProgram();
+  await twoDocuments(browser);
+  await run({ browser, script, shared: join(home.dir, 'documents', 'shared.qel') });
 }
 
 test('Save As of a 100 MB document onto one path from two windows, the second while the first writes: the second is refused, the file holds the first', { timeout: 300000 }, () =>
@@ -143,48 +136,39 @@ const releaseWrites = (browser) =>
 
 test('Save As in main still writing when main opens another file: the second window\'s Save As onto the first file is refused', { timeout: 120000 }, async () => {
   const home = makeHome();
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
   const shared = join(home.dir, 'documents', 'shared.qel');
-  const other = join(home.dir, 'documents', 'other.bpmn');
-  writeFileSync(other, oneTaskDiagram('Other task'));
-  try {
-    await pageStarted(browser);
-    await changeDocument(browser);
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await changeDocument(browser);
-    assert.equal(await holdWrites(browser, shared), 200);
+  const other = documentFile(home, 'other.bpmn', oneTaskDiagram('Other task'));
+  const { browser, script } = await startProgram({ home });
+  await changeDocument(browser);
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await changeDocument(browser);
+  assert.equal(await holdWrites(browser, shared), 200);
 
-    const messages = () => script.shown().filter((d) => d.dialog === 'message');
-    script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: other }, { dialog: 'save', path: shared }, { dialog: 'message' });
-    await focusWindow('main');
-    pressKeys('ctrl+shift+s');
-    await waitFor(() => mainClaimed(browser, shared), { what: 'main to claim the file' });
-    // main has unsaved changes: the file it opens goes to a new window, under main's claim first.
-    await focusWindow('main');
-    pressKeys('ctrl+o');
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 other.bpmn'), { what: 'the opened file' });
+  const messages = () => script.shown().filter((d) => d.dialog === 'message');
+  script.answer({ dialog: 'save', path: shared }, { dialog: 'open', path: other }, { dialog: 'save', path: shared }, { dialog: 'message' });
+  await focusWindow('main');
+  pressKeys('ctrl+shift+s');
+  await waitFor(() => mainClaimed(browser, shared), { what: 'main to claim the file' });
+  // main has unsaved changes: the file it opens goes to a new window, under main's claim first.
+  await focusWindow('main');
+  pressKeys('ctrl+o');
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 other.bpmn'), { what: 'the opened file' });
 
-    await focusWindow(SECOND);
-    pressKeys('ctrl+shift+s');
-    await waitFor(() => messages().length === 1, { what: 'the refusal in the second window' });
-    assert.equal(messages()[0].window, SECOND);
-    assert.equal(messages()[0].title, 'Save Failed');
-    assert.match(messages()[0].message, /^"shared\.qel" could not be saved: it is open in another window\./);
+  await focusWindow(SECOND);
+  pressKeys('ctrl+shift+s');
+  await waitFor(() => messages().length === 1, { what: 'the refusal in the second window' });
+  assert.equal(messages()[0].window, SECOND);
+  assert.equal(messages()[0].title, 'Save Failed');
+  assert.match(messages()[0].message, /^"shared\.qel" could not be saved: it is open in another window\./);
 
-    assert.equal(await releaseWrites(browser), 200);
-    await switchToWindow(browser, 'main');
-    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main saved' });
-    assert.equal((await status(browser)).path, shared);
-    assert.match(readFileSync(shared, 'utf8'), /bpmn:startEvent/);
-    await switchToWindow(browser, SECOND);
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  assert.equal(await releaseWrites(browser), 200);
+  await switchToWindow(browser, 'main');
+  await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main saved' });
+  assert.equal((await status(browser)).path, shared);
+  assert.match(readFileSync(shared, 'utf8'), /bpmn:startEvent/);
+  await switchToWindow(browser, SECOND);
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
 });

@@ -7,10 +7,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, openSync, readFileSync, readSync, readdirSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { makeHome, startApp, test, waitFor } from './harness.mjs';
+import { makeHome, test, waitFor } from './harness.mjs';
+import { documentFile, startProgram } from './scripted-program.mjs';
+import { openByKeys } from './open-by-keys.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { changeDocument, describeProcessAtLength, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { oneTaskDiagram } from './documents.mjs';
+import { changeDocument, describeProcessAtLength, status } from './page-document.mjs';
 
 const IDENTIFIER = 'studio.qel.qel-studio';
 
@@ -25,9 +27,7 @@ function storedFiles(home) {
 
 /** Opens the file with Ctrl+O, the open dialog answered by the script. */
 async function openWithKeys(browser, script, file) {
-  script.answer({ dialog: 'open', path: file });
-  await focusWindow('main');
-  pressKeys('ctrl+o');
+  await openByKeys(script, file);
   await waitFor(async () => (await status(browser)).path === file, { what: 'the document' });
 }
 
@@ -84,12 +84,9 @@ for (const slip of UNWRITABLE) {
       home.remove();
       return t.skip('this file system has no immutable flag');
     }
-    const script = dialogScript(home);
-    const app = await startApp(home, { args: [script.argument] });
-    const { browser } = app;
+    const { browser, script } = await startProgram({ home });
     let locked = null;
     try {
-      await pageStarted(browser);
       const lock = (path) => immutable((locked = path), true);
       const { target, shownPath, reason } = await slip.prepare({ browser, script, docs, lock });
       const before = existsSync(target) ? readFileSync(target) : null;
@@ -133,8 +130,6 @@ for (const slip of UNWRITABLE) {
       assert.equal(script.shown().at(-1).dialog, 'save');
     } finally {
       if (locked) immutable(locked, false);
-      await app.stop();
-      home.remove();
     }
   });
 }
@@ -158,31 +153,22 @@ function tailOf(file, length = 64) {
 for (const { answer, button } of [{ answer: "Don't Save", button: 1 }, { answer: 'Save', button: 0 }]) {
   test(`Ctrl+S of a 100 MB document, then at once Ctrl+W answered "${answer}": the file holds all of it once the program ends`, { timeout: 180000 }, async () => {
     const home = makeHome();
-    const file = join(home.dir, 'documents', 'plan.qel');
-    writeFileSync(file, oneTaskDiagram('Plan'));
-    const script = dialogScript(home);
-    const app = await startApp(home, { args: [script.argument] });
-    const { browser } = app;
-    try {
-      await pageStarted(browser);
-      await openWithKeys(browser, script, file);
-      await changeDocument(browser);
-      await describeProcessAtLength(browser, 'a', LARGE);
-      script.answer({ dialog: 'ask', button });
-      // On a loaded machine the page can be busy with the save for longer than the shell waits
-      // for it to answer the close; the user who is then asked whether it responds waits.
-      script.always({ dialog: 'ask', title: 'Not Responding', button: 1 });
-      await focusWindow('main');
-      pressKeys('ctrl+s', 'ctrl+w');
-      await app.ended(120000);
-      assert.ok(statSync(file).size > LARGE, `the file holds ${statSync(file).size} bytes`);
-      assert.match(tailOf(file), /<\/bpmn:definitions>\n?$/);
-      const questions = script.shown().slice(1).filter((d) => d.title !== 'Not Responding');
-      assert.deepEqual(questions.map((d) => [d.dialog, d.message]), [['ask', '"plan.qel" has unsaved changes.']]);
-    } finally {
-      await app.stop();
-      home.remove();
-    }
+    const file = documentFile(home, 'plan.qel', oneTaskDiagram('Plan'));
+    const { app, browser, script } = await startProgram({ home });
+    await openWithKeys(browser, script, file);
+    await changeDocument(browser);
+    await describeProcessAtLength(browser, 'a', LARGE);
+    script.answer({ dialog: 'ask', button });
+    // On a loaded machine the page can be busy with the save for longer than the shell waits
+    // for it to answer the close; the user who is then asked whether it responds waits.
+    script.always({ dialog: 'ask', title: 'Not Responding', button: 1 });
+    await focusWindow('main');
+    pressKeys('ctrl+s', 'ctrl+w');
+    await app.ended(120000);
+    assert.ok(statSync(file).size > LARGE, `the file holds ${statSync(file).size} bytes`);
+    assert.match(tailOf(file), /<\/bpmn:definitions>\n?$/);
+    const questions = script.shown().slice(1).filter((d) => d.title !== 'Not Responding');
+    assert.deepEqual(questions.map((d) => [d.dialog, d.message]), [['ask', '"plan.qel" has unsaved changes.']]);
   });
 }
 
@@ -204,7 +190,6 @@ const DAMAGES = {
 /** Opens the file with Ctrl+O, makes a change and saves it with Ctrl+S; the file on disk holds it. */
 async function openChangeSave(app, script, file) {
   const { browser } = app;
-  await pageStarted(browser);
   await openWithKeys(browser, script, file);
   assert.equal(await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Task_1')?.businessObject.name), 'Plan');
   await changeDocument(browser);
@@ -217,33 +202,27 @@ async function openChangeSave(app, script, file) {
 test('seeded fuzz of the stored files at start: the program starts, and the user\'s document opens and saves', { timeout: 240000 }, async () => {
   const home = makeHome();
   const file = join(home.dir, 'documents', 'plan.qel');
-  try {
-    // A first run leaves the stored files behind.
-    let script = dialogScript(home);
-    let app = await startApp(home, { args: [script.argument] });
-    writeFileSync(file, oneTaskDiagram('Plan'));
-    await openChangeSave(app, script, file);
-    await app.stop();
-    assert.ok(storedFiles(home).length >= 2, 'local storage and the windows\' places are on disk');
+  // A first run leaves the stored files behind.
+  let { app, script } = await startProgram({ home });
+  writeFileSync(file, oneTaskDiagram('Plan'));
+  await openChangeSave(app, script, file);
+  await app.stop();
+  assert.ok(storedFiles(home).length >= 2, 'local storage and the windows\' places are on disk');
 
-    const next = random(20261217);
-    const names = Object.keys(DAMAGES);
-    for (let round = 0; round < 6; round++) {
-      const damage = names[round % names.length];
-      for (const stored of storedFiles(home)) DAMAGES[damage](stored, next);
-      writeFileSync(file, oneTaskDiagram('Plan'));
-      script = dialogScript(home);
-      app = await startApp(home, { args: [script.argument] });
-      try {
-        await openChangeSave(app, script, file);
-      } catch (error) {
-        error.message = `round ${round} (${damage}): ${error.message}`;
-        throw error;
-      } finally {
-        await app.stop();
-      }
+  const next = random(20261217);
+  const names = Object.keys(DAMAGES);
+  for (let round = 0; round < 6; round++) {
+    const damage = names[round % names.length];
+    for (const stored of storedFiles(home)) DAMAGES[damage](stored, next);
+    writeFileSync(file, oneTaskDiagram('Plan'));
+    try {
+      ({ app, script } = await startProgram({ home }));
+      await openChangeSave(app, script, file);
+    } catch (error) {
+      error.message = `round ${round} (${damage}): ${error.message}`;
+      throw error;
+    } finally {
+      await app.stop();
     }
-  } finally {
-    home.remove();
   }
 });

@@ -1,19 +1,13 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, symlinkSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdirSync, symlinkSync, writeFileSync, existsSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { makeHome, startApp, test, waitFor } from './harness.mjs';
+import { makeHome, startApp, test } from './harness.mjs';
 import { call } from './bridge.mjs';
 
 async function withApp(body) {
   const home = makeHome();
-  const app = await startApp(home);
-  try {
-    await body(app, home);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await body(await startApp(home), home);
 }
 
 const bytesOf = (text) => [...Buffer.from(text)];

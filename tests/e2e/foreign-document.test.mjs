@@ -1,11 +1,12 @@
 // Documents written by other tools, opened with Ctrl+O and saved with Ctrl+S: the file keeps
 // every element, id and reference it had (the page adds its own list of step types).
 import assert from 'node:assert/strict';
-import { copyFileSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, test, waitFor, windowNames } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { openByKeys, startScripted } from './open-by-keys.mjs';
+import { openByKeys } from './open-by-keys.mjs';
+import { documentFile, startProgram } from './scripted-program.mjs';
 import { status } from './page-document.mjs';
 
 const FIXTURES = join(ROOT, 'ui/tests/fixtures/foreign');
@@ -33,27 +34,21 @@ const titled = (title) => waitFor(() => windowNames().includes(title), { what: `
 for (const name of ['id-with-blank', 'event-definitions', 'process-no-participant-names']) {
   test(`${name}: opened and saved, the file keeps its elements, ids and references`, async () => {
     const home = makeHome();
-    const file = join(home.dir, 'documents', `${name}.bpmn`);
-    copyFileSync(join(FIXTURES, `${name}.bpmn`), file);
+    const file = documentFile(home, `${name}.bpmn`, readFileSync(join(FIXTURES, `${name}.bpmn`)));
     const original = readFileSync(file, 'utf8');
-    try {
-      const { app, browser, script } = await startScripted(home);
-      await openByKeys(script, file);
-      await titled(`QEL Studio 0.5.3 \u2014 ${name}.bpmn`);
-      const drawn = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').getAll().length);
-      assert.ok(drawn > 1, 'the diagram is drawn');
+    const { browser, script } = await startProgram({ home });
+    await openByKeys(script, file);
+    await titled(`QEL Studio 0.5.3 \u2014 ${name}.bpmn`);
+    const drawn = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').getAll().length);
+    assert.ok(drawn > 1, 'the diagram is drawn');
 
-      await focusWindow('main');
-      pressKeys('ctrl+s');
-      await waitFor(async () => (await status(browser)).indicator === 'Saved' && readFileSync(file, 'utf8') !== original, {
-        what: 'the save'
-      });
-      const saved = readFileSync(file, 'utf8');
-      const kept = new Set(idsAndReferences(saved));
-      assert.deepEqual(idsAndReferences(original).filter((entry) => !kept.has(entry)), []);
-      await app.stop();
-    } finally {
-      home.remove();
-    }
+    await focusWindow('main');
+    pressKeys('ctrl+s');
+    await waitFor(async () => (await status(browser)).indicator === 'Saved' && readFileSync(file, 'utf8') !== original, {
+      what: 'the save'
+    });
+    const saved = readFileSync(file, 'utf8');
+    const kept = new Set(idsAndReferences(saved));
+    assert.deepEqual(idsAndReferences(original).filter((entry) => !kept.has(entry)), []);
   });
 }

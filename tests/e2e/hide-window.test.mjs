@@ -2,9 +2,9 @@
 // another window brings it back, and so does what a taskbar does with it.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { makeHome, startApp, test, waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
-import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
 import { pageStarted } from './page-document.mjs';
 import { withWindowManager } from './window-manager.mjs';
 
@@ -15,40 +15,31 @@ const minimized = (id) => /_NET_WM_STATE_HIDDEN/.test(state(id)) && /window stat
 
 test('Hide minimizes the window; Show All and the taskbar bring it back', { timeout: 90000 }, async () => {
   await withWindowManager();
-  const home = makeHome();
-  let app = null;
-  try {
-    app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
-    const { browser } = app;
-    await pageStarted(browser);
-    const main = await focusWindow('main');
-    pressKeys('ctrl+n');
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+  const { browser } = await startProgram();
+  const main = await focusWindow('main');
+  pressKeys('ctrl+n');
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await waitFor(() => xWindow(SECOND), { what: 'the second window' });
 
-    await focusWindow('main');
-    pressKeys('ctrl+h');
-    await waitFor(() => minimized(main), { what: 'main to be minimized' });
-    assert.equal(xWindow('main'), null, 'main is not shown');
-    assert.ok(xWindow(SECOND), 'the other window stays');
+  await focusWindow('main');
+  pressKeys('ctrl+h');
+  await waitFor(() => minimized(main), { what: 'main to be minimized' });
+  assert.equal(xWindow('main'), null, 'main is not shown');
+  assert.ok(xWindow(SECOND), 'the other window stays');
 
-    // The application menu of the other window, from its end: Quit, then Show All.
-    await focusWindow(SECOND);
-    pressKeys('F10');
-    await sleep(200);
-    pressKeys('Up', 'Up', 'Return');
-    await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back' });
+  // The application menu of the other window, from its end: Quit, then Show All.
+  await focusWindow(SECOND);
+  pressKeys('F10');
+  await sleep(200);
+  pressKeys('Up', 'Up', 'Return');
+  await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back' });
 
-    // A taskbar asks the window manager to activate the window.
-    await focusWindow('main');
-    pressKeys('ctrl+h');
-    await waitFor(() => minimized(main), { what: 'main to be minimized again' });
-    execFileSync('xdotool', ['windowactivate', main]);
-    await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back from the taskbar' });
-    assert.equal(await browser.execute(() => document.querySelector('[data-app-page]') !== null), true);
-  } finally {
-    await app?.stop();
-    home.remove();
-  }
+  // A taskbar asks the window manager to activate the window.
+  await focusWindow('main');
+  pressKeys('ctrl+h');
+  await waitFor(() => minimized(main), { what: 'main to be minimized again' });
+  execFileSync('xdotool', ['windowactivate', main]);
+  await waitFor(() => xWindow('main') === main && !minimized(main), { what: 'main to be back from the taskbar' });
+  assert.equal(await browser.execute(() => document.querySelector('[data-app-page]') !== null), true);
 });

@@ -2,12 +2,13 @@
 // page does meanwhile: real keys and pointer input (xdotool, WebDriver actions) in the real
 // program; script calls only read state back.
 import assert from 'node:assert/strict';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
-import { makeHome, ROOT, test, waitFor } from './harness.mjs';
+import { ROOT, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
-import { openByKeys, startScripted } from './open-by-keys.mjs';
+import { tasksDiagram } from './documents.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
 import {
   boxHolds,
@@ -17,7 +18,6 @@ import {
   labelEditorFocused,
   labelEditorOpen,
   pointOf,
-  QEL_NS,
   shapeOf,
   typeText
 } from './typing-matrix.mjs';
@@ -31,25 +31,11 @@ async function savedHolds(file, what, check) {
   });
 }
 
-/** The program with `xml` opened from a file by Ctrl+O; `shown` is an element of it. */
-async function opened(xml, shown, { timeout } = {}) {
-  const home = makeHome();
-  const file = join(home.dir, 'documents', 'plan.qel');
-  writeFileSync(file, xml);
-  const started = await startScripted(home);
-  try {
-    await openByKeys(started.script, file);
-    await waitFor(() => started.browser.execute((id) => !!window.qelAutomation.editor.getService('elementRegistry').get(id), shown), {
-      what: 'the document',
-      timeout
-    });
-    await focusWindow('main');
-  } catch (error) {
-    await started.app.stop();
-    home.remove();
-    throw error;
-  }
-  return { ...started, home, file, async close() { await started.app.stop(); home.remove(); } };
+/** The program with `xml` opened from a file by Ctrl+O, drawn within `within` ms; `shown` is an element of it. */
+async function opened(xml, shown, { within } = {}) {
+  const started = await startProgram({ name: 'plan.qel', document: xml, shown, within });
+  await focusWindow('main');
+  return started;
 }
 
 /** Two neighbouring tasks of one row, both in full view below the quick bar, and the page point of the second. */
@@ -83,121 +69,91 @@ async function zoomInOn(browser, origin, id) {
 // Drawing the finished label holds a page of 5,000 tasks for about half a second here; the keys
 // typed meanwhile must not overtake the double-click that came before them.
 test('5,000 tasks: a label finished with Enter, the next task double-clicked and typed into at once, every key in its label', { timeout: 240000 }, async () => {
-  const session = await opened(generatedDiagramXml(5000), 'Task_4999', { timeout: 120000 });
-  const { browser } = session;
-  try {
-    const origin = await pageOrigin(browser, xWindow('main'));
-    await zoomInOn(browser, origin, 'Task_2500');
-    const pair = await waitFor(() => neighboursInView(browser), { what: 'two tasks in full view' });
-    const first = await pointOf(browser, shapeOf(`Task_${pair.first}`));
-    xdotool('mousemove', origin.x + first.x, origin.y + first.y, 'click', '--repeat', 2, '--delay', 60, 1);
-    await labelEditorFocused(browser);
-    xdotool('key', 'End');
-    typeText(' one');
-    // One run of input, as a hand gives it: Enter, a double-click on the next task, the words.
-    xdotool(
-      'key', 'Return',
-      'mousemove', origin.x + pair.at.x, origin.y + pair.at.y,
-      'click', '--repeat', 2, '--delay', 60, 1,
-      'type', '--delay', 25, 'two words'
-    );
-    await waitFor(async () => (await nameOf(browser, `Task_${pair.first}`)) === `Step ${pair.first} one`, { what: 'the first label' });
-    // The last keys in the open editor, wherever the first ones went.
-    await waitFor(
-      () => browser.execute(() => (document.querySelector('.djs-direct-editing-content')?.innerText ?? '').endsWith('words')),
-      { what: 'the words in the label editor', timeout: 20000 }
-    );
-    xdotool('key', 'Return');
-    await waitFor(async () => !(await labelEditorOpen(browser)), { what: 'the second label finished', timeout: 20000 });
-    assert.equal(await nameOf(browser, `Task_${pair.second}`), `Step ${pair.second}two words`);
-    assert.equal(await nameOf(browser, `Task_${pair.first}`), `Step ${pair.first} one`);
-  } finally {
-    await session.close();
-  }
+  const { browser } = await opened(generatedDiagramXml(5000), 'Task_4999', { within: 120000 });
+  const origin = await pageOrigin(browser, xWindow('main'));
+  await zoomInOn(browser, origin, 'Task_2500');
+  const pair = await waitFor(() => neighboursInView(browser), { what: 'two tasks in full view' });
+  const first = await pointOf(browser, shapeOf(`Task_${pair.first}`));
+  xdotool('mousemove', origin.x + first.x, origin.y + first.y, 'click', '--repeat', 2, '--delay', 60, 1);
+  await labelEditorFocused(browser);
+  xdotool('key', 'End');
+  typeText(' one');
+  // One run of input, as a hand gives it: Enter, a double-click on the next task, the words.
+  xdotool(
+    'key', 'Return',
+    'mousemove', origin.x + pair.at.x, origin.y + pair.at.y,
+    'click', '--repeat', 2, '--delay', 60, 1,
+    'type', '--delay', 25, 'two words'
+  );
+  await waitFor(async () => (await nameOf(browser, `Task_${pair.first}`)) === `Step ${pair.first} one`, { what: 'the first label' });
+  // The last keys in the open editor, wherever the first ones went.
+  await waitFor(
+    () => browser.execute(() => (document.querySelector('.djs-direct-editing-content')?.innerText ?? '').endsWith('words')),
+    { what: 'the words in the label editor', timeout: 20000 }
+  );
+  xdotool('key', 'Return');
+  await waitFor(async () => !(await labelEditorOpen(browser)), { what: 'the second label finished', timeout: 20000 });
+  assert.equal(await nameOf(browser, `Task_${pair.second}`), `Step ${pair.second}two words`);
+  assert.equal(await nameOf(browser, `Task_${pair.first}`), `Step ${pair.first} one`);
 });
 
-const DIAGRAM_WITH_VERSION = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" name="Plan" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" name="Plan" isExecutable="false">
-    <bpmn:extensionElements><qel:workflowMeta version="1.0" description="Goal" /></bpmn:extensionElements>
-    <bpmn:task id="Draft" name="Draft" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Draft_di" bpmnElement="Draft"><dc:Bounds x="150" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const DIAGRAM_WITH_VERSION = tasksDiagram({
+  name: 'Plan',
+  processName: 'Plan',
+  meta: '<qel:workflowMeta version="1.0" description="Goal" />',
+  tasks: [{ id: 'Draft', name: 'Draft', bounds: [150, 150] }]
+});
 
 test('the Version box cleared stays empty, in the box and in the saved file, until the user types', { timeout: 120000 }, async () => {
-  const session = await opened(DIAGRAM_WITH_VERSION, 'Draft');
-  const { browser, file } = session;
+  const { browser, file } = await opened(DIAGRAM_WITH_VERSION, 'Draft');
   const version = '.properties-panel [id="Version"]';
-  try {
-    pressKeys('ctrl+backslash');
-    await clickToFocus(browser, version);
-    await focusWindow('main');
-    pressKeys('ctrl+a', 'BackSpace');
-    await boxHolds(browser, version, '');
-    // Well past the form's write and what follows it.
-    await sleep(1200);
-    assert.equal(await browser.execute((s) => document.querySelector(s).value, version), '');
-    pressKeys('ctrl+s');
-    await savedHolds(file, 'the empty version in the file', (xml) => /<qel:workflowMeta [^>]*version=""/.test(xml));
+  pressKeys('ctrl+backslash');
+  await clickToFocus(browser, version);
+  await focusWindow('main');
+  pressKeys('ctrl+a', 'BackSpace');
+  await boxHolds(browser, version, '');
+  // Well past the form's write and what follows it.
+  await sleep(1200);
+  assert.equal(await browser.execute((s) => document.querySelector(s).value, version), '');
+  pressKeys('ctrl+s');
+  await savedHolds(file, 'the empty version in the file', (xml) => /<qel:workflowMeta [^>]*version=""/.test(xml));
 
-    typeText('2.0');
-    await boxHolds(browser, version, '2.0');
-    await sleep(800);
-    assert.equal(await browser.execute((s) => document.querySelector(s).value, version), '2.0');
-    pressKeys('ctrl+s');
-    await savedHolds(file, 'version 2.0 in the file', (xml) => /<qel:workflowMeta [^>]*version="2\.0"/.test(xml));
-  } finally {
-    await session.close();
-  }
+  typeText('2.0');
+  await boxHolds(browser, version, '2.0');
+  await sleep(800);
+  assert.equal(await browser.execute((s) => document.querySelector(s).value, version), '2.0');
+  pressKeys('ctrl+s');
+  await savedHolds(file, 'version 2.0 in the file', (xml) => /<qel:workflowMeta [^>]*version="2\.0"/.test(xml));
 });
 
-const PICTURE_AND_TASK = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" isExecutable="false">
-    <bpmn:task id="Picture_1" name="Picture" qel:stepType="image" />
-    <bpmn:task id="Other" name="Other" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Picture_1_di" bpmnElement="Picture_1"><dc:Bounds x="150" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-      <bpmndi:BPMNShape id="Other_di" bpmnElement="Other"><dc:Bounds x="450" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const PICTURE_AND_TASK = tasksDiagram({
+  tasks: [
+    { id: 'Picture_1', name: 'Picture', attributes: 'qel:stepType="image"', bounds: [150, 150] },
+    { id: 'Other', name: 'Other', bounds: [450, 150] }
+  ]
+});
 
 test('a picture whose read ends while a label is typed completes the label first: the file holds both', { timeout: 120000 }, async () => {
-  const session = await opened(PICTURE_AND_TASK, 'Other');
-  const { browser, file, script, home } = session;
+  const { browser, file, script, home } = await opened(PICTURE_AND_TASK, 'Other');
   const picture = join(home.dir, 'documents', 'logo.png');
   copyFileSync(join(ROOT, 'icons/32x32.png'), picture);
   const expected = `data:image/png;base64,${readFileSync(picture).toString('base64')}`;
   const imageSource = () =>
     browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource ?? null);
-  try {
-    pressKeys('ctrl+backslash');
-    await clickOn(browser, shapeOf('Picture_1'));
-    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .file-btn') !== null), { what: 'the image field' });
-    // The dialog gives its answer a moment later, when the user is typing a label.
-    script.answer({ dialog: 'open', path: picture, after_ms: 1200 });
-    await clickOn(browser, '.properties-panel .file-btn');
-    await doubleClickOn(browser, shapeOf('Other'));
-    await labelEditorFocused(browser);
-    xdotool('key', 'End');
-    typeText(' typed');
-    assert.equal(await imageSource(), null, 'the picture came before the label was typed');
-    await waitFor(async () => (await imageSource()) === expected, { what: 'the picture in the element', timeout: 20000 });
-    await waitFor(async () => (await nameOf(browser, 'Other')) === 'Other typed', { what: 'the typed label kept', timeout: 5000 });
-    await focusWindow('main');
-    pressKeys('ctrl+s');
-    await savedHolds(file, 'the label and the picture in the file', (xml) => xml.includes('name="Other typed"') && xml.includes(`qel:imageSource="${expected}"`));
-  } finally {
-    await session.close();
-  }
+  pressKeys('ctrl+backslash');
+  await clickOn(browser, shapeOf('Picture_1'));
+  await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .file-btn') !== null), { what: 'the image field' });
+  // The dialog gives its answer a moment later, when the user is typing a label.
+  script.answer({ dialog: 'open', path: picture, after_ms: 1200 });
+  await clickOn(browser, '.properties-panel .file-btn');
+  await doubleClickOn(browser, shapeOf('Other'));
+  await labelEditorFocused(browser);
+  xdotool('key', 'End');
+  typeText(' typed');
+  assert.equal(await imageSource(), null, 'the picture came before the label was typed');
+  await waitFor(async () => (await imageSource()) === expected, { what: 'the picture in the element', timeout: 20000 });
+  await waitFor(async () => (await nameOf(browser, 'Other')) === 'Other typed', { what: 'the typed label kept', timeout: 5000 });
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  await savedHolds(file, 'the label and the picture in the file', (xml) => xml.includes('name="Other typed"') && xml.includes(`qel:imageSource="${expected}"`));
 });

@@ -4,24 +4,23 @@
 // Properties Name box, and then comes at once a shortcut, a menu pick with the pointer, a click
 // into another box or the window manager's close. The file, or the undo, holds exactly what was
 // typed, and no key reaches the canvas as a tool key. A window manager runs for each test.
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
 import {
   clickOn,
   clickToFocus,
-  closeSession,
   doubleClickOn,
   labelEditorFocused,
   openSession,
   pointOf,
   shapeOf,
-  typeText,
-  TWO_TASKS_XML
+  typeText
 } from './typing-matrix.mjs';
+import { TWO_TASKS_XML } from './documents.mjs';
 import { test, waitFor } from './harness.mjs';
+import { documentFile } from './scripted-program.mjs';
 import { withWindowManager } from './window-manager.mjs';
 
 const BUSY = [2000, 5000];
@@ -155,51 +154,47 @@ for (const busy of BUSY) {
     test(`busy ${busy} ms, ${input.name}, then at once each of ${KEEPING.map((k) => k.name).join(', ')}: the file or the undo holds exactly what was typed`, async () => {
       await withWindowManager();
       const session = await openSession({ move: false });
-      try {
-        const { browser } = session;
-        await INPUTS[1].start(session);
-        session.origin = await pageOrigin(browser, await focusWindow('main'));
-        // The cases run one after the other in one program; each that fails is told at the end.
-        const failed = [];
-        for (const [n, keeping] of KEEPING.entries()) {
-          const run = async () => {
-            await input.start(session);
-            const name = await registry(browser, input.task);
-            if (keeping.clicks) session.description = await pointOf(browser, DESCRIPTION_BOX);
-            const path = keeping.file(session);
-            const before = existsSync(path) ? readFileSync(path, 'utf8') : null;
-            const typed = ` checked${n}`;
-            await keepPageBusy(browser, busy);
-            typeText(typed);
-            await keeping.act(session);
-            const expected = keeping.undoes ? name : name + typed;
-            // Script calls wait for the page: once one answers, the page has taken every key.
-            if (keeping.undoes) {
-              assert.equal(await registry(browser, input.task), name, 'the undo takes back the typing and nothing else');
-              assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
-              return;
-            }
-            if (keeping.clicks) {
-              await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), DESCRIPTION_BOX), {
-                what: 'the focus in Description'
-              });
-              assert.equal(await browser.execute((s) => document.querySelector(s).value, DESCRIPTION_BOX), '', 'nothing typed went to Description');
-              // The Name box writes a moment after its last key.
-              await waitFor(async () => (await registry(browser, input.task)) === expected, { what: `"${expected}"`, timeout: 3000 }).catch(() => {});
-              assert.equal(await registry(browser, input.task), expected, 'the name is complete');
-              pressKeys('ctrl+s');
-            }
-            const xml = await changedFile(path, before, busy);
-            assertHolds(xml, input.task, expected);
+      const { browser } = session;
+      await INPUTS[1].start(session);
+      session.origin = await pageOrigin(browser, await focusWindow('main'));
+      // The cases run one after the other in one program; each that fails is told at the end.
+      const failed = [];
+      for (const [n, keeping] of KEEPING.entries()) {
+        const run = async () => {
+          await input.start(session);
+          const name = await registry(browser, input.task);
+          if (keeping.clicks) session.description = await pointOf(browser, DESCRIPTION_BOX);
+          const path = keeping.file(session);
+          const before = existsSync(path) ? readFileSync(path, 'utf8') : null;
+          const typed = ` checked${n}`;
+          await keepPageBusy(browser, busy);
+          typeText(typed);
+          await keeping.act(session);
+          const expected = keeping.undoes ? name : name + typed;
+          // Script calls wait for the page: once one answers, the page has taken every key.
+          if (keeping.undoes) {
+            assert.equal(await registry(browser, input.task), name, 'the undo takes back the typing and nothing else');
             assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
-            keeping.after?.(session);
-          };
-          await run().catch((e) => failed.push(`${keeping.name}: ${e.message}`));
-        }
-        assert.deepEqual(failed, []);
-      } finally {
-        await closeSession(session);
+            return;
+          }
+          if (keeping.clicks) {
+            await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), DESCRIPTION_BOX), {
+              what: 'the focus in Description'
+            });
+            assert.equal(await browser.execute((s) => document.querySelector(s).value, DESCRIPTION_BOX), '', 'nothing typed went to Description');
+            // The Name box writes a moment after its last key.
+            await waitFor(async () => (await registry(browser, input.task)) === expected, { what: `"${expected}"`, timeout: 3000 }).catch(() => {});
+            assert.equal(await registry(browser, input.task), expected, 'the name is complete');
+            pressKeys('ctrl+s');
+          }
+          const xml = await changedFile(path, before, busy);
+          assertHolds(xml, input.task, expected);
+          assert.equal(await toolActive(browser), false, 'no key started a tool on the canvas');
+          keeping.after?.(session);
+        };
+        await run().catch((e) => failed.push(`${keeping.name}: ${e.message}`));
       }
+      assert.deepEqual(failed, []);
     });
   }
 }
@@ -222,26 +217,22 @@ for (const busy of BUSY) {
         await withWindowManager();
         const session = await openSession({ move: false });
         const { browser, script, app, file } = session;
-        try {
-          await input.start(session);
-          if (slow) script.answer({ dialog: 'ask', button: 1 });
-          script.answer({ dialog: 'ask', button: 0 });
-          // Past 5 s the shell asks whether the page is not responding, about 4.4 s after the
-          // close; the page stays busy well past that, so the question always comes first.
-          await keepPageBusy(browser, slow ? busy + 1500 : busy);
-          typeText(' checked');
-          closing.act();
-          await app.ended(busy + 15000);
-          const shown = script.shown().filter((s) => s.dialog === 'ask');
-          assert.deepEqual(
-            shown.map((s) => (unsavedQuestion(s) ? 'unsaved' : s.title)),
-            slow ? ['Not Responding', 'unsaved'] : ['unsaved'],
-            JSON.stringify(shown)
-          );
-          assertHolds(readFileSync(file, 'utf8'), input.task, `${input.task} checked`);
-        } finally {
-          await closeSession(session);
-        }
+        await input.start(session);
+        if (slow) script.answer({ dialog: 'ask', button: 1 });
+        script.answer({ dialog: 'ask', button: 0 });
+        // Past 5 s the shell asks whether the page is not responding, about 4.4 s after the
+        // close; the page stays busy well past that, so the question always comes first.
+        await keepPageBusy(browser, slow ? busy + 1500 : busy);
+        typeText(' checked');
+        closing.act();
+        await app.ended(busy + 15000);
+        const shown = script.shown().filter((s) => s.dialog === 'ask');
+        assert.deepEqual(
+          shown.map((s) => (unsavedQuestion(s) ? 'unsaved' : s.title)),
+          slow ? ['Not Responding', 'unsaved'] : ['unsaved'],
+          JSON.stringify(shown)
+        );
+        assertHolds(readFileSync(file, 'utf8'), input.task, `${input.task} checked`);
       });
     }
   }
@@ -251,71 +242,58 @@ test('Ctrl+W typed in a busy window, the focus in another window 100 ms later: t
   await withWindowManager();
   const session = await openSession({ move: false });
   const { browser, script, app, file } = session;
-  try {
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    const second = await waitFor(() => xWindow(SECOND), { what: 'the second window' });
-    await switchToWindow(browser, SECOND);
-    const secondOrigin = await pageOrigin(browser, second);
-    await switchToWindow(browser, 'main');
-    await focusWindow('main');
-    await INPUTS[0].start(session);
-    script.answer({ dialog: 'ask', button: 0 });
-    await keepPageBusy(browser, 2000);
-    typeText(' checked');
-    pressKeys('ctrl+w');
-    await sleep(100);
-    clickAt(secondOrigin, { x: 600, y: 400 });
-    await waitFor(() => !xWindow('main'), { what: 'main to close', timeout: 15000 });
-    const shown = script.shown().filter((s) => s.dialog === 'ask');
-    assert.deepEqual(shown.map((s) => s.window), ['main'], 'only the window typed in asks');
-    assertHolds(readFileSync(file, 'utf8'), 'Draft', 'Draft checked');
-    await sleep(500);
-    assert.ok(xWindow(SECOND), 'the other window stays');
-    assert.ok(app.running(), 'the program runs on');
-  } finally {
-    await closeSession(session);
-  }
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  const second = await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+  await switchToWindow(browser, SECOND);
+  const secondOrigin = await pageOrigin(browser, second);
+  await switchToWindow(browser, 'main');
+  await focusWindow('main');
+  await INPUTS[0].start(session);
+  script.answer({ dialog: 'ask', button: 0 });
+  await keepPageBusy(browser, 2000);
+  typeText(' checked');
+  pressKeys('ctrl+w');
+  await sleep(100);
+  clickAt(secondOrigin, { x: 600, y: 400 });
+  await waitFor(() => !xWindow('main'), { what: 'main to close', timeout: 15000 });
+  const shown = script.shown().filter((s) => s.dialog === 'ask');
+  assert.deepEqual(shown.map((s) => s.window), ['main'], 'only the window typed in asks');
+  assertHolds(readFileSync(file, 'utf8'), 'Draft', 'Draft checked');
+  await sleep(500);
+  assert.ok(xWindow(SECOND), 'the other window stays');
+  assert.ok(app.running(), 'the program runs on');
 });
 
 test('a clean document, the label typed into while the page is busy, then Ctrl+O of another file: the window keeps its document with every key', async () => {
   await withWindowManager();
   const session = await openSession({ move: false });
   const { browser, script, home } = session;
-  try {
-    await INPUTS[0].start(session);
-    const other = join(home.dir, 'documents', 'other.qel');
-    writeFileSync(other, TWO_TASKS_XML.replace(/"Draft"/g, '"Elsewhere"'));
-    script.answer({ dialog: 'open', path: other });
-    await keepPageBusy(browser, 2000);
-    typeText(' checked');
-    pressKeys('ctrl+o');
-    await waitFor(async () => (await browser.getWindowHandles()).length === 2, { what: 'the other file in a window of its own' });
-    assert.equal(await registry(browser, 'Draft'), 'Draft checked');
-  } finally {
-    await closeSession(session);
-  }
+  await INPUTS[0].start(session);
+  const other = documentFile(home, 'other.qel', TWO_TASKS_XML.replace(/"Draft"/g, '"Elsewhere"'));
+  script.answer({ dialog: 'open', path: other });
+  await keepPageBusy(browser, 2000);
+  typeText(' checked');
+  pressKeys('ctrl+o');
+  await waitFor(async () => (await browser.getWindowHandles()).length === 2, { what: 'the other file in a window of its own' });
+  assert.equal(await registry(browser, 'Draft'), 'Draft checked');
 });
 
 test('a page that never takes its keys again: Ctrl+W asks natively, and Close Anyway closes the window', async () => {
   await withWindowManager();
   const session = await openSession({ move: false });
   const { script, app, browser } = session;
-  try {
-    await INPUTS[0].start(session);
-    await browser.execute(() => {
-      setTimeout(() => {
-        for (;;);
-      }, 20);
-    });
-    await sleep(120);
-    typeText(' lost');
-    script.answer({ dialog: 'ask', button: 0 });
-    pressKeys('ctrl+w');
-    await app.ended(30000);
-    const question = script.shown().find((shown) => shown.dialog === 'ask');
-    assert.equal(question?.title, 'Not Responding');
-  } finally {
-    await closeSession(session);
-  }
+  await INPUTS[0].start(session);
+  await browser.execute(() => {
+    setTimeout(() => {
+      for (;;);
+    }, 20);
+  });
+  await sleep(120);
+  typeText(' lost');
+  script.answer({ dialog: 'ask', button: 0 });
+  pressKeys('ctrl+w');
+  await app.ended(30000);
+  const question = script.shown().find((shown) => shown.dialog === 'ask');
+  assert.equal(question?.title, 'Not Responding');
 });

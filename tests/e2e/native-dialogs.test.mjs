@@ -8,14 +8,7 @@ import { changeDocument, pageStarted } from './page-document.mjs';
 const SECOND = 'window-w0000000000000000';
 
 async function withRealDialogs(run) {
-  const home = makeHome();
-  const app = await startApp(home);
-  try {
-    await run(app);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await run(await startApp(makeHome()));
 }
 
 // The application menu's last item, from the keyboard: F10 opens the bar, Up wraps to Quit.

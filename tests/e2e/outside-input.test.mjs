@@ -2,19 +2,19 @@
 // a Save into a folder that is gone, and settings switched in two windows at once.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { ROOT, makeHome, serveLocally, startApp, test, waitFor, windowNames } from './harness.mjs';
+import { ROOT, makeHome, serveLocally, test, waitFor, windowNames } from './harness.mjs';
 import { dialogWindow, focusWindow, focusX, openByUrlFromMenu, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
 import { call } from './bridge.mjs';
-import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
-import { openByKeys, startScripted } from './open-by-keys.mjs';
-import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { openByKeys } from './open-by-keys.mjs';
+import { documentFile, startProgram } from './scripted-program.mjs';
+import { oneTaskDiagram, tasksDiagram } from './documents.mjs';
+import { changeDocument, pageStarted, status } from './page-document.mjs';
 
 const SHOTS = join(ROOT, 'build', 'e2e-screenshots');
 const SECOND = 'window-w0000000000000000';
-const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 const MiB = 1024 * 1024;
 // The longest the page may stop while it takes a picture at the limit, with room for a loaded machine.
 const PICTURE_PAUSE_MS = 250;
@@ -56,45 +56,26 @@ const taskNames = (browser) =>
 
 test('an ISO-8859-1 file opened with Ctrl+O reads "Prüfung"; Save writes it back as UTF-8 with the same text', { timeout: 90000 }, async () => {
   const home = makeHome();
-  const file = join(home.dir, 'documents', 'alt.bpmn');
   const text = oneTaskDiagram('Prüfung der Größe').replace('encoding="UTF-8"', 'encoding="ISO-8859-1"');
-  writeFileSync(file, Buffer.from(text, 'latin1'));
-  const { app, browser, script } = await startScripted(home);
-  try {
-    await openByKeys(script, file);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 alt.bpmn'), { what: 'the file in the window' });
-    assert.deepEqual(await taskNames(browser), ['Prüfung der Größe']);
+  const file = documentFile(home, 'alt.bpmn', Buffer.from(text, 'latin1'));
+  const { browser, script } = await startProgram({ home });
+  await openByKeys(script, file);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 alt.bpmn'), { what: 'the file in the window' });
+  assert.deepEqual(await taskNames(browser), ['Prüfung der Größe']);
 
-    await focusWindow('main');
-    pressKeys('ctrl+s');
-    await waitFor(() => readFileSync(file, 'latin1').includes('encoding="UTF-8"'), { what: 'the saved file' });
-    const saved = new TextDecoder('utf-8', { fatal: true }).decode(readFileSync(file));
-    assert.match(saved, /^<\?xml version="1.0" encoding="UTF-8"\?>/);
-    assert.ok(saved.includes('name="Prüfung der Größe"'), saved);
-    assert.deepEqual(
-      script.shown().map((d) => d.dialog),
-      ['open']
-    );
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  await waitFor(() => readFileSync(file, 'latin1').includes('encoding="UTF-8"'), { what: 'the saved file' });
+  const saved = new TextDecoder('utf-8', { fatal: true }).decode(readFileSync(file));
+  assert.match(saved, /^<\?xml version="1.0" encoding="UTF-8"\?>/);
+  assert.ok(saved.includes('name="Prüfung der Größe"'), saved);
+  assert.deepEqual(
+    script.shown().map((d) => d.dialog),
+    ['open']
+  );
 });
 
-function imageDiagram() {
-  return `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" isExecutable="false">
-    <bpmn:task id="Picture_1" name="Picture" qel:stepType="image" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Picture_1_di" bpmnElement="Picture_1"><dc:Bounds x="300" y="200" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
-}
+const IMAGE_DIAGRAM = tasksDiagram({ tasks: [{ id: 'Picture_1', name: 'Picture', attributes: 'qel:stepType="image"', bounds: [300, 200] }] });
 
 /** Starts counting the longest gap between two turns of the page's event loop. */
 const startPauseProbe = (browser) =>
@@ -117,97 +98,88 @@ const stopPauseProbe = (browser) =>
 
 test('a picture over the limit is refused in the field at once; one at the limit is taken while the page keeps answering', { timeout: 120000 }, async () => {
   const home = makeHome();
-  const file = join(home.dir, 'documents', 'pictures.qel');
-  const huge = join(home.dir, 'documents', 'huge.png');
-  const atLimit = join(home.dir, 'documents', 'limit.png');
-  writeFileSync(file, imageDiagram());
-  writeFileSync(huge, Buffer.alloc(200 * MiB, 7));
-  writeFileSync(atLimit, Buffer.alloc(16 * MiB, 9));
-  const { app, browser, script } = await startScripted(home);
-  try {
-    await openByKeys(script, file);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 pictures.qel'), { what: 'the document' });
-    await focusWindow('main');
-    pressKeys('ctrl+backslash');
-    await clickOn(browser, '.djs-element[data-element-id="Picture_1"]');
-    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .file-btn') !== null), {
-      what: 'the image field'
-    });
+  const file = documentFile(home, 'pictures.qel', IMAGE_DIAGRAM);
+  const huge = documentFile(home, 'huge.png', Buffer.alloc(200 * MiB, 7));
+  const atLimit = documentFile(home, 'limit.png', Buffer.alloc(16 * MiB, 9));
+  const { browser, script } = await startProgram({ home });
+  await openByKeys(script, file);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 pictures.qel'), { what: 'the document' });
+  await focusWindow('main');
+  pressKeys('ctrl+backslash');
+  await clickOn(browser, '.djs-element[data-element-id="Picture_1"]');
+  await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .file-btn') !== null), {
+    what: 'the image field'
+  });
 
-    script.answer({ dialog: 'open', path: huge });
-    await startPauseProbe(browser);
-    const clicked = Date.now();
-    await clickOn(browser, '.properties-panel .file-btn');
-    const message = await waitFor(
-      () => browser.execute(() => document.querySelector('.properties-panel .field-error')?.textContent ?? null),
-      { what: 'the message in the field' }
-    );
-    const shownAfter = Date.now() - clicked;
-    const longestOver = await stopPauseProbe(browser);
-    assert.equal(message, 'This picture is larger than 16 MiB. Choose a smaller one.');
-    // The shell reads the whole file before it answers; the page takes in none of it.
-    assert.ok(shownAfter < 15000, `the message came after ${shownAfter} ms`);
-    console.log(`the message came ${shownAfter} ms after the click`);
-    const answered = Date.now();
-    assert.equal(await browser.execute(() => 1 + 1), 2);
-    assert.ok(Date.now() - answered < 1000, 'the page answers at once');
-    assert.equal(await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource ?? null), null);
-    await shoot(browser, 'image-over-limit.png');
+  script.answer({ dialog: 'open', path: huge });
+  await startPauseProbe(browser);
+  const clicked = Date.now();
+  await clickOn(browser, '.properties-panel .file-btn');
+  const message = await waitFor(
+    () => browser.execute(() => document.querySelector('.properties-panel .field-error')?.textContent ?? null),
+    { what: 'the message in the field' }
+  );
+  const shownAfter = Date.now() - clicked;
+  const longestOver = await stopPauseProbe(browser);
+  assert.equal(message, 'This picture is larger than 16 MiB. Choose a smaller one.');
+  // The shell reads the whole file before it answers; the page takes in none of it.
+  assert.ok(shownAfter < 15000, `the message came after ${shownAfter} ms`);
+  console.log(`the message came ${shownAfter} ms after the click`);
+  const answered = Date.now();
+  assert.equal(await browser.execute(() => 1 + 1), 2);
+  assert.ok(Date.now() - answered < 1000, 'the page answers at once');
+  assert.equal(await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource ?? null), null);
+  await shoot(browser, 'image-over-limit.png');
 
-    script.answer({ dialog: 'open', path: atLimit });
-    await startPauseProbe(browser);
-    await clickOn(browser, '.properties-panel .file-btn');
-    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview') !== null), {
-      what: 'the preview',
-      timeout: 30000
-    });
-    // The form's write comes 300 ms after the change.
-    await waitFor(
-      () =>
-        browser.execute(
-          () => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource?.length ?? 0
-        ),
-      { what: 'the picture in the element', timeout: 30000 }
-    );
-    const longestAt = await stopPauseProbe(browser);
-    console.log(`longest pause: over the limit ${longestOver} ms, a picture at the limit ${longestAt} ms`);
-    // Taken in pieces and encoded in a worker, the longest pause is about 100 ms on a loaded
-    // machine; made whole on the page it was 270 to 570 ms.
-    assert.ok(longestAt < PICTURE_PAUSE_MS, `a picture at the limit stopped the page for ${longestAt} ms`);
-    assert.equal(await browser.execute(() => document.querySelector('.properties-panel .field-error')), null);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  script.answer({ dialog: 'open', path: atLimit });
+  await startPauseProbe(browser);
+  await clickOn(browser, '.properties-panel .file-btn');
+  await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview') !== null), {
+    what: 'the preview',
+    timeout: 30000
+  });
+  // The form's write comes 300 ms after the change.
+  await waitFor(
+    () =>
+      browser.execute(
+        () => window.qelAutomation.editor.getService('elementRegistry').get('Picture_1').businessObject.imageSource?.length ?? 0
+      ),
+    { what: 'the picture in the element', timeout: 30000 }
+  );
+  const longestAt = await stopPauseProbe(browser);
+  console.log(`longest pause: over the limit ${longestOver} ms, a picture at the limit ${longestAt} ms`);
+  // Taken in pieces and encoded in a worker, the longest pause is about 100 ms on a loaded
+  // machine; made whole on the page it was 270 to 570 ms.
+  assert.ok(longestAt < PICTURE_PAUSE_MS, `a picture at the limit stopped the page for ${longestAt} ms`);
+  assert.equal(await browser.execute(() => document.querySelector('.properties-panel .field-error')), null);
 });
 
-test('Save into a folder that is gone shows the message box and the document stays unsaved', { timeout: 90000 }, async () => {
+/** A home whose documents hold project/plan.qel, for a test that takes the folder away. */
+function projectPlan() {
   const home = makeHome();
   const folder = join(home.dir, 'documents', 'project');
   mkdirSync(folder);
-  const file = join(folder, 'plan.qel');
-  writeFileSync(file, oneTaskDiagram('Plan'));
-  const { app, browser, script } = await startScripted(home);
-  try {
-    await openByKeys(script, file);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'the document' });
-    await changeDocument(browser);
-    rmSync(folder, { recursive: true });
+  return { home, folder, file: documentFile(home, 'project/plan.qel', oneTaskDiagram('Plan')) };
+}
 
-    await focusWindow('main');
-    pressKeys('ctrl+s');
-    const box = await waitFor(() => script.shown().find((d) => d.dialog === 'message'), { what: 'the message box' });
-    assert.equal(box.title, 'Save Failed');
-    assert.equal(box.level, 'error');
-    assert.equal(box.modal, true);
-    assert.match(box.message, /^"plan\.qel" could not be saved\.\n\n.+\n\nYour changes are kept here\. Try Save As… to save them elsewhere\.$/);
-    // The shell's own reason: a folder that is gone no longer resolves inside the allowed folders.
-    assert.ok(box.message.includes(`forbidden path: ${file}`), box.message);
-    assert.deepEqual(await status(browser), { path: file, indicator: 'Unsaved changes' });
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+test('Save into a folder that is gone shows the message box and the document stays unsaved', { timeout: 90000 }, async () => {
+  const { home, folder, file } = projectPlan();
+  const { browser, script } = await startProgram({ home });
+  await openByKeys(script, file);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'the document' });
+  await changeDocument(browser);
+  rmSync(folder, { recursive: true });
+
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  const box = await waitFor(() => script.shown().find((d) => d.dialog === 'message'), { what: 'the message box' });
+  assert.equal(box.title, 'Save Failed');
+  assert.equal(box.level, 'error');
+  assert.equal(box.modal, true);
+  assert.match(box.message, /^"plan\.qel" could not be saved\.\n\n.+\n\nYour changes are kept here\. Try Save As… to save them elsewhere\.$/);
+  // The shell's own reason: a folder that is gone no longer resolves inside the allowed folders.
+  assert.ok(box.message.includes(`forbidden path: ${file}`), box.message);
+  assert.deepEqual(await status(browser), { path: file, indicator: 'Unsaved changes' });
 });
 
 function startServer() {
@@ -239,100 +211,80 @@ function startServer() {
 
 test('Open by URL: Escape ends a download, answers over the limit are refused, a page the canvas refuses keeps the dialog', { timeout: 150000 }, async () => {
   const server = await startServer();
-  const home = makeHome();
-  const app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
-  try {
-    const { browser } = app;
-    await pageStarted(browser);
-    await browser.execute(() => (window.qelAutomation.codeHosting = { host: 'code.invalid', rawHost: 'raw.invalid' }));
-    const errorShown = () => browser.execute(() => document.querySelector('.error-msg')?.textContent ?? null);
-    const dialogShown = () => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
-    const fetchAddress = async (path) => {
-      await focusWindow('main');
-      pressKeys('ctrl+a');
-      typeText(`${server.base}${path}`);
-      pressKeys('Return');
-    };
+  const { browser } = await startProgram();
+  await browser.execute(() => (window.qelAutomation.codeHosting = { host: 'code.invalid', rawHost: 'raw.invalid' }));
+  const errorShown = () => browser.execute(() => document.querySelector('.error-msg')?.textContent ?? null);
+  const dialogShown = () => browser.execute(() => document.querySelector('[aria-label="Open by URL"]') !== null);
+  const fetchAddress = async (path) => {
+    await focusWindow('main');
+    pressKeys('ctrl+a');
+    typeText(`${server.base}${path}`);
+    pressKeys('Return');
+  };
 
-    // Escape while "Downloading…": the request is ended and nothing opens later.
-    await openByUrlFromMenu(browser);
-    await fetchAddress('/slow.qel');
-    await waitFor(() => browser.execute(() => document.querySelector('.btn-open')?.textContent.includes('Downloading')), {
-      what: 'Downloading…'
+  // Escape while "Downloading…": the request is ended and nothing opens later.
+  await openByUrlFromMenu(browser);
+  await fetchAddress('/slow.qel');
+  await waitFor(() => browser.execute(() => document.querySelector('.btn-open')?.textContent.includes('Downloading')), {
+    what: 'Downloading…'
+  });
+  pressKeys('Escape');
+  await waitFor(async () => !(await dialogShown()), { what: 'the dialog to close' });
+  await waitFor(() => server.requests.find((r) => r.path === '/slow.qel')?.closedEarly, { what: 'the download to be aborted' });
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
+
+  await openByUrlFromMenu(browser);
+  for (const path of ['/huge.qel']) {
+    const started = Date.now();
+    await fetchAddress(path);
+    const shown = await waitFor(async () => !(await browser.execute(() => document.querySelector('#url-input').disabled)) && errorShown(), {
+      what: `the message for ${path}`,
+      timeout: 60000
     });
-    pressKeys('Escape');
-    await waitFor(async () => !(await dialogShown()), { what: 'the dialog to close' });
-    await waitFor(() => server.requests.find((r) => r.path === '/slow.qel')?.closedEarly, { what: 'the download to be aborted' });
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
-
-    await openByUrlFromMenu(browser);
-    for (const path of ['/huge.qel']) {
-      const started = Date.now();
-      await fetchAddress(path);
-      const shown = await waitFor(async () => !(await browser.execute(() => document.querySelector('#url-input').disabled)) && errorShown(), {
-        what: `the message for ${path}`,
-        timeout: 60000
-      });
-      assert.equal(shown, 'The file is larger than 256 MiB, more than a document can hold.');
-      console.log(`${path} refused after ${Date.now() - started} ms`);
-    }
-    await shoot(browser, 'open-url-too-large.png');
-
-    await fetchAddress('/page.html');
-    const refused = await waitFor(
-      async () => {
-        const text = await errorShown();
-        const busy = await browser.execute(() => document.querySelector('#url-input').disabled);
-        return !busy && text !== 'The file is larger than 256 MiB, more than a document can hold.' ? text : null;
-      },
-      { what: 'the reason in the dialog' }
-    );
-    assert.equal(refused, 'The downloaded file holds no diagram that can be shown. Check the address.');
-    assert.equal(await dialogShown(), true);
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
-    await shoot(browser, 'open-url-not-a-diagram.png');
-
-    await fetchAddress('/latin.qel');
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 latin.qel'), { what: 'the downloaded document' });
-    assert.deepEqual(await taskNames(browser), ['Prüfung']);
-  } finally {
-    await app.stop();
-    home.remove();
-    await server.stop();
+    assert.equal(shown, 'The file is larger than 256 MiB, more than a document can hold.');
+    console.log(`${path} refused after ${Date.now() - started} ms`);
   }
+  await shoot(browser, 'open-url-too-large.png');
+
+  await fetchAddress('/page.html');
+  const refused = await waitFor(
+    async () => {
+      const text = await errorShown();
+      const busy = await browser.execute(() => document.querySelector('#url-input').disabled);
+      return !busy && text !== 'The file is larger than 256 MiB, more than a document can hold.' ? text : null;
+    },
+    { what: 'the reason in the dialog' }
+  );
+  assert.equal(refused, 'The downloaded file holds no diagram that can be shown. Check the address.');
+  assert.equal(await dialogShown(), true);
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' });
+  await shoot(browser, 'open-url-not-a-diagram.png');
+
+  await fetchAddress('/latin.qel');
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 latin.qel'), { what: 'the downloaded document' });
+  assert.deepEqual(await taskNames(browser), ['Prüfung']);
 });
 
 test('the native message box of a failed Save, as the user sees it', { timeout: 120000 }, async () => {
-  const home = makeHome();
-  const folder = join(home.dir, 'documents', 'project');
-  mkdirSync(folder);
-  const file = join(folder, 'plan.qel');
-  writeFileSync(file, oneTaskDiagram('Plan'));
+  const { home, folder, file } = projectPlan();
   // No dialog script: the real GTK dialogs.
-  const app = await startApp(home);
-  try {
-    const { browser } = app;
-    await pageStarted(browser);
-    await call(browser, 'open_file_in_new_window', { path: file, x: 60, y: 60 });
-    await waitFor(() => xWindow(SECOND), { what: 'the second window' });
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'the document' });
-    await changeDocument(browser);
-    rmSync(folder, { recursive: true });
-    await focusWindow(SECOND);
-    pressKeys('ctrl+s');
-    const box = await waitFor(() => dialogWindow('Save Failed'), { what: 'the message box' });
-    await sleep(500);
-    shootScreen('save-failed-box.png');
-    focusX(box);
-    pressKeys('Return');
-    await waitFor(() => dialogWindow('Save Failed') === null, { what: 'the box to close' });
-    assert.equal((await status(browser)).indicator, 'Unsaved changes');
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  const { browser } = await startProgram({ home, script: false });
+  await call(browser, 'open_file_in_new_window', { path: file, x: 60, y: 60 });
+  await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'the document' });
+  await changeDocument(browser);
+  rmSync(folder, { recursive: true });
+  await focusWindow(SECOND);
+  pressKeys('ctrl+s');
+  const box = await waitFor(() => dialogWindow('Save Failed'), { what: 'the message box' });
+  await sleep(500);
+  shootScreen('save-failed-box.png');
+  focusX(box);
+  pressKeys('Return');
+  await waitFor(() => dialogWindow('Save Failed') === null, { what: 'the box to close' });
+  assert.equal((await status(browser)).indicator, 'Unsaved changes');
 });
 
 /** A WebDriver element click: the automation's own pointer input on the element. */
@@ -373,40 +325,31 @@ const switchedOff = (browser) =>
 
 test('two windows switch off different types; after a restart both stay off', { timeout: 150000 }, async () => {
   const home = makeHome();
-  let app = await startApp(home);
-  try {
-    let { browser } = app;
-    await pageStarted(browser);
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    await waitFor(() => xWindow(SECOND), { what: 'the second window' });
+  let { app, browser } = await startProgram({ home, script: false });
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  await waitFor(() => xWindow(SECOND), { what: 'the second window' });
 
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await showAiTypes(browser);
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await showAiTypes(browser);
 
-    await switchToWindow(browser, 'main');
-    await showAiTypes(browser);
-    await switchOff(browser, 'Rule');
+  await switchToWindow(browser, 'main');
+  await showAiTypes(browser);
+  await switchOff(browser, 'Rule');
 
-    await switchToWindow(browser, SECOND);
-    // The second window already shows the first one's switch.
-    await waitFor(async () => (await switchedOff(browser)).includes('Enable Rule'), { what: 'Rule off in the second window' });
-    await switchOff(browser, 'Skill');
+  await switchToWindow(browser, SECOND);
+  // The second window already shows the first one's switch.
+  await waitFor(async () => (await switchedOff(browser)).includes('Enable Rule'), { what: 'Rule off in the second window' });
+  await switchOff(browser, 'Skill');
 
-    await switchToWindow(browser, 'main');
-    await waitFor(async () => (await switchedOff(browser)).includes('Enable Skill'), { what: 'Skill off in the first window' });
-    assert.equal((await disabledIds(browser)).length, 2);
-    await app.stop();
+  await switchToWindow(browser, 'main');
+  await waitFor(async () => (await switchedOff(browser)).includes('Enable Skill'), { what: 'Skill off in the first window' });
+  assert.equal((await disabledIds(browser)).length, 2);
+  await app.stop();
 
-    app = await startApp(home);
-    browser = app.browser;
-    await pageStarted(browser);
-    await showAiTypes(browser);
-    const off = await switchedOff(browser);
-    assert.ok(off.includes('Enable Rule') && off.includes('Enable Skill'), JSON.stringify(off));
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  ({ app, browser } = await startProgram({ home, script: false }));
+  await showAiTypes(browser);
+  const off = await switchedOff(browser);
+  assert.ok(off.includes('Enable Rule') && off.includes('Enable Skill'), JSON.stringify(off));
 });

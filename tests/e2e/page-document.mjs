@@ -1,5 +1,5 @@
-// The application page's document as the tests see it: start-up done, the status bar, a
-// change, and a small diagram to open.
+// The application page's document as the tests see it: start-up done, the status bar, and a
+// change.
 
 import { waitFor } from './harness.mjs';
 
@@ -35,21 +35,4 @@ export function describeProcessAtLength(browser, letter, size) {
     letter,
     size
   );
-}
-
-export function oneTaskDiagram(taskName) {
-  return `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" isExecutable="false">
-    <bpmn:task id="Task_1" name="${taskName}" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Task_1_di" bpmnElement="Task_1">
-        <dc:Bounds x="200" y="200" width="100" height="80" />
-      </bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
 }

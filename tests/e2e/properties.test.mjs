@@ -1,29 +1,20 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, makeHome, shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { openByKeys, documentShows, startScripted } from './open-by-keys.mjs';
+import { tasksDiagram } from './documents.mjs';
+import { startProgram } from './scripted-program.mjs';
 
-
-
-const QEL_NS = 'https://qel.studio/schema/qel/1.0';
-
-const planXml = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" name="Draft" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" name="Draft" isExecutable="false">
-    <bpmn:task id="Context_1" name="Facts" qel:stepType="context" qel:source="file" />
-    <bpmn:task id="Task_1" name="Picture" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Context_1_di" bpmnElement="Context_1"><dc:Bounds x="200" y="200" width="100" height="80" /></bpmndi:BPMNShape>
-      <bpmndi:BPMNShape id="Task_1_di" bpmnElement="Task_1"><dc:Bounds x="400" y="200" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const planXml = tasksDiagram({
+  name: 'Draft',
+  processName: 'Draft',
+  tasks: [
+    { id: 'Context_1', name: 'Facts', attributes: 'qel:stepType="context" qel:source="file"', bounds: [200, 200] },
+    { id: 'Task_1', name: 'Picture', bounds: [400, 200] }
+  ]
+});
 
 /** A mouse click at a point of what `selector` finds: its middle, or (fx, fy) of its box. */
 async function clickOn(browser, selector, fx = 0.5, fy = 0.5) {
@@ -97,80 +88,71 @@ async function pickType(browser, name, screenshot) {
 
 test('the properties panel edits a task, switches its type, sets an image and renames the diagram', async () => {
   const home = makeHome();
-  const file = join(home.dir, 'documents', 'plan.qel');
   const picture = join(home.dir, 'documents', 'Logo.PNG');
-  writeFileSync(file, planXml);
   copyFileSync(join(ROOT, 'icons/32x32.png'), picture);
-  const { app, browser, script } = await startScripted(home);
-  try {
-    await openByKeys(script, file);
-    await documentShows(browser, 'Context_1');
+  const { browser, script, file } = await startProgram({ home, name: 'plan.qel', document: planXml, shown: 'Context_1' });
 
-    // The panel comes with Ctrl+\ and shows the diagram while nothing is selected.
-    pressKeys('ctrl+backslash');
-    await headerIs(browser, 'Diagram');
+  // The panel comes with Ctrl+\ and shows the diagram while nothing is selected.
+  pressKeys('ctrl+backslash');
+  await headerIs(browser, 'Diagram');
 
-    // Type a Context task's content and save at once: the file holds all of it.
-    await clickOn(browser, '.djs-element[data-element-id="Context_1"]');
-    await headerIs(browser, 'Context');
-    await clickBox(browser, 'Content');
-    typeText('Quarterly numbers');
-    // Ctrl+S comes as a menu event, which can overtake key presses the page has not handled yet.
-    await boxHolds(browser, 'Content', 'Quarterly numbers');
-    pressKeys('ctrl+s');
-    await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
+  // Type a Context task's content and save at once: the file holds all of it.
+  await clickOn(browser, '.djs-element[data-element-id="Context_1"]');
+  await headerIs(browser, 'Context');
+  await clickBox(browser, 'Content');
+  typeText('Quarterly numbers');
+  // Ctrl+S comes as a menu event, which can overtake key presses the page has not handled yet.
+  await boxHolds(browser, 'Content', 'Quarterly numbers');
+  pressKeys('ctrl+s');
+  await saved(file, 'the typed content in the file', (xml) => xml.includes('qel:content="Quarterly numbers"'));
 
-    // The popover switches it to a plain task; Ctrl+Z brings back the type and its values.
-    await pickType(browser, 'Task', 'properties-switcher.png');
-    await headerIs(browser, 'Task');
-    assert.equal(await browser.execute(() => document.querySelector('.type-switcher-popover')), null);
-    pressKeys('ctrl+z');
-    await headerIs(browser, 'Context');
-    assert.equal(
-      await browser.execute(() => document.querySelector('.properties-panel [id="Content"]').value),
-      'Quarterly numbers'
-    );
+  // The popover switches it to a plain task; Ctrl+Z brings back the type and its values.
+  await pickType(browser, 'Task', 'properties-switcher.png');
+  await headerIs(browser, 'Task');
+  assert.equal(await browser.execute(() => document.querySelector('.type-switcher-popover')), null);
+  pressKeys('ctrl+z');
+  await headerIs(browser, 'Context');
+  assert.equal(
+    await browser.execute(() => document.querySelector('.properties-panel [id="Content"]').value),
+    'Quarterly numbers'
+  );
 
-    // The plain task becomes an Image, whose picture comes from the open dialog as a data URI.
-    await clickOn(browser, '.djs-element[data-element-id="Task_1"]');
-    await headerIs(browser, 'Task');
-    await pickType(browser, 'Image');
-    await headerIs(browser, 'Image');
-    script.answer({ dialog: 'open', path: picture });
-    await clickOn(browser, '.properties-panel .file-btn');
-    const expected = `data:image/png;base64,${readFileSync(picture).toString('base64')}`;
-    // The preview shows the chosen file from its blob; the value is the data URI.
-    await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview')?.getAttribute('src')), {
-      what: 'the preview'
-    }).then((src) => assert.match(src, /^blob:qel:\/\/localhost\//));
-    await waitFor(
-      () =>
-        browser.execute(
-          (e) => window.qelAutomation.editor.getService('elementRegistry').get('Task_1').businessObject.imageSource === e,
-          expected
-        ),
-      { what: 'the data URI in the element' }
-    );
-    const imageDialog = script.shown().at(-1);
-    assert.equal(imageDialog.title, 'Choose Image');
-    assert.deepEqual(imageDialog.filters.map((f) => f.name), ['Images']);
-    await focusWindow('main');
-    pressKeys('ctrl+s');
-    await saved(file, 'the image in the file', (xml) => xml.includes(`qel:imageSource="${expected}"`));
-    await shoot(browser, 'properties-panel.png');
+  // The plain task becomes an Image, whose picture comes from the open dialog as a data URI.
+  await clickOn(browser, '.djs-element[data-element-id="Task_1"]');
+  await headerIs(browser, 'Task');
+  await pickType(browser, 'Image');
+  await headerIs(browser, 'Image');
+  script.answer({ dialog: 'open', path: picture });
+  await clickOn(browser, '.properties-panel .file-btn');
+  const expected = `data:image/png;base64,${readFileSync(picture).toString('base64')}`;
+  // The preview shows the chosen file from its blob; the value is the data URI.
+  await waitFor(() => browser.execute(() => document.querySelector('.properties-panel .preview')?.getAttribute('src')), {
+    what: 'the preview'
+  }).then((src) => assert.match(src, /^blob:qel:\/\/localhost\//));
+  await waitFor(
+    () =>
+      browser.execute(
+        (e) => window.qelAutomation.editor.getService('elementRegistry').get('Task_1').businessObject.imageSource === e,
+        expected
+      ),
+    { what: 'the data URI in the element' }
+  );
+  const imageDialog = script.shown().at(-1);
+  assert.equal(imageDialog.title, 'Choose Image');
+  assert.deepEqual(imageDialog.filters.map((f) => f.name), ['Images']);
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  await saved(file, 'the image in the file', (xml) => xml.includes(`qel:imageSource="${expected}"`));
+  await shoot(browser, 'properties-panel.png');
 
-    // Nothing selected: the diagram form; its name becomes the definitions' name too.
-    await clickOn(browser, '.djs-container svg', 0.03, 0.05);
-    await headerIs(browser, 'Diagram');
-    await clickBox(browser, 'Name');
-    pressKeys('ctrl+a');
-    typeText('Roadmap');
-    await boxHolds(browser, 'Name', 'Roadmap');
-    pressKeys('ctrl+s');
-    await saved(file, 'the diagram name in the file', (xml) => /<bpmn:definitions [^>]*name="Roadmap"/.test(xml));
-    assert.match(readFileSync(file, 'utf8'), /<bpmn:process id="Process_1" name="Roadmap"/);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  // Nothing selected: the diagram form; its name becomes the definitions' name too.
+  await clickOn(browser, '.djs-container svg', 0.03, 0.05);
+  await headerIs(browser, 'Diagram');
+  await clickBox(browser, 'Name');
+  pressKeys('ctrl+a');
+  typeText('Roadmap');
+  await boxHolds(browser, 'Name', 'Roadmap');
+  pressKeys('ctrl+s');
+  await saved(file, 'the diagram name in the file', (xml) => /<bpmn:definitions [^>]*name="Roadmap"/.test(xml));
+  assert.match(readFileSync(file, 'utf8'), /<bpmn:process id="Process_1" name="Roadmap"/);
 });

@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync
 import { request } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ROOT, endWithTest } from './harness.mjs';
+import { ROOT, endWithTest, stopWhenTestEnds } from './harness.mjs';
 
 export const run = (program, args) => execFileSync(program, args, { stdio: 'ignore' });
 export const base64 = (file) => readFileSync(file).toString('base64');
@@ -80,10 +80,11 @@ export async function localFeed({ packagePath, feedPath = '/files/latest.json', 
     argument: `--updater-settings=${settings}`,
     served: async (path) => Number(await ask(port, certificates.ca, `/served?path=${encodeURIComponent(path)}`)),
     waiting: async () => Number(await ask(port, certificates.ca, '/waiting')),
-    remove() {
+    // Removed when the test ends, or sooner by hand.
+    remove: stopWhenTestEnds(() => {
       server.stop();
       rmSync(dir, { recursive: true, force: true });
-    }
+    })
   };
 }
 

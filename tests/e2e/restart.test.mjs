@@ -1,10 +1,9 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
-import { APP_BINARY, makeHome, startApp, test, waitFor } from './harness.mjs';
+import { APP_BINARY, test, waitFor } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { startScripted } from './open-by-keys.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { changeDocument, pageStarted } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -27,50 +26,41 @@ function instancesIn(home) {
 const questions = (script) => script.shown().filter((d) => d.dialog === 'ask');
 
 test('restart asks a window with unsaved changes first, and keeping them calls the restart off', { timeout: 90000 }, async () => {
-  const home = makeHome();
-  const script = dialogScript(home);
   // Save is picked, the save dialog then cancelled: the window keeps its changes. Asked
   // again later, the user lets them go.
-  script.answer({ dialog: 'ask', button: 0 }, { dialog: 'save' }, { dialog: 'ask', button: 1 });
-  const app = await startApp(home, { args: [script.argument] });
-  try {
-    const { browser } = app;
-    await pageStarted(browser);
-    assert.deepEqual(await call(browser, 'open_new_window', { x: 120, y: 120 }), { status: 200, body: null });
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await changeDocument(browser);
+  const { home, app, browser, script } = await startProgram({
+    answers: [{ dialog: 'ask', button: 0 }, { dialog: 'save' }, { dialog: 'ask', button: 1 }]
+  });
+  assert.deepEqual(await call(browser, 'open_new_window', { x: 120, y: 120 }), { status: 200, body: null });
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await changeDocument(browser);
 
-    await switchToWindow(browser, 'main');
-    await browser.execute(() => {
-      setTimeout(() => fetch('/ipc/' + encodeURIComponent('plugin:process|restart'), { method: 'POST', body: '{}',
-        headers: { 'Content-Type': 'application/json' } }), 100);
-    });
-    await waitFor(() => xWindow('main') === null, { what: 'the main window to close' });
-    await waitFor(() => questions(script).length === 1, { what: 'the question in the second window' });
-    assert.match(JSON.stringify(questions(script)[0]), /has unsaved changes/);
-    await sleep(500);
-    assert.notEqual(xWindow(SECOND), null, 'the window kept its changes');
+  await switchToWindow(browser, 'main');
+  await browser.execute(() => {
+    setTimeout(() => fetch('/ipc/' + encodeURIComponent('plugin:process|restart'), { method: 'POST', body: '{}',
+      headers: { 'Content-Type': 'application/json' } }), 100);
+  });
+  await waitFor(() => xWindow('main') === null, { what: 'the main window to close' });
+  await waitFor(() => questions(script).length === 1, { what: 'the question in the second window' });
+  assert.match(JSON.stringify(questions(script)[0]), /has unsaved changes/);
+  await sleep(500);
+  assert.notEqual(xWindow(SECOND), null, 'the window kept its changes');
 
-    // Closed by the user after all: the program ends and no new one starts.
-    await focusWindow(SECOND);
-    pressKeys('ctrl+w');
-    await waitFor(() => questions(script).length === 2, { what: 'the second question' });
-    await app.ended();
-    await sleep(1500);
-    assert.deepEqual(instancesIn(home), [], 'no new instance');
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  // Closed by the user after all: the program ends and no new one starts.
+  await focusWindow(SECOND);
+  pressKeys('ctrl+w');
+  await waitFor(() => questions(script).length === 2, { what: 'the second question' });
+  await app.ended();
+  await sleep(1500);
+  assert.deepEqual(instancesIn(home), [], 'no new instance');
 });
 
 // The arguments an instance was started with.
 const argumentsOf = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').slice(0, -1);
 
 test('restart with nothing unsaved closes every window without a question and starts the program anew', { timeout: 90000 }, async () => {
-  const home = makeHome();
-  const { app, browser, script } = await startScripted(home);
+  const { home, app, browser, script } = await startProgram();
   let restarted = [];
   try {
     assert.deepEqual(await call(browser, 'open_new_window', { x: 120, y: 120 }), { status: 200, body: null });
@@ -101,7 +91,5 @@ test('restart with nothing unsaved closes every window without a question and st
     });
     end('SIGTERM');
     await waitFor(() => instancesIn(home).length === 0, { what: 'the new instance to end' }).catch(() => end('SIGKILL'));
-    await app.stop();
-    home.remove();
   }
 });

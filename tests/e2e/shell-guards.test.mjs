@@ -8,8 +8,10 @@ import { join } from 'node:path';
 import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
 import { call } from './bridge.mjs';
 import { focusWindow, geometry, moveAndResize, pressKeys, sleep, switchToWindow, xWindow } from './app-windows.mjs';
-import { openByKeys, startScripted } from './open-by-keys.mjs';
-import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { openByKeys } from './open-by-keys.mjs';
+import { documentFile, startProgram } from './scripted-program.mjs';
+import { oneTaskDiagram } from './documents.mjs';
+import { changeDocument, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const THIRD = 'window-w0000000000000001';
@@ -17,13 +19,7 @@ const SCREEN = { width: 1600, height: 1000 };
 
 async function withApp(run, args = []) {
   const home = makeHome();
-  const app = await startApp(home, { args });
-  try {
-    await run(app, home);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  await run(await startApp(home, { args }), home);
 }
 
 // Calls a command with a JSON body given as text, which the page never parses itself.
@@ -91,54 +87,48 @@ test('an argument nested a hundred thousand deep gets a 400, and the program and
 
 test('a file is shown by one window at most: opening it again brings that window to the front', async () => {
   const home = makeHome();
-  const file = join(home.dir, 'documents', 'plan.qel');
-  writeFileSync(file, oneTaskDiagram('Plan'));
+  const file = documentFile(home, 'plan.qel', oneTaskDiagram('Plan'));
   mkdirSync(join(home.dir, 'documents', 'sub'));
   symlinkSync(file, join(home.dir, 'documents', 'link.qel'));
-  const { app, browser, script } = await startScripted(home);
-  try {
-    const titled = 'QEL Studio 0.5.3 \u2014 plan.qel';
+  const { browser, script } = await startProgram({ home });
+  const titled = 'QEL Studio 0.5.3 \u2014 plan.qel';
 
-    // Ctrl+O in the free main window: the file opens there.
-    await openByKeys(script, file);
-    await waitFor(() => windowNames().includes(titled), { what: 'main to show the file' });
+  // Ctrl+O in the free main window: the file opens there.
+  await openByKeys(script, file);
+  await waitFor(() => windowNames().includes(titled), { what: 'main to show the file' });
 
-    // Ctrl+O again from that window, with the same file: no second window.
-    await openByKeys(script, file);
-    await waitFor(() => script.shown().length === 2, { what: 'the second open dialog' });
-    await sleep(1500);
-    assert.equal(xWindow(SECOND), null, 'no second window');
-    assert.equal(focusedLabel(), 'main');
+  // Ctrl+O again from that window, with the same file: no second window.
+  await openByKeys(script, file);
+  await waitFor(() => script.shown().length === 2, { what: 'the second open dialog' });
+  await sleep(1500);
+  assert.equal(xWindow(SECOND), null, 'no second window');
+  assert.equal(focusedLabel(), 'main');
 
-    // From another window, with Ctrl+O: main comes to the front, the other imports nothing.
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: join(home.dir, 'documents', 'sub', '..', 'plan.qel') });
-    await focusWindow(SECOND);
-    assert.equal(focusedLabel(), SECOND);
-    pressKeys('ctrl+o');
-    await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus' });
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' }, 'the asking window is unchanged');
-    assert.equal(await pageHasFocus(browser), false);
+  // From another window, with Ctrl+O: main comes to the front, the other imports nothing.
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  script.answer({ dialog: 'open', path: join(home.dir, 'documents', 'sub', '..', 'plan.qel') });
+  await focusWindow(SECOND);
+  assert.equal(focusedLabel(), SECOND);
+  pressKeys('ctrl+o');
+  await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus' });
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Saved' }, 'the asking window is unchanged');
+  assert.equal(await pageHasFocus(browser), false);
 
-    // And by command from the other window, through a link: again main, and no third window.
-    await focusWindow(SECOND);
-    const opened = await call(browser, 'open_file_in_new_window', { path: join(home.dir, 'documents', 'link.qel'), x: 60, y: 60 });
-    assert.deepEqual(opened, { status: 200, body: null });
-    await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus again' });
-    await sleep(1000);
-    assert.equal(xWindow(THIRD), null, 'no third window');
-    assert.equal((await browser.getWindowHandles()).length, 2);
-    await switchToWindow(browser, 'main');
-    assert.equal(await pageHasFocus(browser), true);
-    assert.equal((await status(browser)).path, file);
-    assert.equal(windowNames().filter((name) => name === titled).length, 1, 'one window shows the file');
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  // And by command from the other window, through a link: again main, and no third window.
+  await focusWindow(SECOND);
+  const opened = await call(browser, 'open_file_in_new_window', { path: join(home.dir, 'documents', 'link.qel'), x: 60, y: 60 });
+  assert.deepEqual(opened, { status: 200, body: null });
+  await waitFor(() => focusedLabel() === 'main', { what: 'main to get the focus again' });
+  await sleep(1000);
+  assert.equal(xWindow(THIRD), null, 'no third window');
+  assert.equal((await browser.getWindowHandles()).length, 2);
+  await switchToWindow(browser, 'main');
+  assert.equal(await pageHasFocus(browser), true);
+  assert.equal((await status(browser)).path, file);
+  assert.equal(windowNames().filter((name) => name === titled).length, 1, 'one window shows the file');
 });
 
 test('Save As onto a file that another window shows writes nothing and says so; onto its own file it writes', async () => {
@@ -147,7 +137,7 @@ test('Save As onto a file that another window shows writes nothing and says so; 
   const other = join(home.dir, 'documents', 'other.qel');
   const original = oneTaskDiagram('Plan');
   writeFileSync(file, original);
-  const { app, browser, script } = await startScripted(home);
+  const { browser, script } = await startProgram({ home });
   const messages = () => script.shown().filter((d) => d.dialog === 'message');
   const refusal = {
     dialog: 'message',
@@ -156,58 +146,53 @@ test('Save As onto a file that another window shows writes nothing and says so; 
     message: '"plan.qel" could not be saved: it is open in another window.\n\nYour changes are kept here. Choose another name, or close that window and save again.',
     level: 'error'
   };
-  try {
-    await openByKeys(script, file);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'main to show the file' });
+  await openByKeys(script, file);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 plan.qel'), { what: 'main to show the file' });
 
-    // A second window with unsaved changes picks the file in Save As.
-    await focusWindow('main');
-    pressKeys('ctrl+n');
-    await switchToWindow(browser, SECOND);
-    await pageStarted(browser);
-    await changeDocument(browser);
-    script.answer({ dialog: 'save', path: file }, { dialog: 'message' });
-    await focusWindow(SECOND);
-    pressKeys('ctrl+shift+s');
-    await waitFor(() => messages().length === 1, { what: 'the message about the file' });
-    assert.deepEqual(messages()[0], { ...messages()[0], ...refusal });
-    assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+  // A second window with unsaved changes picks the file in Save As.
+  await focusWindow('main');
+  pressKeys('ctrl+n');
+  await switchToWindow(browser, SECOND);
+  await pageStarted(browser);
+  await changeDocument(browser);
+  script.answer({ dialog: 'save', path: file }, { dialog: 'message' });
+  await focusWindow(SECOND);
+  pressKeys('ctrl+shift+s');
+  await waitFor(() => messages().length === 1, { what: 'the message about the file' });
+  assert.deepEqual(messages()[0], { ...messages()[0], ...refusal });
+  assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
 
-    // The close question's Save takes the same way, and the window stays open with its work.
-    mkdirSync(join(home.dir, 'documents', 'sub'));
-    const throughSub = join(home.dir, 'documents', 'sub', '..', 'plan.qel');
-    script.answer({ dialog: 'ask', button: 0 }, { dialog: 'save', path: throughSub }, { dialog: 'message' });
-    await focusWindow(SECOND);
-    pressKeys('ctrl+w');
-    await waitFor(() => messages().length === 2, { what: 'the message after the close question' });
-    assert.deepEqual(messages()[1], { ...messages()[1], ...refusal });
-    await sleep(1000);
-    assert.notEqual(xWindow(SECOND), null, 'the window stays open');
-    assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
-    assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
+  // The close question's Save takes the same way, and the window stays open with its work.
+  mkdirSync(join(home.dir, 'documents', 'sub'));
+  const throughSub = join(home.dir, 'documents', 'sub', '..', 'plan.qel');
+  script.answer({ dialog: 'ask', button: 0 }, { dialog: 'save', path: throughSub }, { dialog: 'message' });
+  await focusWindow(SECOND);
+  pressKeys('ctrl+w');
+  await waitFor(() => messages().length === 2, { what: 'the message after the close question' });
+  assert.deepEqual(messages()[1], { ...messages()[1], ...refusal });
+  await sleep(1000);
+  assert.notEqual(xWindow(SECOND), null, 'the window stays open');
+  assert.equal(readFileSync(file, 'utf8'), original, 'nothing written');
+  assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
 
-    // Another name is taken.
-    script.answer({ dialog: 'save', path: other });
-    await focusWindow(SECOND);
-    pressKeys('ctrl+shift+s');
-    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'the save under another name' });
-    assert.equal((await status(browser)).path, other);
-    assert.match(readFileSync(other, 'utf8'), /bpmn:startEvent/);
+  // Another name is taken.
+  script.answer({ dialog: 'save', path: other });
+  await focusWindow(SECOND);
+  pressKeys('ctrl+shift+s');
+  await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'the save under another name' });
+  assert.equal((await status(browser)).path, other);
+  assert.match(readFileSync(other, 'utf8'), /bpmn:startEvent/);
 
-    // The window that shows the file may save onto it with Save As.
-    await switchToWindow(browser, 'main');
-    await changeDocument(browser);
-    script.answer({ dialog: 'save', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+shift+s');
-    await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main to save onto its own file' });
-    assert.match(readFileSync(file, 'utf8'), /bpmn:startEvent/);
-    assert.equal(messages().length, 2, 'no message for the own file');
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  // The window that shows the file may save onto it with Save As.
+  await switchToWindow(browser, 'main');
+  await changeDocument(browser);
+  script.answer({ dialog: 'save', path: file });
+  await focusWindow('main');
+  pressKeys('ctrl+shift+s');
+  await waitFor(async () => (await status(browser)).indicator === 'Saved', { what: 'main to save onto its own file' });
+  assert.match(readFileSync(file, 'utf8'), /bpmn:startEvent/);
+  assert.equal(messages().length, 2, 'no message for the own file');
 });
 
 test('a new window asked off screen, or cascaded past the corner, opens where it can be seen', () =>

@@ -4,16 +4,15 @@ import assert from 'node:assert/strict';
 import { test, waitFor } from './harness.mjs';
 import { focusWindow, openByUrlFromMenu, pressKeys, sleep } from './app-windows.mjs';
 import {
-  TWO_TASKS_XML,
   boxHolds,
   clickOn,
   clickToFocus,
-  closeSession,
   openSession,
   shapeOf,
   typeText,
   typingMatrix
 } from './typing-matrix.mjs';
+import { TWO_TASKS_XML } from './documents.mjs';
 
 const otherX = (browser) => browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
 const valueOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.value ?? null, selector);
@@ -59,19 +58,15 @@ for (const dialogBox of DIALOG_BOXES) {
     test(`${key} typed in ${dialogBox.name} leaves the document's history alone`, async () => {
       const session = await openSession();
       const { browser } = session;
-      try {
-        if (undoneBefore) {
-          await clickOn(browser, '.editor-container', 0.5, 0.9);
-          await focusWindow('main');
-          pressKeys('ctrl+z');
-          await waitFor(async () => (await otherX(browser)) === 450, { what: 'the move undone' });
-        }
-        const expected = await otherX(browser);
-        await typeThenPress(session, dialogBox, key);
-        assert.equal(await otherX(browser), expected, 'the key changed the document behind the box');
-      } finally {
-        await closeSession(session);
+      if (undoneBefore) {
+        await clickOn(browser, '.editor-container', 0.5, 0.9);
+        await focusWindow('main');
+        pressKeys('ctrl+z');
+        await waitFor(async () => (await otherX(browser)) === 450, { what: 'the move undone' });
       }
+      const expected = await otherX(browser);
+      await typeThenPress(session, dialogBox, key);
+      assert.equal(await otherX(browser), expected, 'the key changed the document behind the box');
     });
   }
 }
@@ -82,12 +77,8 @@ for (const key of ['ctrl+backslash', 'ctrl+shift+l']) {
   test(`${key} while a type is being made in the type editor keeps the dialog and what was typed`, async () => {
     const session = await openSession({ move: false });
     const [typeEditor] = DIALOG_BOXES;
-    try {
-      await typeThenPress(session, typeEditor, key);
-      assert.equal(await valueOf(session.browser, typeEditor.box), 'Scraper', 'the type editor lost what was typed');
-    } finally {
-      await closeSession(session);
-    }
+    await typeThenPress(session, typeEditor, key);
+    assert.equal(await valueOf(session.browser, typeEditor.box), 'Scraper', 'the type editor lost what was typed');
   });
 }
 

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, makeHome, startApp, test, waitFor } from './harness.mjs';
+import { ROOT, test, waitFor } from './harness.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { sleep } from './app-windows.mjs';
-import { pageStarted } from './page-document.mjs';
 import { at, clickOn, dragTo, inside, pointer, rectOf, smallWindow } from './pointer-input.mjs';
 
 const SHOTS = process.env.QEL_E2E_SHOTS ?? join(ROOT, 'build', 'e2e-screens');
@@ -126,26 +126,18 @@ async function guideWalks(browser, name, { shots }) {
 }
 
 test('at 800 by 500 with each side panel open, the guide steps through by clicks, whole and below the bar, and the bar keeps its own buttons', async () => {
-  const home = makeHome();
-  const app = await startApp(home);
-  const { browser } = app;
+  const { browser } = await startProgram({ script: false });
   mkdirSync(SHOTS, { recursive: true });
-  try {
-    await pageStarted(browser);
-    await smallWindow(browser);
-    await guideWalks(browser, 'no-panel', { shots: true });
-    await barButtonsWork(browser, 'no-panel');
-    for (const { button, panel, name } of PANELS) {
-      await clickOn(browser, await activityButton(browser, button));
-      await at(browser, panel);
-      await sleep(200);
-      assert.equal(Math.round((await rectOf(browser, '.canvas-area')).width), 400, `${name}: the panel leaves the canvas 400 px`);
-      await barButtonsWork(browser, name);
-      await guideWalks(browser, name, { shots: name === 'properties' });
-    }
-  } finally {
-    await app.stop();
-    home.remove();
+  await smallWindow(browser);
+  await guideWalks(browser, 'no-panel', { shots: true });
+  await barButtonsWork(browser, 'no-panel');
+  for (const { button, panel, name } of PANELS) {
+    await clickOn(browser, await activityButton(browser, button));
+    await at(browser, panel);
+    await sleep(200);
+    assert.equal(Math.round((await rectOf(browser, '.canvas-area')).width), 400, `${name}: the panel leaves the canvas 400 px`);
+    await barButtonsWork(browser, name);
+    await guideWalks(browser, name, { shots: name === 'properties' });
   }
 });
 
@@ -158,72 +150,64 @@ const tasks = (browser) =>
   );
 
 test('at 800 by 500, right after two steps are joined through the context pad, a click in the target middle selects it and the flow stays', async () => {
-  const home = makeHome();
-  const app = await startApp(home);
-  const { browser } = app;
-  try {
-    await pageStarted(browser);
-    await smallWindow(browser);
-    const area = await rectOf(browser, '.canvas-area');
-    const task = `.palette-bar .entry[data-type-id="${TASK}"] .type`;
-    for (const dx of [-75, 75]) {
-      const before = (await tasks(browser)).length;
-      await dragTo(browser, await at(browser, task), { x: area.x + dx, y: area.y + 40 });
-      await waitFor(async () => (await tasks(browser)).length === before + 1, { what: 'the placed task' });
-    }
-    const [source, target] = await tasks(browser);
-    const shape = (id) => rectOf(browser, `.djs-shape[data-element-id="${id}"] .djs-hit`);
-
-    // The step placed last has its name in editing: a click on empty canvas ends that.
-    await pointer(browser).move({ x: area.x, y: area.y + 150, origin: 'viewport' }).down().pause(30).up().perform();
-    await waitFor(() => browser.execute(() => !window.qelAutomation.editor.getService('directEditing').isActive()), {
-      what: 'the name editing to end'
-    });
-    await clickOn(browser, `.djs-shape[data-element-id="${source}"] .djs-hit`);
-    const selectedIds = () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.id));
-    await waitFor(async () => (await selectedIds())[0] === source, { what: 'the first step selected' });
-    await sleep(200);
-    const connect = await at(browser, '.djs-context-pad.open .entry[data-action="connect"]');
-    const goal = await shape(target);
-    await dragTo(browser, connect, goal);
-    const connected = Date.now();
-    const flows = () =>
-      browser.execute(() =>
-        window.qelAutomation.editor
-          .getService('elementRegistry')
-          .filter((e) => e.type === 'bpmn:SequenceFlow')
-          .map((e) => `${e.businessObject.sourceRef.id}>${e.businessObject.targetRef.id}`)
-      );
-    await waitFor(async () => (await flows()).length === 1, { what: 'the new flow' });
-    assert.deepEqual(await flows(), [`${source}>${target}`]);
-    const selected = () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.type));
-    await waitFor(async () => (await selected())[0] === 'bpmn:SequenceFlow', { what: 'the flow selected' });
-    await at(browser, '.djs-context-pad.open .entry[data-action="delete"]');
-    await sleep(100);
-    mkdirSync(SHOTS, { recursive: true });
-    await browser.saveScreenshot(join(SHOTS, 'smallest-new-flow-pad.png'));
-
-    // The pad lies off both steps, and the click in the target's middle reaches the step.
-    for (const id of [source, target]) {
-      const step = await shape(id);
-      for (const entry of await browser.execute(() =>
-        [...document.querySelectorAll('.djs-context-pad.open .entry')].map((e) => {
-          const { left, top, right, bottom } = e.getBoundingClientRect();
-          return { left, top, right, bottom };
-        })
-      ))
-        assert.ok(entry.right <= step.left || entry.left >= step.right || entry.bottom <= step.top || entry.top >= step.bottom, `pad entry ${JSON.stringify(entry)} off ${JSON.stringify(step)}`);
-    }
-    const middle = await shape(target);
-    // The toolkit swallows any click in the 400 ms after a drag ends; on a quick machine the
-    // checks above take less than that since the connecting drag.
-    await sleep(450 - (Date.now() - connected));
-    await pointer(browser).move({ x: middle.x, y: middle.y, origin: 'viewport' }).down().pause(30).up().perform();
-    await waitFor(async () => (await selected())[0] === 'bpmn:Task', { what: 'the step selected' });
-    assert.deepEqual(await selectedIds(), [target]);
-    assert.deepEqual(await flows(), [`${source}>${target}`], 'the flow is still there');
-  } finally {
-    await app.stop();
-    home.remove();
+  const { browser } = await startProgram({ script: false });
+  await smallWindow(browser);
+  const area = await rectOf(browser, '.canvas-area');
+  const task = `.palette-bar .entry[data-type-id="${TASK}"] .type`;
+  for (const dx of [-75, 75]) {
+    const before = (await tasks(browser)).length;
+    await dragTo(browser, await at(browser, task), { x: area.x + dx, y: area.y + 40 });
+    await waitFor(async () => (await tasks(browser)).length === before + 1, { what: 'the placed task' });
   }
+  const [source, target] = await tasks(browser);
+  const shape = (id) => rectOf(browser, `.djs-shape[data-element-id="${id}"] .djs-hit`);
+
+  // The step placed last has its name in editing: a click on empty canvas ends that.
+  await pointer(browser).move({ x: area.x, y: area.y + 150, origin: 'viewport' }).down().pause(30).up().perform();
+  await waitFor(() => browser.execute(() => !window.qelAutomation.editor.getService('directEditing').isActive()), {
+    what: 'the name editing to end'
+  });
+  await clickOn(browser, `.djs-shape[data-element-id="${source}"] .djs-hit`);
+  const selectedIds = () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.id));
+  await waitFor(async () => (await selectedIds())[0] === source, { what: 'the first step selected' });
+  await sleep(200);
+  const connect = await at(browser, '.djs-context-pad.open .entry[data-action="connect"]');
+  const goal = await shape(target);
+  await dragTo(browser, connect, goal);
+  const connected = Date.now();
+  const flows = () =>
+    browser.execute(() =>
+      window.qelAutomation.editor
+        .getService('elementRegistry')
+        .filter((e) => e.type === 'bpmn:SequenceFlow')
+        .map((e) => `${e.businessObject.sourceRef.id}>${e.businessObject.targetRef.id}`)
+    );
+  await waitFor(async () => (await flows()).length === 1, { what: 'the new flow' });
+  assert.deepEqual(await flows(), [`${source}>${target}`]);
+  const selected = () => browser.execute(() => window.qelAutomation.editor.getService('selection').get().map((e) => e.type));
+  await waitFor(async () => (await selected())[0] === 'bpmn:SequenceFlow', { what: 'the flow selected' });
+  await at(browser, '.djs-context-pad.open .entry[data-action="delete"]');
+  await sleep(100);
+  mkdirSync(SHOTS, { recursive: true });
+  await browser.saveScreenshot(join(SHOTS, 'smallest-new-flow-pad.png'));
+
+  // The pad lies off both steps, and the click in the target's middle reaches the step.
+  for (const id of [source, target]) {
+    const step = await shape(id);
+    for (const entry of await browser.execute(() =>
+      [...document.querySelectorAll('.djs-context-pad.open .entry')].map((e) => {
+        const { left, top, right, bottom } = e.getBoundingClientRect();
+        return { left, top, right, bottom };
+      })
+    ))
+      assert.ok(entry.right <= step.left || entry.left >= step.right || entry.bottom <= step.top || entry.top >= step.bottom, `pad entry ${JSON.stringify(entry)} off ${JSON.stringify(step)}`);
+  }
+  const middle = await shape(target);
+  // The toolkit swallows any click in the 400 ms after a drag ends; on a quick machine the
+  // checks above take less than that since the connecting drag.
+  await sleep(450 - (Date.now() - connected));
+  await pointer(browser).move({ x: middle.x, y: middle.y, origin: 'viewport' }).down().pause(30).up().perform();
+  await waitFor(async () => (await selected())[0] === 'bpmn:Task', { what: 'the step selected' });
+  assert.deepEqual(await selectedIds(), [target]);
+  assert.deepEqual(await flows(), [`${source}>${target}`], 'the flow is still there');
 });

@@ -3,32 +3,22 @@
 // clicks through WebDriver, in a document that has a file.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, shoot, test, waitFor } from './harness.mjs';
+import { shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
 import { pageOrigin, xdotool } from './pointer-input.mjs';
-import { startWithDocument } from './open-by-keys.mjs';
-
-
-
-const QEL_NS = 'https://qel.studio/schema/qel/1.0';
+import { tasksDiagram } from './documents.mjs';
+import { startProgram } from './scripted-program.mjs';
 
 // A Tool step and a plain task, far apart.
-const TOOL_XML = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" name="Rows" isExecutable="false">
-    <bpmn:task id="Fetch" name="Fetch" qel:stepType="tool" />
-    <bpmn:task id="Answer" name="Answer" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Fetch_di" bpmnElement="Fetch"><dc:Bounds x="150" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-      <bpmndi:BPMNShape id="Answer_di" bpmnElement="Answer"><dc:Bounds x="450" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const TOOL_XML = tasksDiagram({
+  processName: 'Rows',
+  tasks: [
+    { id: 'Fetch', name: 'Fetch', attributes: 'qel:stepType="tool"', bounds: [150, 150] },
+    { id: 'Answer', name: 'Answer', bounds: [450, 150] }
+  ]
+});
 
 // Twenty characters, a new text for each case so that a clipboard left by another case cannot pass.
 let cases = 0;
@@ -102,12 +92,10 @@ const clipboard = () => {
 };
 
 /** The program with the Tool document open from its file, the Tool step shown in Properties. */
-async function openToolDocument(home) {
-  const file = join(home.dir, 'documents', 'rows.qel');
-  writeFileSync(file, TOOL_XML);
-  const { app, browser, script } = await startWithDocument(home, file, { shown: 'Fetch' });
+async function openToolDocument() {
+  const started = await startProgram({ name: 'rows.qel', document: TOOL_XML, shown: 'Fetch' });
   pressKeys('ctrl+backslash');
-  return { app, browser, file, script };
+  return started;
 }
 
 async function showTool(browser) {
@@ -265,8 +253,7 @@ async function typedThenFollowed(inputName, followName) {
   const input = INPUTS[inputName];
   const follow = FOLLOW_UPS[followName];
   const typed = nextText();
-  const home = makeHome();
-  const { app, browser, file, script } = await openToolDocument(home);
+  const { home, browser, file, script } = await openToolDocument();
   try {
     origin = await pageOrigin(browser, xWindow('main'));
     // A change made before the typing, which undo must leave alone.
@@ -291,9 +278,6 @@ async function typedThenFollowed(inputName, followName) {
   } catch (error) {
     await shoot(browser, `typed-rows-${inputName}-${followName}.png`.replace(/[^\w.-]+/g, '-')).catch(() => {});
     throw error;
-  } finally {
-    await app.stop();
-    home.remove();
   }
 }
 

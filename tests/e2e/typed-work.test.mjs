@@ -12,7 +12,6 @@ import {
   canvasPoint,
   clickOn,
   clickToFocus,
-  closeSession,
   doubleClickOn,
   dragTo,
   keepsTheMove,
@@ -114,41 +113,33 @@ const contextTasks = (browser) =>
 test('a Context placed from the AI menu, then a click on the empty canvas: Ctrl+Z takes it away, Ctrl+Y brings it back', async () => {
   const session = await openSession();
   const { browser } = session;
-  try {
-    await placeContextFromAiMenu(browser);
-    await labelEditorFocused(browser);
-    await clickOn(browser, '.editor-container', 0.5, 0.95);
-    await waitFor(async () => !(await browser.execute(() => document.activeElement?.classList.contains('djs-direct-editing-content'))), {
-      what: 'the label editor to close'
-    });
-    await sleep(300);
-    assert.equal(await contextTasks(browser), 1);
-    await focusWindow('main');
-    pressKeys('ctrl+z');
-    await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone', timeout: 5000 });
-    pressKeys('ctrl+y');
-    await waitFor(async () => (await contextTasks(browser)) === 1, { what: 'the placement redone', timeout: 5000 });
-    pressKeys('ctrl+z');
-    await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone again', timeout: 5000 });
-  } finally {
-    await closeSession(session);
-  }
+  await placeContextFromAiMenu(browser);
+  await labelEditorFocused(browser);
+  await clickOn(browser, '.editor-container', 0.5, 0.95);
+  await waitFor(async () => !(await browser.execute(() => document.activeElement?.classList.contains('djs-direct-editing-content'))), {
+    what: 'the label editor to close'
+  });
+  await sleep(300);
+  assert.equal(await contextTasks(browser), 1);
+  await focusWindow('main');
+  pressKeys('ctrl+z');
+  await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone', timeout: 5000 });
+  pressKeys('ctrl+y');
+  await waitFor(async () => (await contextTasks(browser)) === 1, { what: 'the placement redone', timeout: 5000 });
+  pressKeys('ctrl+z');
+  await waitFor(async () => (await contextTasks(browser)) === 0, { what: 'the placement undone again', timeout: 5000 });
 });
 
 test('a label typed in a document without unsaved changes makes it unsaved: Ctrl+W asks, and Save writes the label', async () => {
   const session = await openSession({ move: false });
   const { script, app, file } = session;
-  try {
-    await renamedTaskLabel.start(session);
-    typeText(renamedTaskLabel.text);
-    script.answer({ dialog: 'ask', button: 0 });
-    pressKeys('ctrl+w');
-    await app.ended(15000);
-    const question = script.shown().at(-1);
-    assert.deepEqual([question?.dialog, question?.message], ['ask', '"plan.qel" has unsaved changes.'], 'the close question was asked');
-    const xml = readFileSync(file, 'utf8');
-    assert.ok(renamedTaskLabel.typed(xml), `the label is not in:\n${xml}`);
-  } finally {
-    await closeSession(session);
-  }
+  await renamedTaskLabel.start(session);
+  typeText(renamedTaskLabel.text);
+  script.answer({ dialog: 'ask', button: 0 });
+  pressKeys('ctrl+w');
+  await app.ended(15000);
+  const question = script.shown().at(-1);
+  assert.deepEqual([question?.dialog, question?.message], ['ask', '"plan.qel" has unsaved changes.'], 'the close question was asked');
+  const xml = readFileSync(file, 'utf8');
+  assert.ok(renamedTaskLabel.typed(xml), `the label is not in:\n${xml}`);
 });

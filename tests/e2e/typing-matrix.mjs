@@ -16,31 +16,16 @@
 // `undoneTwice` holds.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startApp, test, waitFor } from './harness.mjs';
+import { test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
-import { pageStarted, status } from './page-document.mjs';
+import { TWO_TASKS_XML } from './documents.mjs';
+import { status } from './page-document.mjs';
+import { startProgram } from './scripted-program.mjs';
 
-export const QEL_NS = 'https://qel.studio/schema/qel/1.0';
 export const CONTEXT_TYPE = 'a1b2c3d4-0002-0001-0001-000000000002';
 
-/** A process "Plan" with two plain tasks: "Draft" on the left and "Other" on the right. */
-export const TWO_TASKS_XML = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NS}" id="Definitions_1" name="Plan" targetNamespace="https://qel.studio/workflow">
-  <bpmn:process id="Process_1" name="Plan" isExecutable="false">
-    <bpmn:task id="Draft" name="Draft" />
-    <bpmn:task id="Other" name="Other" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="BPMNDiagram_1">
-    <bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">
-      <bpmndi:BPMNShape id="Draft_di" bpmnElement="Draft"><dc:Bounds x="150" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-      <bpmndi:BPMNShape id="Other_di" bpmnElement="Other"><dc:Bounds x="450" y="150" width="100" height="80" /></bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
 
 export const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
 export const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8' });
@@ -139,37 +124,16 @@ export function shapeX(xml, id) {
  * must leave in place.
  */
 export async function openSession({ move = true, xml = TWO_TASKS_XML } = {}) {
-  const home = makeHome();
-  const file = join(home.dir, 'documents', 'plan.qel');
-  writeFileSync(file, xml);
-  const script = dialogScript(home);
-  const app = await startApp(home, { args: [script.argument] });
-  const { browser } = app;
-  const session = { home, file, script, app, browser, savedAs: join(home.dir, 'documents', 'saved-as.qel') };
-  try {
-    await pageStarted(browser);
-    script.answer({ dialog: 'open', path: file });
-    await focusWindow('main');
-    pressKeys('ctrl+o');
-    await waitFor(() => browser.execute(() => !!window.qelAutomation.editor.getService('elementRegistry').get('Other')), {
-      what: 'the document'
-    });
-    if (!move) return session;
-    const other = await pointOf(browser, shapeOf('Other'));
-    await dragTo(browser, other, { x: other.x + 120, y: other.y });
-    await waitFor(async () => (await status(browser)).indicator === 'Unsaved changes', { what: 'the move' });
-    session.movedX = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
-    await focusWindow('main');
-    return session;
-  } catch (error) {
-    await closeSession(session);
-    throw error;
-  }
-}
-
-export async function closeSession({ app, home }) {
-  await app.stop();
-  home.remove();
+  const started = await startProgram({ name: 'plan.qel', document: xml, shown: 'Other' });
+  const { home, browser } = started;
+  const session = { ...started, savedAs: join(home.dir, 'documents', 'saved-as.qel') };
+  if (!move) return session;
+  const other = await pointOf(browser, shapeOf('Other'));
+  await dragTo(browser, other, { x: other.x + 120, y: other.y });
+  await waitFor(async () => (await status(browser)).indicator === 'Unsaved changes', { what: 'the move' });
+  session.movedX = await browser.execute(() => window.qelAutomation.editor.getService('elementRegistry').get('Other').x);
+  await focusWindow('main');
+  return session;
 }
 
 /** "Other" stands where the drag before the typing left it. */
@@ -238,24 +202,20 @@ export function typingMatrix(inputs, followUps = FOLLOW_UPS) {
           : 'the whole text is kept';
       test(`${input.name}, then at once ${followUp.name}: ${outcome}`, async () => {
         const session = await openSession({ xml: input.xml });
-        try {
-          await input.start(session);
-          await followUp.before?.(session);
-          typeText(input.text);
-          await input.landed?.(session);
-          await followUp.act(session);
-          const text = await followUp.result(session);
-          if (followUp.undoesTwice) {
-            const undoneTwice = input.undoneTwice ?? ((_, xml) => input.untyped(xml) && shapeX(xml, 'Other') === 450);
-            assert.ok(undoneTwice(session, text), `the document before the change before the typing is not in:\n${text}`);
-            return;
-          }
-          const expected = followUp.undoes ? input.untyped : input.typed;
-          assert.ok(expected(text), `${followUp.undoes ? 'the document before the typing' : `"${input.text}"`} is not in:\n${text}`);
-          assert.ok(keepsTheMove(session, text), `the earlier move is gone from:\n${text}`);
-        } finally {
-          await closeSession(session);
+        await input.start(session);
+        await followUp.before?.(session);
+        typeText(input.text);
+        await input.landed?.(session);
+        await followUp.act(session);
+        const text = await followUp.result(session);
+        if (followUp.undoesTwice) {
+          const undoneTwice = input.undoneTwice ?? ((_, xml) => input.untyped(xml) && shapeX(xml, 'Other') === 450);
+          assert.ok(undoneTwice(session, text), `the document before the change before the typing is not in:\n${text}`);
+          return;
         }
+        const expected = followUp.undoes ? input.untyped : input.typed;
+        assert.ok(expected(text), `${followUp.undoes ? 'the document before the typing' : `"${input.text}"`} is not in:\n${text}`);
+        assert.ok(keepsTheMove(session, text), `the earlier move is gone from:\n${text}`);
       });
     }
   }

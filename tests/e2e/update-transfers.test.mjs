@@ -5,10 +5,10 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, test, waitFor, windowNames } from './harness.mjs';
+import { startProgram } from './scripted-program.mjs';
 import { focusWindow, pressKeys, sleep, xWindow } from './app-windows.mjs';
-import { dialogScript } from './dialog-script.mjs';
 import { openByKeys } from './open-by-keys.mjs';
-import { oneTaskDiagram, pageStarted } from './page-document.mjs';
+import { oneTaskDiagram } from './documents.mjs';
 import { localFeed } from './release-feed.mjs';
 
 const SECOND = 'window-w0000000000000000';
@@ -27,44 +27,33 @@ const quit = () => applicationMenu('Up', 'Return');  // Up wraps to Quit
 const checkForUpdates = () => applicationMenu('Down', 'Down', 'Return');  // About, then the check
 
 test('Save, Open and a new window answer while three picks of Check for Updates… join the start-up check\'s download', async () => {
-  const home = makeHome();
+  const feed = await dripFeed();
+  const { home, script } = await startProgram({ args: [feed.argument] });
   const saved = join(home.dir, 'documents', 'first.qel');
   const opened = join(home.dir, 'documents', 'second.bpmn');
-  let feed = null;
-  let app = null;
-  try {
-    feed = await dripFeed();
-    const script = dialogScript(home);
-    app = await startApp(home, { args: [feed.argument, script.argument] });
-    await pageStarted(app.browser);
-    await waitFor(async () => (await feed.waiting()) === 1, { what: 'the start-up check to download' });
-    // Each pick joins the check under way: still one download.
-    for (let pick = 1; pick <= 3; ++pick) {
-      await focusWindow('main');
-      await checkForUpdates();
-    }
-    await sleep(300);
-    assert.equal(await feed.waiting(), 1, 'the picks joined the start-up check');
-
-    script.answer({ dialog: 'save', path: saved });
+  await waitFor(async () => (await feed.waiting()) === 1, { what: 'the start-up check to download' });
+  // Each pick joins the check under way: still one download.
+  for (let pick = 1; pick <= 3; ++pick) {
     await focusWindow('main');
-    pressKeys('ctrl+s');
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 first.qel'), { timeout: 3000, what: 'the save' });
-    assert.match(readFileSync(saved, 'utf8'), /<bpmn:definitions/);
-
-    writeFileSync(opened, oneTaskDiagram('Second task'));
-    await openByKeys(script, opened);
-    await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 second.bpmn'), {
-      timeout: 5000,
-      what: 'the new window with the opened file'
-    });
-    assert.ok(xWindow(SECOND), 'the file opened in a new window');
-    assert.equal(await feed.waiting(), 1, 'the download goes on');
-  } finally {
-    await app?.stop();
-    feed?.remove();
-    home.remove();
+    await checkForUpdates();
   }
+  await sleep(300);
+  assert.equal(await feed.waiting(), 1, 'the picks joined the start-up check');
+
+  script.answer({ dialog: 'save', path: saved });
+  await focusWindow('main');
+  pressKeys('ctrl+s');
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 first.qel'), { timeout: 3000, what: 'the save' });
+  assert.match(readFileSync(saved, 'utf8'), /<bpmn:definitions/);
+
+  writeFileSync(opened, oneTaskDiagram('Second task'));
+  await openByKeys(script, opened);
+  await waitFor(() => windowNames().includes('QEL Studio 0.5.3 \u2014 second.bpmn'), {
+    timeout: 5000,
+    what: 'the new window with the opened file'
+  });
+  assert.ok(xWindow(SECOND), 'the file opened in a new window');
+  assert.equal(await feed.waiting(), 1, 'the download goes on');
 });
 
 const endings = [
@@ -74,29 +63,20 @@ const endings = [
 
 for (const [ending, endIt] of endings) {
   test(`${ending} during a download ends the process within a second and aborts the transfer`, async () => {
-    const home = makeHome();
-    let feed = null;
-    let app = null;
-    try {
-      feed = await dripFeed();
-      app = await startApp(home, { args: [feed.argument] });
-      await waitFor(async () => (await feed.waiting()) === 1, { what: 'the start-up check to download' });
+    const feed = await dripFeed();
+    const app = await startApp(makeHome(), { args: [feed.argument] });
+    await waitFor(async () => (await feed.waiting()) === 1, { what: 'the start-up check to download' });
 
-      await focusWindow('main');
-      await endIt();
-      await waitFor(() => xWindow('main') === null, { what: 'the window to close', interval: 10 });
-      const closed = Date.now();
-      await app.ended(5000);
-      const took = Date.now() - closed;
-      assert.ok(took < 1000, `the process ended ${took} ms after its last window`);
-      await waitFor(async () => (await feed.waiting()) === 0, {
-        timeout: 2000,
-        what: 'the download to be aborted'
-      });
-    } finally {
-      await app?.stop();
-      feed?.remove();
-      home.remove();
-    }
+    await focusWindow('main');
+    await endIt();
+    await waitFor(() => xWindow('main') === null, { what: 'the window to close', interval: 10 });
+    const closed = Date.now();
+    await app.ended(5000);
+    const took = Date.now() - closed;
+    assert.ok(took < 1000, `the process ended ${took} ms after its last window`);
+    await waitFor(async () => (await feed.waiting()) === 0, {
+      timeout: 2000,
+      what: 'the download to be aborted'
+    });
   });
 }

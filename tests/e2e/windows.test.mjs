@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startApp, test, waitFor } from './harness.mjs';
+import { documentFile } from './scripted-program.mjs';
 import { call, heard, listenInPage } from './bridge.mjs';
 import {
   focusWindow,
@@ -15,20 +16,16 @@ import {
   xWindow
 } from './app-windows.mjs';
 import { UNANSWERED_DIALOGS } from './dialog-script.mjs';
-import { changeDocument, oneTaskDiagram, pageStarted, status } from './page-document.mjs';
+import { oneTaskDiagram } from './documents.mjs';
+import { changeDocument, pageStarted, status } from './page-document.mjs';
 
 const SECOND = 'window-w0000000000000000';
 const THIRD = 'window-w0000000000000001';
 
 async function withApp(run) {
   const home = makeHome();
-  const app = await startApp(home, { args: [UNANSWERED_DIALOGS] });
-  try {
-    await run(app.browser, home);
-  } finally {
-    await app.stop();
-    home.remove();
-  }
+  const { browser } = await startApp(home, { args: [UNANSWERED_DIALOGS] });
+  await run(browser, home);
 }
 
 const events = async (browser) => (await heard(browser)).map((m) => `${m.event} ${JSON.stringify(m.payload)}`);
@@ -71,8 +68,7 @@ test('a shortcut reaches only the focused window, as its menu event and not as k
 
 test('open_file_in_new_window opens a window at the position asked whose page takes the path once', async () => {
   await withApp(async (browser, home) => {
-    const path = join(home.dir, 'documents', 'plan.qel');
-    writeFileSync(path, oneTaskDiagram('Plan'));
+    const path = documentFile(home, 'plan.qel', oneTaskDiagram('Plan'));
     assert.deepEqual(await call(browser, 'open_file_in_new_window', { path, x: 310.7, y: 145.2 }), {
       status: 200,
       body: null
