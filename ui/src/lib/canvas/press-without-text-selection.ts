@@ -3,16 +3,20 @@
 // selection would begin and walks past every shape to find none: tens of milliseconds at each
 // click on a diagram of thousands. So the drawing's text is selectable as far as the engine is
 // concerned (`.editor-container svg` in the page's style), and a selection that would start in it
-// is called off here.
+// is called off here. The label editor and other boxes over the drawing keep theirs.
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
-export default class PressWithoutTextSelection {
-  static $inject = ['eventBus'];
+const elementOf = (target: EventTarget | null): Element | null =>
+  target instanceof Element ? target : target instanceof Node ? target.parentElement : null;
 
-  constructor(eventBus: any) {
-    eventBus.on('canvas.init', ({ svg }: { svg: SVGSVGElement }) => {
-      svg.addEventListener('selectstart', (event) => event.preventDefault());
+export default class PressWithoutTextSelection {
+  static $inject = ['canvas'];
+
+  constructor(canvas: any) {
+    const container: HTMLElement = canvas.getContainer();
+    container.addEventListener('selectstart', (event) => {
+      if (elementOf(event.target)?.closest('svg')) event.preventDefault();
     });
   }
 }
