@@ -6,6 +6,7 @@ import ImportFit from './import-fit';
 import LabelBeforeCommands from './label-before-commands';
 import LabelTyping from './label-typing';
 import NoToolkitPalette from './no-toolkit-palette';
+import PressWithoutTextSelection from './press-without-text-selection';
 import ShortLabelTextRenderer from './short-label-text';
 import TaskLookRefresh from './task-look-refresh';
 import TaskRenderer from './task-renderer';
@@ -18,7 +19,7 @@ import type { TypeLookups } from '$lib/types/type-registry';
 export function canvasModule(lookups: TypeLookups) {
   return {
     __depends__: [definitionsNameModule],
-    __init__: ['commandRollback', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'labelBeforeCommands', 'connectionPadPlace'],
+    __init__: ['commandRollback', 'customRenderer', 'customContextPad', 'customRules', 'importFit', 'undrawnLayoutKeeper', 'taskLookRefresh', 'unpooledFlowElements', 'labelTyping', 'labelBeforeCommands', 'connectionPadPlace', 'pressWithoutTextSelection'],
     commandRollback: ['type', CommandRollback],
     // Under the toolkit's own name, in place of its provider.
     paletteProvider: ['type', NoToolkitPalette],
@@ -32,6 +33,7 @@ export function canvasModule(lookups: TypeLookups) {
     unpooledFlowElements: ['type', UnpooledFlowElements],
     labelTyping: ['type', LabelTyping],
     labelBeforeCommands: ['type', LabelBeforeCommands],
+    pressWithoutTextSelection: ['type', PressWithoutTextSelection],
     typeLookups: ['value', lookups],
     textRenderer: ['type', ShortLabelTextRenderer]
   };
