@@ -217,6 +217,12 @@ test('drags select no page text outside text boxes; the drop-down, type editor a
   await dragTo(browser, { x: header.right - 10, y: header.y }, { x: 5, y: 300 });
   assert.equal(await selectedText(), '', 'the header drag selected no text');
 
+  // Select All with the focus outside any text box leaves the drawing's labels alone.
+  await clickOn(browser, '.status-bar');
+  await browser.keys(['Control', 'a']);
+  await sleep(300);
+  assert.equal(await selectedText(), '', 'Select All outside a text box selected no text');
+
   // A text box keeps its own selection.
   const name = await at(browser, '.properties-panel input[type="text"]');
   await dragTo(browser, { x: name.left + 6, y: name.y }, { x: name.right - 6, y: name.y });

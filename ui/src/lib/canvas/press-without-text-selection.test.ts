@@ -35,3 +35,24 @@ test('a selection in the label editor goes ahead', () => {
   expect(content.isConnected).toBe(true);
   expect(selectionStarts(content)).toBe(true);
 });
+
+/** The page's selection once it has been told of a change. */
+async function selectionAfter(select: (selection: Selection) => void) {
+  const selection = document.getSelection()!;
+  select(selection);
+  document.dispatchEvent(new Event('selectionchange'));
+  await Promise.resolve();
+  return selection.toString();
+}
+
+test('a selection that reaches into the drawing from elsewhere is called off; one beside it stays', async () => {
+  const note = document.body.appendChild(document.createElement('p'));
+  note.textContent = 'Beside the drawing';
+  try {
+    expect(await selectionAfter((s) => s.selectAllChildren(document.body))).toBe('');
+    expect(await selectionAfter((s) => s.selectAllChildren(note))).toBe('Beside the drawing');
+  } finally {
+    note.remove();
+    document.getSelection()!.removeAllRanges();
+  }
+});

@@ -11,12 +11,23 @@ const elementOf = (target: EventTarget | null): Element | null =>
   target instanceof Element ? target : target instanceof Node ? target.parentElement : null;
 
 export default class PressWithoutTextSelection {
-  static $inject = ['canvas'];
+  static $inject = ['canvas', 'eventBus'];
 
-  constructor(canvas: any) {
+  constructor(canvas: any, eventBus: any) {
     const container: HTMLElement = canvas.getContainer();
     container.addEventListener('selectstart', (event) => {
       if (elementOf(event.target)?.closest('svg')) event.preventDefault();
     });
+    // A selection begun elsewhere (a drag from a panel, Select All outside a text box) would
+    // take in the drawing's text as it passes: one that reaches into the drawing is called off.
+    const page = container.ownerDocument;
+    const reachesDrawing = () => {
+      const selection = page.getSelection();
+      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
+      const drawing: SVGElement | undefined = canvas._svg;
+      if (drawing && selection.getRangeAt(0).intersectsNode(drawing)) selection.removeAllRanges();
+    };
+    page.addEventListener('selectionchange', reachesDrawing);
+    eventBus.on('diagram.destroy', () => page.removeEventListener('selectionchange', reachesDrawing));
   }
 }
