@@ -72,6 +72,12 @@ async function saveAsInMainThen(browser, path, keys) {
   pressKeys(keys);
 }
 
+/** Holds every write onto `path` as a slow disk would, until releaseWrites; from the page of the current window. */
+const holdWrites = (browser, path) =>
+  browser.execute((path) => fetch('/ipc/test_hold_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path }) }).then((r) => r.status), path);
+const releaseWrites = (browser) =>
+  browser.execute(() => fetch('/ipc/test_release_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' }).then((r) => r.status));
+
 async function withTwoDocuments(run) {
   const { home, browser, script } = await startProgram();
   await twoDocuments(browser);
@@ -82,12 +88,16 @@ test('Save As of a 100 MB document onto one path from two windows, the second wh
   withTwoDocuments(async ({ browser, script, shared }) => {
     const messages = () => script.shown().filter((d) => d.dialog === 'message');
     script.answer({ dialog: 'save', path: shared }, { dialog: 'save', path: shared }, { dialog: 'message' });
+    // The disk holds the first window's write until the second has been refused: a 100 MB write
+    // can otherwise end before the second Save As comes.
+    assert.equal(await holdWrites(browser, shared), 200);
     await saveAsInMainThen(browser, shared, 'ctrl+shift+s');
 
     await waitFor(() => messages().length === 1, { what: 'the refusal in the second window', timeout: 120000, interval: 5 });
     await switchToWindow(browser, 'main');
     // The first window's write was still under way when the second was refused.
     const firstWhenRefused = await status(browser);
+    assert.equal(await releaseWrites(browser), 200);
     assert.deepEqual(messages()[0], {
       ...messages()[0],
       dialog: 'message',
@@ -127,12 +137,6 @@ test('Open of the path that another window is saving as: that window comes to th
     assert.deepEqual(await status(browser), { path: 'Untitled', indicator: 'Unsaved changes' });
     assert.deepEqual(script.shown().map((d) => d.dialog), ['save', 'open'], 'no message: nothing was read');
   }));
-
-/** Holds every write onto `path` as a slow disk would, until releaseWrites; from the page of the current window. */
-const holdWrites = (browser, path) =>
-  browser.execute((path) => fetch('/ipc/test_hold_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path }) }).then((r) => r.status), path);
-const releaseWrites = (browser) =>
-  browser.execute(() => fetch('/ipc/test_release_writes', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' }).then((r) => r.status));
 
 test('Save As in main still writing when main opens another file: the second window\'s Save As onto the first file is refused', { timeout: 120000 }, async () => {
   const home = makeHome();
