@@ -11,6 +11,7 @@ import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { tasksDiagram } from './documents.mjs';
 import { startProgram } from './scripted-program.mjs';
 import { status } from './page-document.mjs';
+import { openLabelEditor } from './typing-matrix.mjs';
 
 const NAMES = { Check: 'Prüfung für Größe – 1€ 日本語', Flow: 'weiter → 次' };
 
@@ -101,12 +102,9 @@ test('a name with a line break typed in the label editor with Shift+Enter is sav
     const box = document.querySelector('.djs-element[data-element-id="Check"]').getBoundingClientRect();
     return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
   });
-  const editing = () => browser.execute(() => document.querySelector('.djs-direct-editing-parent')?.style.display !== 'none' && !!document.querySelector('.djs-direct-editing-content'));
-  for (let tries = 0; tries < 3 && !(await editing()); tries++) {
-    await browser.action('pointer').move({ x: point.x, y: point.y, origin: 'viewport' }).down().up().pause(60).down().up().perform();
-    await waitFor(editing, { what: 'the label editor', timeout: 3000 }).catch(() => {});
-  }
-  await waitFor(editing, { what: 'the label editor' });
+  await openLabelEditor(browser, () =>
+    browser.action('pointer').move({ x: point.x, y: point.y, origin: 'viewport' }).down().up().pause(60).down().up().perform()
+  );
   await focusWindow('main');
   pressKeys('ctrl+a');
   typeText('Gateway');

@@ -1,12 +1,12 @@
 // What the user types in the side panels reaches the file: the connection name after a rename
 // on the canvas, and a Library description typed with pauses.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { shoot, test, waitFor } from './harness.mjs';
 import { focusWindow, pressKeys, sleep } from './app-windows.mjs';
 import { tasksDiagram } from './documents.mjs';
 import { startProgram } from './scripted-program.mjs';
+import { clickOn, clickToFocus, doubleClickOn, openLabelEditor, typeText } from './typing-matrix.mjs';
 
 // A Context step and a plain task, joined by a flow named "go".
 const FLOW_XML = tasksDiagram({
@@ -17,37 +17,6 @@ const FLOW_XML = tasksDiagram({
   ],
   flows: [{ id: 'Flow', name: 'go', from: 'Facts', to: 'Answer' }]
 });
-
-const typeText = (text) => execFileSync('xdotool', ['type', '--delay', '25', text]);
-
-/** The viewport point at (fx, fy) of the box of what `selector` finds. */
-const pointOf = (browser, selector, fx = 0.5, fy = 0.5) =>
-  browser.execute(
-    (s, fx, fy) => {
-      const box = document.querySelector(s).getBoundingClientRect();
-      return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy) };
-    },
-    selector,
-    fx,
-    fy
-  );
-async function clickOn(browser, selector, fx, fy) {
-  const { x, y } = await pointOf(browser, selector, fx, fy);
-  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().perform();
-}
-async function doubleClickOn(browser, selector, fx, fy) {
-  const { x, y } = await pointOf(browser, selector, fx, fy);
-  await browser.action('pointer').move({ x, y, origin: 'viewport' }).down().up().pause(60).down().up().perform();
-}
-
-/** Clicks what `selector` finds and waits until it has the keyboard focus. */
-async function clickToFocus(browser, selector) {
-  await clickOn(browser, selector);
-  await waitFor(() => browser.execute((s) => document.activeElement === document.querySelector(s), selector), {
-    what: `the focus in ${selector}`
-  });
-  await focusWindow('main');
-}
 
 const valueOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.value ?? null, selector);
 const holds = (browser, selector, text) =>
@@ -74,12 +43,7 @@ test('a flow renamed on the canvas while selected: what is typed in the name box
   await holds(browser, NAME_BOX, 'go');
 
   // Rename it on the canvas: a double-click opens the label editor; Enter ends it.
-  const editing = () => browser.execute(() => document.querySelector('.djs-direct-editing-parent')?.style.display !== 'none' && !!document.querySelector('.djs-direct-editing-content'));
-  for (let tries = 0; tries < 3 && !(await editing()); tries++) {
-    await doubleClickOn(browser, '.djs-element[data-element-id="Flow"]', 0.4, 0.5);
-    await waitFor(editing, { what: 'the label editor', timeout: 3000 }).catch(() => {});
-  }
-  await waitFor(editing, { what: 'the label editor' });
+  await openLabelEditor(browser, () => doubleClickOn(browser, '.djs-element[data-element-id="Flow"]', 0.4, 0.5));
   await focusWindow('main');
   pressKeys('ctrl+a');
   typeText('ship');

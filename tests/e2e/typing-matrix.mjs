@@ -89,6 +89,17 @@ export const labelEditorOpen = (browser) =>
     return !!parent && parent.style.display !== 'none';
   });
 
+/** Double-clicks by `doubleClick` until the label editor opens, three times at most: a double-click can come while the canvas is still busy. */
+export async function openLabelEditor(browser, doubleClick) {
+  const editing = () =>
+    browser.execute(() => document.querySelector('.djs-direct-editing-parent')?.style.display !== 'none' && !!document.querySelector('.djs-direct-editing-content'));
+  for (let tries = 0; tries < 3 && !(await editing()); tries++) {
+    await doubleClick();
+    await waitFor(editing, { what: 'the label editor', timeout: 3000 }).catch(() => {});
+  }
+  await waitFor(editing, { what: 'the label editor' });
+}
+
 /** Waits until the label editor is open and has the keyboard focus. */
 export async function labelEditorFocused(browser) {
   await waitFor(
