@@ -6,6 +6,7 @@ import { freshPageParts, openCanvasEditor } from '../../../../tests/canvas/edito
 import { click, render, settle } from '$lib/bars/bars-fixture';
 import type { MountedCanvasEditor } from '$lib/canvas/canvas-editor';
 import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
+import { selectionStore } from '$lib/state/selection-store';
 import OutlinePanel from './OutlinePanel.svelte';
 
 const NS = `xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" xmlns:qel="${QEL_NAMESPACE_URI}"`;
@@ -63,4 +64,27 @@ test('a document imported while the outline shows is drawn and listed', async ()
   expect((await editor.importXml(other)).imported).toBe(true);
   await settle();
   expect(rows(panel)).toEqual(['Phase@12px', 'Other top@12px']);
+});
+
+test('the selected row follows the canvas selection, ids that every object has included', async () => {
+  const ids = ['constructor', 'toString', '__proto__'];
+  const tasks = ids.map((id) => `<bpmn:task id="${id}" name="Task ${id}"/>`).join('');
+  const shapes = ids.map((id, i) => bounds(id, i * 150)).join('');
+  const xml = COLLAPSED.replace('<bpmn:task id="Top" name="Top task"/>', tasks).replace(bounds('Top', 0), shapes);
+  // The page's selection store, which the panel follows.
+  editor.destroy();
+  editor = openCanvasEditor(freshPageParts({ selection: selectionStore }), container);
+  expect((await editor.importXml(xml)).imported).toBe(true);
+  const panel = render(OutlinePanel, { visible: true, editor });
+  await settle();
+  const selectedRows = () => [...panel.querySelectorAll('.row.selected')].map((r) => r.getAttribute('data-element-id'));
+  expect(selectedRows()).toEqual([]);
+  for (const id of [...ids, 'Phase', 'constructor']) {
+    editor.getService('selection').select(editor.getService('elementRegistry').get(id));
+    await settle();
+    expect(selectedRows()).toEqual([id]);
+  }
+  editor.getService('selection').select([]);
+  await settle();
+  expect(selectedRows()).toEqual([]);
 });

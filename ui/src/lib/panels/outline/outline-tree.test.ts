@@ -7,7 +7,7 @@ import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { newDocumentXml } from '$lib/document/new-document';
 import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
-import { outlineIcon, outlineRows, outlineTreeOf, type OutlineNode } from './outline-tree';
+import { keepUnchangedNodes, outlineIcon, outlineRows, outlineTreeOf, type OutlineNode } from './outline-tree';
 
 const compare = new Intl.Collator('en-US').compare;
 let editor: MountedCanvasEditor;
@@ -210,4 +210,35 @@ test('without a canvas or its services there is no tree to show', () => {
   expect(outlineTreeOf(diagramCalls(() => undefined), builtinTypes, compare)).toBeNull();
   const noRoot = diagramCalls((name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }));
   expect(outlineTreeOf(noRoot, builtinTypes, compare)).toBeNull();
+});
+
+describe('a rebuild keeps what did not change', () => {
+  // A task and a sub-process holding two tasks; each case changes the diagram, rebuilds and
+  // says which nodes must be new objects. Every other node must be the one from before, and the
+  // rows the same as a tree built with no earlier one.
+  const FOLDER = doc(
+    process(`<bpmn:task id="Top" name="Top"/>
+      <bpmn:subProcess id="Phase" name="Phase"><bpmn:task id="In1" name="One"/><bpmn:task id="In2" name="Two"/></bpmn:subProcess>`),
+    'P',
+    { Top: [0, 0], Phase: [200, 0, 400, 200], In1: [220, 40], In2: [400, 40] }
+  );
+  const cases: [string, () => void, string[]][] = [
+    ['a move', () => editor.getService('modeling').moveElements([editor.getService('elementRegistry').get('Top')], { x: 5, y: 0 }), []],
+    ['a rename at the top level', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('Top'), 'Renamed'), ['Top']],
+    ['a rename inside the folder', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('In2'), 'Second'), ['Phase', 'In2']],
+    ['a rename that changes the order', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('In1'), 'Zero'), ['Phase', 'In1']],
+    ['a removal inside the folder', () => editor.getService('modeling').removeElements([editor.getService('elementRegistry').get('In1')]), ['Phase']]
+  ];
+  test.each(cases)('%s', async (_, change, renewed) => {
+    const before = await load(FOLDER);
+    change();
+    // Built from the last tree's order, as the panel does, and then compared with one built anew.
+    const after = keepUnchangedNodes(outlineTreeOf(editor, builtinTypes, compare, before)!, before);
+    const nodes = (tree: OutlineNode[]): OutlineNode[] => tree.flatMap((node) => [node, ...nodes(node.children)]);
+    const old = new Map(nodes(before).map((node) => [node.id, node]));
+    const fresh = nodes(after).filter((node) => node !== old.get(node.id)).map((node) => node.id);
+    expect(fresh.sort()).toEqual([...renewed].sort());
+    expect(after === before).toBe(renewed.length === 0);
+    expect(shown(after, ['Phase'])).toEqual(shown(outlineTreeOf(editor, builtinTypes, compare)!, ['Phase']));
+  });
 });

@@ -94,14 +94,23 @@ export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]
  * `root` the one shown: elements whose parent is the shown root are the top level, those inside a
  * sub-process its folder's children, and those inside anything else (a pool) are left out. A
  * collapsed sub-process draws its content on a root of its own; that content is its folder's.
+ * `before`, the tree built last, only saves work: rows still in its order are not sorted again.
  */
 export function buildOutlineTree(
   elements: readonly OutlineElement[],
   root: OutlineElement,
   roots: readonly OutlineElement[],
   types: readonly TypeIcons[],
-  compare: CompareNames
+  compare: CompareNames,
+  before: readonly OutlineNode[] = []
 ): OutlineNode[] {
+  const placeBefore = new Map<string, number>();
+  const remember = (nodes: readonly OutlineNode[]): void =>
+    nodes.forEach((node, i) => {
+      placeBefore.set(node.id, i);
+      remember(node.children);
+    });
+  remember(before);
   const rootIds = new Set([root.id, ...roots.map((r) => r.id)]);
   const folderOf = collapsedFolders(elements, root, roots, rootIds);
   const byParent = new Map<string, OutlineElement[]>();
@@ -126,7 +135,8 @@ export function buildOutlineTree(
           children: isFolder ? nodesUnder(el.id) : []
         };
       }),
-      compare
+      compare,
+      placeBefore
     );
   return nodesUnder(root.id);
 }
@@ -150,9 +160,41 @@ function collapsedFolders(
   return folders;
 }
 
-function sortNodes(nodes: OutlineNode[], compare: CompareNames): OutlineNode[] {
-  return nodes.sort((a, b) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name));
+// Comparing names by the locale's rules is what costs, in a diagram of thousands: the rows are
+// first put in their last order, and when that is still right, one pass shows it.
+function sortNodes(nodes: OutlineNode[], compare: CompareNames, placeBefore: ReadonlyMap<string, number>): OutlineNode[] {
+  const order = (a: OutlineNode, b: OutlineNode) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name);
+  const last = (node: OutlineNode) => placeBefore.get(node.id) ?? Infinity;
+  if (placeBefore.size > 0) nodes.sort((a, b) => last(a) - last(b) || 0);
+  return nodes.every((node, i) => i === 0 || order(nodes[i - 1], node) <= 0) ? nodes : nodes.sort(order);
 }
+
+/**
+ * `next`, with every node that reads as it did in `previous` (the same element, name, symbol and
+ * children) given back as that node, and `previous` itself when nothing changed: the rows of
+ * unchanged elements are then left as they are, however large the diagram.
+ */
+export function keepUnchangedNodes(next: OutlineNode[], previous: readonly OutlineNode[]): OutlineNode[] {
+  const before = new Map<string, OutlineNode>();
+  const remember = (nodes: readonly OutlineNode[]): void =>
+    nodes.forEach((node) => {
+      before.set(node.id, node);
+      remember(node.children);
+    });
+  remember(previous);
+  const keep = (nodes: OutlineNode[]): OutlineNode[] =>
+    nodes.map((node) => {
+      const children = keep(node.children);
+      const old = before.get(node.id);
+      const same =
+        old?.el === node.el && old.name === node.name && old.icon === node.icon && old.isFolder === node.isFolder;
+      return same && sameItems(old.children, children) ? old : { ...node, children };
+    });
+  const kept = keep(next);
+  return sameItems(kept, previous) ? (previous as OutlineNode[]) : kept;
+}
+
+const sameItems = <T>(a: readonly T[], b: readonly T[]): boolean => a.length === b.length && a.every((item, i) => item === b[i]);
 
 /** The rows shown: each node at its depth, the children of open folders after them. */
 export function outlineRows(tree: readonly OutlineNode[], openIds: ReadonlySet<string>, depth = 0): OutlineRow[] {
@@ -169,9 +211,10 @@ export type OutlineSource = Pick<DiagramCalls, 'elements' | 'rootElement' | 'roo
 export function outlineTreeOf(
   editor: OutlineSource | undefined,
   types: readonly TypeIcons[],
-  compare: CompareNames
+  compare: CompareNames,
+  before: readonly OutlineNode[] = []
 ): OutlineNode[] | null {
   const root = editor?.rootElement();
   if (!editor || !root) return null;
-  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare);
+  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare, before);
 }
