@@ -215,7 +215,7 @@ test('without a canvas or its services there is no tree to show', () => {
 describe('a rebuild keeps what did not change', () => {
   // A task and a sub-process holding two tasks; each case changes the diagram, rebuilds and
   // says which nodes must be new objects. Every other node must be the one from before, and the
-  // rows the same as a tree built with no earlier one.
+  // rows those of the tree as built.
   const FOLDER = doc(
     process(`<bpmn:task id="Top" name="Top"/>
       <bpmn:subProcess id="Phase" name="Phase"><bpmn:task id="In1" name="One"/><bpmn:task id="In2" name="Two"/></bpmn:subProcess>`),
@@ -232,8 +232,7 @@ describe('a rebuild keeps what did not change', () => {
   test.each(cases)('%s', async (_, change, renewed) => {
     const before = await load(FOLDER);
     change();
-    // Built from the last tree's order, as the panel does, and then compared with one built anew.
-    const after = keepUnchangedNodes(outlineTreeOf(editor, builtinTypes, compare, before)!, before);
+    const after = keepUnchangedNodes(outlineTreeOf(editor, builtinTypes, compare)!, before);
     const nodes = (tree: OutlineNode[]): OutlineNode[] => tree.flatMap((node) => [node, ...nodes(node.children)]);
     const old = new Map(nodes(before).map((node) => [node.id, node]));
     const fresh = nodes(after).filter((node) => node !== old.get(node.id)).map((node) => node.id);

@@ -94,23 +94,14 @@ export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]
  * `root` the one shown: elements whose parent is the shown root are the top level, those inside a
  * sub-process its folder's children, and those inside anything else (a pool) are left out. A
  * collapsed sub-process draws its content on a root of its own; that content is its folder's.
- * `before`, the tree built last, only saves work: rows still in its order are not sorted again.
  */
 export function buildOutlineTree(
   elements: readonly OutlineElement[],
   root: OutlineElement,
   roots: readonly OutlineElement[],
   types: readonly TypeIcons[],
-  compare: CompareNames,
-  before: readonly OutlineNode[] = []
+  compare: CompareNames
 ): OutlineNode[] {
-  const placeBefore = new Map<string, number>();
-  const remember = (nodes: readonly OutlineNode[]): void =>
-    nodes.forEach((node, i) => {
-      placeBefore.set(node.id, i);
-      remember(node.children);
-    });
-  remember(before);
   const rootIds = new Set([root.id, ...roots.map((r) => r.id)]);
   const folderOf = collapsedFolders(elements, root, roots, rootIds);
   const byParent = new Map<string, OutlineElement[]>();
@@ -135,8 +126,7 @@ export function buildOutlineTree(
           children: isFolder ? nodesUnder(el.id) : []
         };
       }),
-      compare,
-      placeBefore
+      compare
     );
   return nodesUnder(root.id);
 }
@@ -160,13 +150,8 @@ function collapsedFolders(
   return folders;
 }
 
-// Comparing names by the locale's rules is what costs, in a diagram of thousands: the rows are
-// first put in their last order, and when that is still right, one pass shows it.
-function sortNodes(nodes: OutlineNode[], compare: CompareNames, placeBefore: ReadonlyMap<string, number>): OutlineNode[] {
-  const order = (a: OutlineNode, b: OutlineNode) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name);
-  const last = (node: OutlineNode) => placeBefore.get(node.id) ?? Infinity;
-  if (placeBefore.size > 0) nodes.sort((a, b) => last(a) - last(b) || 0);
-  return nodes.every((node, i) => i === 0 || order(nodes[i - 1], node) <= 0) ? nodes : nodes.sort(order);
+function sortNodes(nodes: OutlineNode[], compare: CompareNames): OutlineNode[] {
+  return nodes.sort((a, b) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name));
 }
 
 /**
@@ -211,10 +196,9 @@ export type OutlineSource = Pick<DiagramCalls, 'elements' | 'rootElement' | 'roo
 export function outlineTreeOf(
   editor: OutlineSource | undefined,
   types: readonly TypeIcons[],
-  compare: CompareNames,
-  before: readonly OutlineNode[] = []
+  compare: CompareNames
 ): OutlineNode[] | null {
   const root = editor?.rootElement();
   if (!editor || !root) return null;
-  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare, before);
+  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare);
 }
