@@ -26,7 +26,7 @@ import { waitFor } from '../tests/e2e/harness.mjs';
 import { focusWindow, sleep } from '../tests/e2e/app-windows.mjs';
 import { generatedDiagramXml } from './generated-diagram.mjs';
 import { inProgramWindow, pageStarted } from './program-window.mjs';
-import { plainModelerScript, preparePage, toolkitStyles } from './toolkit-page.mjs';
+import { editorBox, plainModelerScript, preparePage, toolkitStyles } from './toolkit-page.mjs';
 
 const smoke = process.argv.includes('--smoke');
 const counts = process.argv.slice(2).filter((a) => /^\d+$/.test(a));
@@ -70,9 +70,8 @@ function installProbe(done) {
   };
   window.qelPace = {
     pointer: () => pointer,
-    // Over the right half of the program's canvas, wherever that is now.
-    place() {
-      const box = document.querySelector('.editor-container').getBoundingClientRect();
+    // Over the right half of the program's canvas, whose place in the window is `box`.
+    place(box) {
       const half = Math.floor(box.width / 2);
       overlay.style.cssText = `position:fixed;left:${box.left + half}px;top:${box.top}px;width:${box.width - half}px;height:${box.height}px;background:#fafafa;z-index:10000;border-left:1px solid #888`;
       plain.get('canvas').resized();
@@ -185,7 +184,7 @@ await inProgramWindow('chosen', async (browser) => {
   await browser.execute(plainModelerScript());
   await browser.executeAsync(preparePage, toolkitStyles());
   await browser.executeAsync(installProbe);
-  await browser.execute(() => window.qelPace.place());
+  await browser.execute((box) => window.qelPace.place(box), await editorBox(browser));
   const id = await focusWindow('main');
   await sleep(500);
   const offset = await pageOffset(browser, id);
@@ -195,7 +194,7 @@ await inProgramWindow('chosen', async (browser) => {
       xdotool('mousemove', '--window', id, x + offset.dx, y + offset.dy);
       xdotool('click', 1);
       await waitFor(() => browser.execute(() => window.qelPace.outlineRows() > 0), { what: 'the Outline' });
-      await browser.execute(() => window.qelPace.place());
+      await browser.execute((box) => window.qelPace.place(box), await editorBox(browser));
     }
     await browser.executeAsync((x, done) => window.qelPace.show(x).then(() => done(true)), generatedDiagramXml(tasks));
     await sleep(1500);

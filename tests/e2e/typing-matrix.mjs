@@ -91,13 +91,12 @@ export const labelEditorOpen = (browser) =>
 
 /** Double-clicks by `doubleClick` until the label editor opens, three times at most: a double-click can come while the canvas is still busy. */
 export async function openLabelEditor(browser, doubleClick) {
-  const editing = () =>
-    browser.execute(() => document.querySelector('.djs-direct-editing-parent')?.style.display !== 'none' && !!document.querySelector('.djs-direct-editing-content'));
-  for (let tries = 0; tries < 3 && !(await editing()); tries++) {
+  const open = () => labelEditorOpen(browser);
+  for (let tries = 0; tries < 3 && !(await open()); tries++) {
     await doubleClick();
-    await waitFor(editing, { what: 'the label editor', timeout: 3000 }).catch(() => {});
+    await waitFor(open, { what: 'the label editor', timeout: 3000 }).catch(() => {});
   }
-  await waitFor(editing, { what: 'the label editor' });
+  await waitFor(open, { what: 'the label editor' });
 }
 
 /** Waits until the label editor is open and has the keyboard focus. */
