@@ -33,11 +33,12 @@ describe('without a canvas or its services, reads give nothing and actions do no
 
 describe('following the document', () => {
   function eventBus() {
-    const listeners = new Map<string, (() => void)[]>();
+    type Listener = (payload?: unknown) => void;
+    const listeners = new Map<string, Listener[]>();
     return {
-      on: (event: string, listener: () => void) => listeners.set(event, [...(listeners.get(event) ?? []), listener]),
-      off: (event: string, listener: () => void) => listeners.set(event, (listeners.get(event) ?? []).filter((l) => l !== listener)),
-      fire: (event: string) => (listeners.get(event) ?? []).forEach((listener) => listener()),
+      on: (event: string, listener: Listener) => listeners.set(event, [...(listeners.get(event) ?? []), listener]),
+      off: (event: string, listener: Listener) => listeners.set(event, (listeners.get(event) ?? []).filter((l) => l !== listener)),
+      fire: (event: string, payload?: unknown) => (listeners.get(event) ?? []).forEach((listener) => listener(payload)),
       count: () => [...listeners.values()].flat().length
     };
   }
@@ -53,6 +54,20 @@ describe('following the document', () => {
     diagramCalls((name) => (name === 'eventBus' ? bus : undefined)).followDocument(listener);
     events.forEach(bus.fire);
     expect(listener.mock.calls.map(([change]) => change)).toEqual(changes);
+  });
+
+  test('a command reports the elements changed since the last command, each once; an import forgets them', () => {
+    const bus = eventBus();
+    const listener = vi.fn();
+    diagramCalls(() => bus).followDocument(listener);
+    const [a, b] = [{ id: 'A', type: 'bpmn:Task' }, { id: 'B', type: 'bpmn:Task' }];
+    bus.fire('elements.changed', { elements: [a] });
+    bus.fire('elements.changed', { elements: [a, b] });
+    bus.fire('commandStack.changed');
+    bus.fire('commandStack.changed');
+    bus.fire('elements.changed', { elements: [b] });
+    ['import.parse.start', 'import.done', 'commandStack.changed'].forEach((event) => bus.fire(event));
+    expect(listener.mock.calls).toEqual([['command', [a, b]], ['command', []], ['import', []], ['command', []]]);
   });
 
   test('stopping takes every listener off', () => {

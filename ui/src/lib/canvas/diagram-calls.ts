@@ -23,6 +23,8 @@ export type DocumentChange = 'command' | 'import' | 'root';
 export interface DiagramCalls {
   /** Every element of the diagram shown, labels and roots included. */
   elements(): DiagramElement[];
+  /** The element the canvas shows under `id`. */
+  element(id: string): DiagramElement | undefined;
   /** The root the canvas shows: the process, the collaboration or a drilled-into plane. */
   rootElement(): DiagramElement | undefined;
   /** Every root of the document, one per plane. */
@@ -41,8 +43,11 @@ export interface DiagramCalls {
    * toolkit's create interaction took over.
    */
   place(type: PlaceableType, event: MouseEvent, options?: PlaceOptions): boolean;
-  /** Calls `listener` after every change of the document; returns the call that stops it. */
-  followDocument(listener: (change: DocumentChange) => void): () => void;
+  /**
+   * Calls `listener` after every change of the document, with the elements that a command, its
+   * undo or redo changed (removed ones included); returns the call that stops it.
+   */
+  followDocument(listener: (change: DocumentChange, changed: readonly DiagramElement[]) => void): () => void;
 }
 
 type ServiceLookup = (name: string) => any;
@@ -71,6 +76,7 @@ export function diagramCalls(getService: ServiceLookup): DiagramCalls {
 
   return {
     elements: () => attempt(() => [...find('elementRegistry').getAll()], []),
+    element: (id) => attempt(() => find('elementRegistry').get(id), undefined),
     rootElement: () => attempt(() => find('canvas').getRootElement(), undefined),
     rootElements: () => attempt(() => [...find('canvas').getRootElements()], []),
     documentRoot: () => attempt(() => documentRootOf(find('canvas').getRootElements(), find('canvas').getRootElement()), undefined),
@@ -87,14 +93,22 @@ export function diagramCalls(getService: ServiceLookup): DiagramCalls {
     followDocument(listener) {
       const eventBus = find('eventBus');
       let importing = false;
+      // The toolkit reports what a command changed just before it reports the command.
+      let changed = new Set<DiagramElement>();
+      const commandDone = () => {
+        const elements = [...changed];
+        changed = new Set();
+        listener('command', elements);
+      };
       // Each returns nothing: the toolkit takes a listener's result as the event's (a text to
       // import instead, say) and stops telling later listeners.
-      const listeners: [string, () => void][] = [
-        ['commandStack.changed', () => void listener('command')],
+      const listeners: [string, (event?: any) => void][] = [
+        ['elements.changed', (event) => void (event?.elements ?? []).forEach((element: DiagramElement) => changed.add(element))],
+        ['commandStack.changed', () => void commandDone()],
         ['import.parse.start', () => void (importing = true)],
-        ['import.done', () => void ((importing = false), listener('import'))],
+        ['import.done', () => void ((importing = false), (changed = new Set()), listener('import', []))],
         // An import sets the root on its way; its end is reported once.
-        ['root.set', () => void (importing || listener('root'))]
+        ['root.set', () => void (importing || listener('root', []))]
       ];
       const each = (method: 'on' | 'off') => attempt(() => listeners.forEach(([event, call]) => eventBus[method](event, call)), undefined);
       each('on');

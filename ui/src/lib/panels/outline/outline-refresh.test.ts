@@ -61,6 +61,22 @@ test('ten edits within 50 ms of each other give one rebuild, 50 ms after the las
   expect(rebuilds).toEqual([editor]);
 });
 
+test('a rebuild after commands is told every element they changed; one after an import is whole', async () => {
+  const calls: (readonly string[] | undefined)[] = [];
+  refresh.dispose();
+  refresh = createOutlineRefresh((_source, changedIds) => calls.push(changedIds));
+  refresh.update(true, editor);
+  rename('A', 'one');
+  rename('B', 'two');
+  editor.getService('commandStack').undo();
+  vi.advanceTimersByTime(50);
+  rename('A', 'three');
+  vi.advanceTimersByTime(50);
+  vi.useRealTimers();
+  await editor.importXml(diagramXml([{ id: 'C' }]));
+  expect(calls.map((ids) => ids && [...ids].sort())).toEqual([undefined, ['A', 'B'], ['A'], undefined]);
+});
+
 test('an edit while hidden does not rebuild; one waiting when the panel is hidden still does', () => {
   refresh.update(true, editor);
   rename('A', 'first');

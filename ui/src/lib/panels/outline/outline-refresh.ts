@@ -1,12 +1,13 @@
 // When the outline rebuilds its tree: at once when it is shown, its canvas changes or the types
-// change; 50 ms after the last of a burst of commands; after every import into the canvas and
-// every change of the canvas's root (drilling into a collapsed sub-process and back up).
+// change; 50 ms after the last of a burst of commands, told which elements the burst changed;
+// after every import into the canvas and every change of the canvas's root (drilling into a
+// collapsed sub-process and back up).
 import type { DiagramCalls } from '$lib/canvas/diagram-calls';
 import { debounce } from '$lib/fields/debounce';
-import type { OutlineSource } from './outline-tree';
+import type { IndexedSource } from './outline-index';
 
 /** The canvas a panel lists: what it reads, and the changes it follows. */
-export type ListedCanvas = OutlineSource & Pick<DiagramCalls, 'followDocument'>;
+export type ListedCanvas = IndexedSource & Pick<DiagramCalls, 'followDocument'>;
 
 export const COMMAND_REBUILD_DELAY_MS = 50;
 
@@ -19,8 +20,9 @@ export interface OutlineRefresh {
   dispose(): void;
 }
 
+/** `changedIds` are given for a rebuild after commands: the ids of the elements they changed. */
 export function createOutlineRefresh(
-  rebuild: (editor: ListedCanvas) => void,
+  rebuild: (editor: ListedCanvas, changedIds?: readonly string[]) => void,
   delayMs = COMMAND_REBUILD_DELAY_MS
 ): OutlineRefresh {
   let visible = false;
@@ -29,8 +31,17 @@ export function createOutlineRefresh(
   let detach: (keepWaiting: boolean) => void = () => {};
 
   function attach(to: ListedCanvas): (keepWaiting: boolean) => void {
-    const afterCommands = debounce(() => rebuild(to), delayMs);
-    const stop = to.followDocument((change) => (change === 'command' ? afterCommands() : rebuild(to)));
+    let changed = new Set<string>();
+    const afterCommands = debounce(() => {
+      const ids = [...changed];
+      changed = new Set();
+      rebuild(to, ids);
+    }, delayMs);
+    const stop = to.followDocument((change, elements) => {
+      if (change !== 'command') return rebuild(to);
+      elements.forEach((element) => changed.add(element.id));
+      afterCommands();
+    });
     return (keepWaiting) => {
       if (!keepWaiting) afterCommands.cancel();
       stop();

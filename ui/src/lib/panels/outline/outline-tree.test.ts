@@ -7,7 +7,8 @@ import { diagramCalls } from '$lib/canvas/diagram-calls';
 import { newDocumentXml } from '$lib/document/new-document';
 import { QEL_NAMESPACE_URI } from '$lib/document/qel-package';
 import { builtinTypes } from '$lib/types/builtin-types';
-import { keepUnchangedNodes, outlineIcon, outlineRows, outlineTreeOf, type OutlineNode } from './outline-tree';
+import { createOutlineIndex, type IndexedSource } from './outline-index';
+import { outlineIcon, outlineRows, type OutlineNode } from './outline-tree';
 
 const compare = new Intl.Collator('en-US').compare;
 let editor: MountedCanvasEditor;
@@ -36,9 +37,11 @@ function doc(semantic: string, plane: string, shapes: Record<string, [number, nu
 
 const process = (body: string) => `<bpmn:process id="P">${body}</bpmn:process>`;
 
+const treeOf = (source: IndexedSource = editor) => createOutlineIndex(compare).rebuild(source, builtinTypes);
+
 async function load(xml: string): Promise<OutlineNode[]> {
   expect((await editor.importXml(xml)).imported).toBe(true);
-  return outlineTreeOf(editor, builtinTypes, compare)!;
+  return treeOf()!;
 }
 
 const shown = (tree: OutlineNode[], open: string[] = []) =>
@@ -148,7 +151,7 @@ describe('rows', () => {
     // Shown on its own, the sub-process's drawing lists its content at the top.
     const canvas = editor.getService('canvas');
     canvas.setRootElement(canvas.findRoot('Phase_plane'));
-    expect(shown(outlineTreeOf(editor, builtinTypes, compare)!)).toEqual([['Inner', '□', 0]]);
+    expect(shown(treeOf()!)).toEqual([['Inner', '□', 0]]);
   });
 
   test('names sort by the locale, not by code point', async () => {
@@ -206,38 +209,60 @@ describe('symbols', () => {
 });
 
 test('without a canvas or its services there is no tree to show', () => {
-  expect(outlineTreeOf(undefined, builtinTypes, compare)).toBeNull();
-  expect(outlineTreeOf(diagramCalls(() => undefined), builtinTypes, compare)).toBeNull();
+  expect(treeOf(diagramCalls(() => undefined))).toBeNull();
   const noRoot = diagramCalls((name: string) => (name === 'canvas' ? { getRootElement: () => undefined } : { getAll: () => [] }));
-  expect(outlineTreeOf(noRoot, builtinTypes, compare)).toBeNull();
+  expect(treeOf(noRoot)).toBeNull();
 });
 
 describe('a rebuild keeps what did not change', () => {
-  // A task and a sub-process holding two tasks; each case changes the diagram, rebuilds and
-  // says which nodes must be new objects. Every other node must be the one from before, and the
-  // rows those of the tree as built.
+  // A task and a sub-process holding two tasks; each case changes the diagram, brings the tree
+  // up to date (rebuilt whole, or from the elements the command changed) and says which nodes
+  // must be new objects. Every other node must be the one from before, and the rows those of a
+  // tree built afresh.
   const FOLDER = doc(
     process(`<bpmn:task id="Top" name="Top"/>
       <bpmn:subProcess id="Phase" name="Phase"><bpmn:task id="In1" name="One"/><bpmn:task id="In2" name="Two"/></bpmn:subProcess>`),
     'P',
     { Top: [0, 0], Phase: [200, 0, 400, 200], In1: [220, 40], In2: [400, 40] }
   );
+  const get = (id: string) => editor.getService('elementRegistry').get(id);
   const cases: [string, () => void, string[]][] = [
-    ['a move', () => editor.getService('modeling').moveElements([editor.getService('elementRegistry').get('Top')], { x: 5, y: 0 }), []],
-    ['a rename at the top level', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('Top'), 'Renamed'), ['Top']],
-    ['a rename inside the folder', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('In2'), 'Second'), ['Phase', 'In2']],
-    ['a rename that changes the order', () => editor.getService('modeling').updateLabel(editor.getService('elementRegistry').get('In1'), 'Zero'), ['Phase', 'In1']],
-    ['a removal inside the folder', () => editor.getService('modeling').removeElements([editor.getService('elementRegistry').get('In1')]), ['Phase']]
+    ['a move', () => editor.getService('modeling').moveElements([get('Top')], { x: 5, y: 0 }), []],
+    ['a rename at the top level', () => editor.getService('modeling').updateLabel(get('Top'), 'Renamed'), ['Top']],
+    ['a rename inside the folder', () => editor.getService('modeling').updateLabel(get('In2'), 'Second'), ['Phase', 'In2']],
+    ['a rename that changes the order', () => editor.getService('modeling').updateLabel(get('In1'), 'Zero'), ['Phase', 'In1']],
+    ['a removal inside the folder', () => editor.getService('modeling').removeElements([get('In1')]), ['Phase']],
+    ['a rename of the folder', () => editor.getService('modeling').updateLabel(get('Phase'), 'Stage'), ['Phase']]
   ];
-  test.each(cases)('%s', async (_, change, renewed) => {
-    const before = await load(FOLDER);
-    change();
-    const after = keepUnchangedNodes(outlineTreeOf(editor, builtinTypes, compare)!, before);
-    const nodes = (tree: OutlineNode[]): OutlineNode[] => tree.flatMap((node) => [node, ...nodes(node.children)]);
-    const old = new Map(nodes(before).map((node) => [node.id, node]));
-    const fresh = nodes(after).filter((node) => node !== old.get(node.id)).map((node) => node.id);
-    expect(fresh.sort()).toEqual([...renewed].sort());
-    expect(after === before).toBe(renewed.length === 0);
-    expect(shown(after, ['Phase'])).toEqual(shown(outlineTreeOf(editor, builtinTypes, compare)!, ['Phase']));
-  });
+  const ways = ['rebuilt whole', 'followed'] as const;
+  test.each(ways.flatMap((way) => cases.map(([name, change, renewed]) => [way, name, change, renewed] as const)))(
+    '%s: %s',
+    async (way, _, change, renewed) => {
+      expect((await editor.importXml(FOLDER)).imported).toBe(true);
+      const index = createOutlineIndex(compare);
+      const before = index.rebuild(editor, builtinTypes)!;
+      const changed: string[] = [];
+      const stop = editor.followDocument((_change, elements) => changed.push(...elements.map((e) => e.id)));
+      change();
+      stop();
+      const after = (way === 'followed' ? index.follow(editor, changed, builtinTypes) : index.rebuild(editor, builtinTypes))!;
+      const nodes = (tree: OutlineNode[]): OutlineNode[] => tree.flatMap((node) => [node, ...nodes(node.children)]);
+      const old = new Map(nodes(before).map((node) => [node.id, node]));
+      const fresh = nodes(after).filter((node) => node !== old.get(node.id)).map((node) => node.id);
+      expect(fresh.sort()).toEqual([...renewed].sort());
+      expect(after === before).toBe(renewed.length === 0);
+      expect(shown(after, ['Phase'])).toEqual(shown(treeOf()!, ['Phase']));
+    }
+  );
+});
+
+test('rows are made once per node and depth', async () => {
+  const tree = await load(doc(process(`<bpmn:task id="A" name="A"/><bpmn:task id="B" name="B"/>`), 'P', { A: [0, 0], B: [200, 0] }));
+  const made = new WeakMap();
+  const first = outlineRows(tree, new Set(), made);
+  const renamed = { ...tree[1], name: 'C' };
+  const second = outlineRows([tree[0], renamed], new Set(), made);
+  expect(second[0]).toBe(first[0]);
+  expect(second[1]).not.toBe(first[1]);
+  expect(second[1]).toEqual({ node: renamed, depth: 0 });
 });

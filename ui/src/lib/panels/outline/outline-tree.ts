@@ -30,6 +30,7 @@ export type TypeIcons = Pick<TypeDefinition, 'icon' | 'bpmnType' | 'eventDefinit
 export type CompareNames = (a: string, b: string) => number;
 
 const SUB_PROCESS = 'bpmn:SubProcess';
+export const isFolderKind = (element: OutlineElement): boolean => element.type === SUB_PROCESS;
 export const FOLDER_ICON = '📁';
 export const OPEN_FOLDER_ICON = '📂';
 
@@ -71,7 +72,7 @@ export function outlineName(element: OutlineElement): string {
 
 /** The symbol of an element; `types` are the registered types in registration order. */
 export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]): string {
-  if (element.type === SUB_PROCESS) return FOLDER_ICON;
+  if (isFolderKind(element)) return FOLDER_ICON;
   const bo = element.businessObject;
   const stepType = nonEmptyText(bo?.stepType);
   if (element.type === 'bpmn:Task' && stepType) {
@@ -89,6 +90,28 @@ export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]
   return FALLBACK_ICONS[element.type] ?? DEFAULT_ICON;
 }
 
+/** The node of `element`; `children` are a folder's. */
+export function outlineNode(element: OutlineElement, types: readonly TypeIcons[], children: OutlineNode[] = []): OutlineNode {
+  const isFolder = isFolderKind(element);
+  return { id: element.id, el: element, name: outlineName(element), icon: outlineIcon(element, types), isFolder, children: isFolder ? children : [] };
+}
+
+/** Whether `element` is of a kind that has a row: `rootIds` are the ids of the canvas's roots. */
+export function listedKind(element: OutlineElement, rootIds: ReadonlySet<string>): boolean {
+  return !rootIds.has(element.id) && Boolean(element.businessObject) && !NEVER_LISTED.has(element.type);
+}
+
+/**
+ * The id under which `element` is grouped: its parent's, that of the sub-process whose content a
+ * collapsed plane draws (`folderOf`), or the shown root's for an element without a parent.
+ */
+export function groupOf(element: OutlineElement, rootId: string, folderOf: ReadonlyMap<string, string>): string {
+  return element.parent ? (folderOf.get(element.parent.id) ?? element.parent.id) : rootId;
+}
+
+export const rootIdsOf = (root: OutlineElement, roots: readonly OutlineElement[]): Set<string> =>
+  new Set([root.id, ...roots.map((r) => r.id)]);
+
 /**
  * The top-level nodes for the elements of a diagram. `roots` are the canvas's root elements,
  * `root` the one shown: elements whose parent is the shown root are the top level, those inside a
@@ -102,45 +125,33 @@ export function buildOutlineTree(
   types: readonly TypeIcons[],
   compare: CompareNames
 ): OutlineNode[] {
-  const rootIds = new Set([root.id, ...roots.map((r) => r.id)]);
-  const folderOf = collapsedFolders(elements, root, roots, rootIds);
+  const rootIds = rootIdsOf(root, roots);
+  const folderOf = collapsedFolders(elements, root, roots);
   const byParent = new Map<string, OutlineElement[]>();
   for (const element of elements) {
-    if (rootIds.has(element.id) || !element.businessObject || NEVER_LISTED.has(element.type)) continue;
-    const parentId = element.parent ? (folderOf.get(element.parent.id) ?? element.parent.id) : root.id;
+    if (!listedKind(element, rootIds)) continue;
+    const parentId = groupOf(element, root.id, folderOf);
     const siblings = byParent.get(parentId);
     if (siblings) siblings.push(element);
     else byParent.set(parentId, [element]);
   }
 
+  const order = nodeOrder(compare);
   const nodesUnder = (parentId: string): OutlineNode[] =>
-    sortNodes(
-      (byParent.get(parentId) ?? []).map((el) => {
-        const isFolder = el.type === SUB_PROCESS;
-        return {
-          id: el.id,
-          el,
-          name: outlineName(el),
-          icon: outlineIcon(el, types),
-          isFolder,
-          children: isFolder ? nodesUnder(el.id) : []
-        };
-      }),
-      compare
-    );
+    (byParent.get(parentId) ?? []).map((el) => outlineNode(el, types, isFolderKind(el) ? nodesUnder(el.id) : [])).sort(order);
   return nodesUnder(root.id);
 }
 
 /** The ids of the sub-process shapes, by the id of the root that draws their content. */
-function collapsedFolders(
+export function collapsedFolders(
   elements: readonly OutlineElement[],
   root: OutlineElement,
-  roots: readonly OutlineElement[],
-  rootIds: ReadonlySet<string>
+  roots: readonly OutlineElement[]
 ): Map<string, string> {
+  const rootIds = rootIdsOf(root, roots);
   const shapeOf = new Map<unknown, string>();
   for (const element of elements)
-    if (element.type === SUB_PROCESS && element.businessObject && !rootIds.has(element.id))
+    if (isFolderKind(element) && element.businessObject && !rootIds.has(element.id))
       shapeOf.set(element.businessObject, element.id);
   const folders = new Map<string, string>();
   for (const plane of roots) {
@@ -150,8 +161,12 @@ function collapsedFolders(
   return folders;
 }
 
-function sortNodes(nodes: OutlineNode[], compare: CompareNames): OutlineNode[] {
-  return nodes.sort((a, b) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name));
+/**
+ * Display order: folders first, then by name; nodes of the same name by id, so that every
+ * diagram has one order however its elements were added.
+ */
+export function nodeOrder(compare: CompareNames): (a: OutlineNode, b: OutlineNode) => number {
+  return (a, b) => Number(b.isFolder) - Number(a.isFolder) || compare(a.name, b.name) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 }
 
 /**
@@ -181,24 +196,28 @@ export function keepUnchangedNodes(next: OutlineNode[], previous: readonly Outli
 
 const sameItems = <T>(a: readonly T[], b: readonly T[]): boolean => a.length === b.length && a.every((item, i) => item === b[i]);
 
-/** The rows shown: each node at its depth, the children of open folders after them. */
-export function outlineRows(tree: readonly OutlineNode[], openIds: ReadonlySet<string>, depth = 0): OutlineRow[] {
-  return tree.flatMap((node) => [
-    { node, depth },
-    ...(node.isFolder && openIds.has(node.id) ? outlineRows(node.children, openIds, depth + 1) : [])
-  ]);
+/**
+ * The rows shown: each node at its depth, the children of open folders after them. A row made
+ * before for the same node at the same depth is given back from `made`, so that only the rows of
+ * changed nodes are new.
+ */
+export function outlineRows(
+  tree: readonly OutlineNode[],
+  openIds: ReadonlySet<string>,
+  made: WeakMap<OutlineNode, OutlineRow> = new WeakMap()
+): OutlineRow[] {
+  const rows: OutlineRow[] = [];
+  const add = (nodes: readonly OutlineNode[], depth: number): void => {
+    for (const node of nodes) {
+      let row = made.get(node);
+      if (row?.depth !== depth) made.set(node, (row = { node, depth }));
+      rows.push(row);
+      if (node.isFolder && openIds.has(node.id)) add(node.children, depth + 1);
+    }
+  };
+  add(tree, 0);
+  return rows;
 }
 
 /** What a rebuild reads of the canvas. */
 export type OutlineSource = Pick<DiagramCalls, 'elements' | 'rootElement' | 'rootElements'>;
-
-/** The tree of the diagram on the canvas, or null when the canvas cannot give one yet. */
-export function outlineTreeOf(
-  editor: OutlineSource | undefined,
-  types: readonly TypeIcons[],
-  compare: CompareNames
-): OutlineNode[] | null {
-  const root = editor?.rootElement();
-  if (!editor || !root) return null;
-  return buildOutlineTree(editor.elements(), root, editor.rootElements(), types, compare);
-}
