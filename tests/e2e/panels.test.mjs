@@ -6,6 +6,7 @@ import { documentFile, startProgram } from './scripted-program.mjs';
 import { fixture } from './documents.mjs';
 import { pressKeys } from './app-windows.mjs';
 import { openByKeys } from './open-by-keys.mjs';
+import { doubleClickOn, labelEditorFocused, openLabelEditor, shapeOf, typeText } from './typing-matrix.mjs';
 
 const SCREENSHOTS = join(ROOT, 'build/e2e-screenshots');
 
@@ -137,6 +138,22 @@ test('the outline selects and reveals elements, and the help panel documents the
     { what: 'the highlight on Begin' }
   );
   await browser.saveScreenshot(join(SCREENSHOTS, 'outline-panel.png'));
+
+  // A label typed on the canvas renames its row and moves it into its place; Undo moves it back.
+  // The task is selected from its row first: the tools beside the last selection would be in the way.
+  await clickOn(browser, '.outline-panel .row[data-element-id="Sources"]');
+  await waitFor(async () => (await selectedIds(browser)).join() === 'Sources', { what: 'the task selected' });
+  const topRows = async () => (await outlineRows(browser)).filter((r) => r.indent === '12px').map((r) => r.text);
+  await openLabelEditor(browser, () => doubleClickOn(browser, shapeOf('Sources')));
+  await labelEditorFocused(browser);
+  pressKeys('ctrl+a');
+  typeText('Answers');
+  pressKeys('Return');
+  const renamed = ['▼ 📂 Research phase', '◎ Answers', '□ Association', '○ Begin', '✎ TextAnnotation', '● Wrap up'];
+  await waitFor(async () => (await topRows()).join() === renamed.join(), { what: 'the renamed row in its place' });
+  pressKeys('ctrl+z');
+  const before = ['▼ 📂 Research phase', '□ Association', '○ Begin', '◎ Gather sources', '✎ TextAnnotation', '● Wrap up'];
+  await waitFor(async () => (await topRows()).join() === before.join(), { what: 'the row back after Undo' });
 
   // Space on the focused folder row closes it again, and selects the sub-process.
   await browser.execute(() => document.querySelector('.outline-panel .row[data-element-id="Phase"]').focus());
