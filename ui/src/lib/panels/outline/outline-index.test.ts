@@ -42,15 +42,20 @@ test('seeded edits: the followed tree reads as one built afresh, and only change
   const shapes = (): any[] => get('elementRegistry').filter((e: any) => !e.waypoints && e.type !== 'label' && e.parent);
   const tasks = () => shapes().filter((e) => e.type !== 'bpmn:SubProcess');
   const sub = () => get('elementRegistry').get('Sub');
+  const onTask = (edit: (task: any) => void) => {
+    const task = pick(tasks());
+    if (task.type === 'bpmn:Task') edit(task);
+  };
+  const newTask = () => get('elementFactory').createShape({ type: 'bpmn:Task' });
   const edits: [string, () => void][] = [
     ['rename', () => get('modeling').updateLabel(pick(shapes()), pick(NAMES))],
-    ['add a task', () => get('modeling').createShape(get('elementFactory').createShape({ type: 'bpmn:Task' }), { x: 100 + random() * 50, y: 500 }, get('canvas').getRootElement())],
-    ['add a task inside', () => sub() && get('modeling').createShape(get('elementFactory').createShape({ type: 'bpmn:Task' }), { x: 600, y: 250 }, sub())],
+    ['add a task', () => get('modeling').createShape(newTask(), { x: 100 + random() * 50, y: 500 }, get('canvas').getRootElement())],
+    ['add a task inside', () => sub() && get('modeling').createShape(newTask(), { x: 600, y: 250 }, sub())],
     ['move into the sub-process', () => sub() && get('modeling').moveElements([pick(tasks())], { x: 1, y: 0 }, sub())],
     ['move out to the top', () => get('modeling').moveElements([pick(tasks())], { x: 1, y: 0 }, get('canvas').getRootElement())],
     ['move in place', () => get('modeling').moveElements([pick(shapes())], { x: 3, y: 0 })],
-    ['give a step type', () => { const t = pick(tasks()); if (t.type === 'bpmn:Task') get('modeling').updateModdleProperties(t, t.businessObject, { stepType: pick(['context', 'prompt', undefined]) }); }],
-    ['replace by an event', () => { const t = pick(tasks()); if (t.type === 'bpmn:Task') get('bpmnReplace').replaceElement(t, { type: 'bpmn:IntermediateThrowEvent' }); }],
+    ['give a step type', () => onTask((t) => get('modeling').updateModdleProperties(t, t.businessObject, { stepType: pick(['context', 'prompt', undefined]) }))],
+    ['replace by an event', () => onTask((t) => get('bpmnReplace').replaceElement(t, { type: 'bpmn:IntermediateThrowEvent' }))],
     ['remove', () => { const s = pick(shapes()); if (s) get('modeling').removeElements([s]); }],
     ['undo', () => get('commandStack').undo()],
     ['redo', () => get('commandStack').redo()]

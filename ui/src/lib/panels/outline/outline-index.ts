@@ -52,7 +52,8 @@ export function createOutlineIndex(compare: CompareNames): OutlineIndex {
     const elements = source.elements();
     const previous = built?.groups.get(built.root.id) ?? [];
     const tree = keepUnchangedNodes(buildOutlineTree(elements, root, roots, types, compare), previous);
-    built = { source, root, roots, rootIds: rootIdsOf(root, roots), folderOf: collapsedFolders(elements, root, roots), nodes: new Map(), placeOf: new Map(), groups: new Map() };
+    const folderOf = collapsedFolders(elements, root, roots);
+    built = { source, root, roots, rootIds: rootIdsOf(root, roots), folderOf, nodes: new Map(), placeOf: new Map(), groups: new Map() };
     const enter = (nodes: OutlineNode[], group: string): void => {
       built!.groups.set(group, nodes);
       for (const node of nodes) {

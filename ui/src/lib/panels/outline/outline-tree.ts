@@ -93,7 +93,8 @@ export function outlineIcon(element: OutlineElement, types: readonly TypeIcons[]
 /** The node of `element`; `children` are a folder's. */
 export function outlineNode(element: OutlineElement, types: readonly TypeIcons[], children: OutlineNode[] = []): OutlineNode {
   const isFolder = isFolderKind(element);
-  return { id: element.id, el: element, name: outlineName(element), icon: outlineIcon(element, types), isFolder, children: isFolder ? children : [] };
+  const [name, icon] = [outlineName(element), outlineIcon(element, types)];
+  return { id: element.id, el: element, name, icon, isFolder, children: isFolder ? children : [] };
 }
 
 /** Whether `element` is of a kind that has a row: `rootIds` are the ids of the canvas's roots. */
