@@ -11,6 +11,7 @@ import {
   listedKind,
   nodeOrder,
   outlineNode,
+  readsAlike,
   rootIdsOf,
   type CompareNames,
   type OutlineElement,
@@ -51,8 +52,8 @@ export function createOutlineIndex(compare: CompareNames): OutlineIndex {
     const roots = source.rootElements();
     const elements = source.elements();
     const previous = built?.groups.get(built.root.id) ?? [];
-    const tree = keepUnchangedNodes(buildOutlineTree(elements, root, roots, types, compare), previous);
     const folderOf = collapsedFolders(elements, root, roots);
+    const tree = keepUnchangedNodes(buildOutlineTree(elements, root, roots, types, compare, folderOf), previous);
     built = { source, root, roots, rootIds: rootIdsOf(root, roots), folderOf, nodes: new Map(), placeOf: new Map(), groups: new Map() };
     const enter = (nodes: OutlineNode[], group: string): void => {
       built!.groups.set(group, nodes);
@@ -89,7 +90,7 @@ export function createOutlineIndex(compare: CompareNames): OutlineIndex {
       if (!sameFolder) return false;
     }
     const next = shownIn === undefined ? undefined : outlineNode(element!, types, old?.children);
-    if (old && next && place === shownIn && old.el === next.el && old.name === next.name && old.icon === next.icon) return true;
+    if (old && next && place === shownIn && readsAlike(old, next)) return true;
     if (old) {
       setGroup(now, place!, now.groups.get(place!)!.filter((node) => node !== old));
       now.nodes.delete(id);

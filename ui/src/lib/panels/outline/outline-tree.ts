@@ -124,10 +124,10 @@ export function buildOutlineTree(
   root: OutlineElement,
   roots: readonly OutlineElement[],
   types: readonly TypeIcons[],
-  compare: CompareNames
+  compare: CompareNames,
+  folderOf: ReadonlyMap<string, string> = collapsedFolders(elements, root, roots)
 ): OutlineNode[] {
   const rootIds = rootIdsOf(root, roots);
-  const folderOf = collapsedFolders(elements, root, roots);
   const byParent = new Map<string, OutlineElement[]>();
   for (const element of elements) {
     if (!listedKind(element, rootIds)) continue;
@@ -187,13 +187,15 @@ export function keepUnchangedNodes(next: OutlineNode[], previous: readonly Outli
     nodes.map((node) => {
       const children = keep(node.children);
       const old = before.get(node.id);
-      const same =
-        old?.el === node.el && old.name === node.name && old.icon === node.icon && old.isFolder === node.isFolder;
-      return same && sameItems(old.children, children) ? old : { ...node, children };
+      return old && readsAlike(old, node) && sameItems(old.children, children) ? old : { ...node, children };
     });
   const kept = keep(next);
   return sameItems(kept, previous) ? (previous as OutlineNode[]) : kept;
 }
+
+/** Whether two nodes show the same element the same way, their children aside. */
+export const readsAlike = (a: OutlineNode, b: OutlineNode): boolean =>
+  a.el === b.el && a.name === b.name && a.icon === b.icon && a.isFolder === b.isFolder;
 
 const sameItems = <T>(a: readonly T[], b: readonly T[]): boolean => a.length === b.length && a.every((item, i) => item === b[i]);
 
