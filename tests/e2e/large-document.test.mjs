@@ -5,6 +5,7 @@ import { generatedDiagramXml } from '../../bench/generated-diagram.mjs';
 import { makeHome, test, waitFor } from './harness.mjs';
 import { openByKeys } from './open-by-keys.mjs';
 import { documentFile, startProgram } from './scripted-program.mjs';
+import { doubleClickOn, labelEditorOpen } from './typing-matrix.mjs';
 
 
 
@@ -38,7 +39,7 @@ test('a document of 1,000 tasks opens fitted into the window, its labels laid ou
     const canvas = window.qelAutomation.editor.getService('canvas');
     const container = canvas.getContainer();
     const viewbox = canvas.viewbox();
-    const label = document.querySelector('.djs-element[data-element-id="Task_7"] .djs-label').getBBox();
+    const label = document.querySelector('.djs-element[data-element-id="Task_7"] .djs-label > tspan:not([data-qel-caption])').getBBox();
     return {
       tasks: window.qelAutomation.editor.getService('elementRegistry').filter((e) => e.type === 'bpmn:Task').length,
       display: getComputedStyle(container).display,
@@ -82,4 +83,19 @@ test('a document of 1,000 tasks opens fitted into the window, its labels laid ou
   const shot = join(home.dir, 'caption.png');
   await browser.saveScreenshot(shot);
   assert.ok(captionPixels(shot, strip) > 20, `caption pixels in ${JSON.stringify(strip)}`);
+
+  // The caption is drawn in the label's text, which the label editor hides while it is open: the
+  // caption stays painted, and only the label's own line goes.
+  await doubleClickOn(browser, '.djs-element[data-element-id="Task_7"] .djs-visual > rect');
+  await waitFor(() => labelEditorOpen(browser), { what: 'the label editor open on Task_7' });
+  const runs = await browser.execute(() => {
+    const label = document.querySelector('.djs-element[data-element-id="Task_7"] .djs-label');
+    return [...label.children].map((run) => `${run.textContent}:${getComputedStyle(run).display}`);
+  });
+  assert.deepEqual(runs.slice(0, 1), ['Step 7:none']);
+  assert.ok(runs.length === 3 && runs.slice(1).every((run) => !run.endsWith(':none')), JSON.stringify(runs));
+  await new Promise((r) => setTimeout(r, 300));
+  const editing = join(home.dir, 'caption-while-editing.png');
+  await browser.saveScreenshot(editing);
+  assert.ok(captionPixels(editing, strip) > 20, `caption pixels while the label is typed, in ${JSON.stringify(strip)}`);
 });

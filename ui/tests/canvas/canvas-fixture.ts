@@ -24,25 +24,26 @@ export interface CaptionShown {
   icon: [string | null, string | null, string | null, string | null];
   name: [string | null, string | null, string | null, string | null];
   fill: string | null;
-  pointerEvents: string | null;
+  /** Whether the caption's runs are in the toolkit's label text, marked as holding a caption. */
+  inLabel: boolean;
 }
 
-/** What a task's caption shows: icon and name with their place and size, read from its marker. */
+/** What a task's caption shows: icon and name with their place and size. */
 export function captionShown(group: Element): CaptionShown | null {
-  const caption = group.querySelector('[data-qel-caption]');
-  if (!caption) return null;
-  const id = /^url\(#(.+)\)$/.exec(caption.getAttribute('marker-start') ?? '')?.[1];
-  const marker = id ? document.getElementById(id) : null;
-  if (marker?.tagName !== 'marker') throw new Error('the caption names no marker');
+  const first = group.querySelector('[data-qel-caption]');
+  if (!first) return null;
+  const text = first.parentElement!;
   const run = (mark: string) => {
-    const node = marker.querySelector(`[${mark}]`);
+    const node = text.querySelector(`:scope > [data-qel-caption][${mark}]`);
     return [node?.textContent ?? null, node?.getAttribute('x') ?? null, node?.getAttribute('y') ?? null, node?.getAttribute('font-size') ?? null] as CaptionShown['icon'];
   };
+  const fills = new Set([...text.querySelectorAll('[data-qel-caption]')].map((node) => node.getAttribute('fill')));
+  if (fills.size !== 1) throw new Error('the runs of the caption differ in colour');
   return {
     icon: run('data-qel-icon'),
     name: run('data-qel-label'),
-    fill: marker.querySelector('text')?.getAttribute('fill') ?? null,
-    pointerEvents: caption.getAttribute('pointer-events')
+    fill: [...fills][0],
+    inLabel: text.matches('text.djs-label[data-qel-captioned]')
   };
 }
 

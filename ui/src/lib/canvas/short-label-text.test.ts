@@ -25,8 +25,9 @@ afterEach(() => {
   editor = undefined;
 });
 
+// The lines of the label; a task's caption, drawn in the same text, is left out.
 const drawnText = (id: string) =>
-  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text`)]
+  [...document.querySelectorAll(`[data-element-id="${id}"] .djs-visual > text > tspan:not([data-qel-caption])`)]
     .map((node) => node.textContent)
     .join('');
 

@@ -62,20 +62,27 @@ describe('a plain task is drawn in its type look', () => {
     });
     const caption = captionShown(graphics('T'))!;
     expect(caption.fill).toBe('#94a3b8');
-    expect(caption.pointerEvents).toBe('none');
+    expect(caption.inLabel).toBe(true);
   });
 
-  test('tasks of one look share one marker; a name with markup characters shows as written', async () => {
+  test('the caption adds no node of its own: its runs follow the label in the label text, as written', async () => {
     const odd = { ...contextType, name: 'A <b> & "c"\u0007', stepType: 'odd' };
-    const graphics = await draw(
-      diagramXml([{ id: 'A', stepType: 'context' }, { id: 'B', stepType: 'context' }, { id: 'C', stepType: 'odd' }]),
-      lookupsOver([plainTaskType, contextType, odd])
-    );
-    const marker = (id: string) => graphics(id).querySelector('[data-qel-caption]')!.getAttribute('marker-start');
-    expect(marker('A')).toBe(marker('B'));
-    expect(marker('C')).not.toBe(marker('A'));
-    expect(document.querySelectorAll('marker').length).toBe(2);
-    expect(captionShown(graphics('C'))!.name[0]).toBe('A <b> & "c"\u0007');
+    const xml = diagramXml([{ id: 'A', stepType: 'odd', attrs: 'name="Draft the answer"' }, { id: 'B', stepType: 'odd' }]);
+    const graphics = await draw(xml, lookupsOver([plainTaskType, contextType, odd]));
+    for (const id of ['A', 'B']) {
+      const group = graphics(id);
+      expect([...group.children].map((node) => node.tagName)).toEqual(['rect', 'text']);
+      expect(captionShown(group)!.name[0]).toBe('A <b> & "c"\u0007');
+    }
+    const label = graphics('A').querySelector('text')!;
+    const runs = [...label.children].map((run) => [run.textContent, run.hasAttribute('data-qel-caption')]);
+    expect(runs.at(-2)).toEqual(['\u{1F4C4}', true]);
+    expect(runs.at(-1)).toEqual(['A <b> & "c"\u0007', true]);
+    expect(runs.slice(0, -2).map(([text]) => text).join(' ')).toBe('Draft the answer');
+    expect(runs.slice(0, -2).every(([, marked]) => !marked)).toBe(true);
+    // Drawn again on a rename: the caption once, after the new label.
+    modeler.get('modeling').updateLabel(modeler.get('elementRegistry').get('A'), 'Short');
+    expect([...graphics('A').querySelector('text')!.children].map((run) => run.textContent)).toEqual(['Short', '\u{1F4C4}', 'A <b> & "c"\u0007']);
   });
 
   test('two canvases in one page each show their own looks', async () => {

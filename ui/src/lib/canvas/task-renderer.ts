@@ -3,7 +3,7 @@ import { append as svgAppend, attr as svgAttr, create as svgCreate } from 'tiny-
 import type { TypeLookups } from '$lib/types/type-registry';
 import { shownAddress } from '$lib/fields/picture-urls';
 import { isWebAddress, loadPicture, pictureState, type PictureState } from '$lib/fields/picture-loads';
-import { captionMarkers, type CaptionMarkers } from './task-caption';
+import { taskCaptions } from './task-caption';
 import { resolveTaskLook } from './task-look';
 
 const PRIORITY = 1500;
@@ -103,9 +103,8 @@ function drawFailure(placeholder: SVGElement, shape: Shape, failure: { message: 
 export default class TaskRenderer extends BaseRenderer {
   static $inject = ['config', 'eventBus', 'bpmnRenderer', 'typeLookups', 'elementRegistry'];
 
-  private svg: SVGSVGElement | undefined;
   private readonly eventBus: any;
-  private readonly captions: CaptionMarkers = captionMarkers(() => this.svg!);
+  private readonly captions = taskCaptions();
   /** The look each task was last drawn in, to tell which ones a change of the types leaves stale. */
   private readonly drawnLooks = new WeakMap<object, string>();
 
@@ -118,7 +117,6 @@ export default class TaskRenderer extends BaseRenderer {
   ) {
     super(eventBus, PRIORITY);
     this.eventBus = eventBus;
-    eventBus.on('canvas.init', ({ svg }: { svg: SVGSVGElement }) => (this.svg = svg));
   }
 
   canRender(element: Shape): boolean {
