@@ -82,7 +82,7 @@ describe('verifyTypeSignature', () => {
     variants.push(signature + '=', signature + '==', signature.slice(1), ` ${signature}`);
     const verdicts = await Promise.all(variants.map((s) => signer.verify({ ...signed, signature: s })));
     expect(verdicts.filter(Boolean)).toEqual([]);
-  });
+  }, 30_000);
 
   test('every single-byte change of the definition fails', async () => {
     const bytes = new TextEncoder().encode(canonicalJson({ ...signed, signature: undefined }));

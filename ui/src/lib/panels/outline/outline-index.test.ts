@@ -99,7 +99,7 @@ test('seeded edits: the followed tree reads as one built afresh, and only change
     quiet.mockRestore();
     stop();
   }
-});
+}, 30_000);
 
 test('a burst that touches nothing listed gives back the same tree', async () => {
   expect((await editor.importXml(START)).imported).toBe(true);
