@@ -11,9 +11,9 @@ const ICON = { x: 7, size: 12 };
 const NAME = { x: 21, size: 10 };
 
 /** On each run of a caption. */
-export const CAPTION_MARK = 'data-qel-caption';
+const CAPTION_MARK = 'data-qel-caption';
 /** On a label text that holds a caption. */
-export const CAPTIONED_MARK = 'data-qel-captioned';
+const CAPTIONED_MARK = 'data-qel-captioned';
 
 const svgElement = (name: string, attributes: Record<string, string>): SVGElement => {
   const element = document.createElementNS(SVG_NS, name) as SVGElement;
